@@ -1,0 +1,78 @@
+#include "lang/language.h"
+#include "platform/system_facts.h"
+#include "shell/form2_main_window.h"
+#include "stores/default_registry.h"
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+#include "support/temp_registry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+using namespace zl;
+
+namespace {
+
+// Resident memory of this process in KiB.
+double residentKilobytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble();
+    }
+    return 0;
+}
+
+// From an empty registry file to the window on screen, as a fresh start does it.
+void startupToShownWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        test::TempRegistry registry;
+        test::RecordingMessageBoxes messages;
+        const stores::General2 general2(registry.store(), messages);
+        stores::createDefaultKeys(general2);
+        lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+        shell::Form2 window(general2, language,
+                            {{}, "/tmp", platform::system_facts::systemName(),
+                             platform::system_facts::totalPhysicalMemory()});
+        window.load();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.windowTitle());
+    }
+    state.counters["rss_kib_after"] = residentKilobytes();
+}
+BENCHMARK(startupToShownWindow)->Unit(benchmark::kMillisecond);
+
+// Memory held by one shown window once start-up has settled.
+void shownWindowResidentMemory(benchmark::State& state)
+{
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2(registry.store(), messages);
+    stores::createDefaultKeys(general2);
+    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+    const double before = residentKilobytes();
+    shell::Form2 window(general2, language, {{}, "/tmp", "bench", 1024});
+    window.load();
+    for (auto _ : state)
+        QApplication::processEvents();
+    state.counters["rss_kib"] = residentKilobytes();
+    state.counters["window_kib"] = residentKilobytes() - before;
+}
+BENCHMARK(shownWindowResidentMemory)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Zephlane needs to build, run and test: only those that are missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev
+    # run: the SVG picture plugins, fonts, and a virtual display for machines without one
+    libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xvfb xauth x11vnc
+    # test
+    googletest libgtest-dev libbenchmark-dev xdotool x11-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

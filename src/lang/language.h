@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace zl::stores {
+class General2;
+}
+
+namespace zl::lang {
+
+// The current language file and the texts read from it. Texts are read from the file each time they
+// are shown, so a text always comes from the current file.
+class Language {
+public:
+    Language(const stores::General2& registry, QString programFolder);
+
+    // Chooses the file from the stored code; a code that cannot be read selects the Brazilian
+    // Portuguese file, as the first comparison is taken when it fails.
+    void ResolveLanguage();
+
+    // The text of a key in the current file; empty when the key or the file is missing.
+    QString LanguageText(const QString& key) const;
+
+    // The current file name with its leading backslash, for example "\English.lng".
+    const QString& LanguageFile() const { return m_languageFile; }
+    void setLanguageFile(const QString& file) { m_languageFile = file; }
+
+    const QString& programFolder() const { return m_programFolder; }
+
+private:
+    const stores::General2& m_registry;
+    QString m_programFolder;
+    QString m_languageFile;
+};
+
+} // namespace zl::lang

@@ -1,0 +1,36 @@
+#include "lang/language_table.h"
+
+namespace zl::lang {
+
+namespace {
+
+constexpr std::array<LanguageEntry, 6> Languages{{
+    {1, EnglishFile, "Image6", "p=01", "English"},
+    {2, "\\Portugues.lng", "Image7", "p=02", "Português (Brasil)"},
+    {3, "\\Swedish.lng", "Image9", "p=03", "Svenska"},
+    {4, "\\French.lng", "Image10", "p=04", "Français"},
+    {5, "\\Spanish.lng", "Image11", "p=05", "Español"},
+    {6, "\\Portugal.lng", "Image14", "p=06", "Português (Portugal)"},
+}};
+
+constexpr std::array Keys{
+    "Bot1",   "Bot2",   "Bot3",   "Bot5",   "Bot6",   "Bot7",   "Bot8",   "Det1",   "Det2",   "Det3",
+    "Out1",   "Out2",   "Out3",   "Out4",   "Out5",   "Pri2",   "Pri4",   "Pri5",   "Conf1",  "Conf2",
+    "Conf3",  "Conf4",  "Conf5",  "Conf6",  "Conf7",  "Conf8",  "Conf9",  "Conf10", "Conf11", "Conf12",
+    "Conf13", "Conf14", "Conf15", "Conf16", "Conf17", "Conf18", "Conf19", "Msg1",   "Msg2",   "Msg3",
+    "Msg4",   "Reg2",   "Reg3",   "Reg8",
+};
+
+} // namespace
+
+std::span<const LanguageEntry> languageTable()
+{
+    return Languages;
+}
+
+std::span<const char* const> languageKeys()
+{
+    return Keys;
+}
+
+} // namespace zl::lang

@@ -1,0 +1,30 @@
+#include "shell/clickable_picture.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace zl::shell {
+
+ClickablePicture::ClickablePicture(const QIcon& picture, const QString& accessibleName, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setIcon(picture);
+    setAccessibleName(accessibleName);
+    setToolTip(accessibleName);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickablePicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    icon().paint(&painter, rect(), Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+} // namespace zl::shell

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace zl::shell {
+
+// A picture that acts as a button: drawn to fill its place, pressed with the mouse or the keyboard,
+// and named for screen readers by its accessible name.
+class ClickablePicture final : public QAbstractButton {
+    Q_OBJECT
+public:
+    ClickablePicture(const QIcon& picture, const QString& accessibleName, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace zl::shell

@@ -1,0 +1,256 @@
+#include "shell/form2_main_window.h"
+
+#include "lang/language.h"
+#include "lang/language_table.h"
+#include "shell/clickable_picture.h"
+#include "shell/image_list.h"
+#include "shell/system_summary.h"
+#include "shell/hide_switch.h"
+#include "shell/twips.h"
+#include "stores/general2_registry.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+namespace zl::shell {
+
+namespace {
+
+constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
+constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
+constexpr int WindowWidth = 9855;
+constexpr int ButtonWidth = 1335;
+constexpr int ButtonHeight = 615;
+constexpr int PopupOnPicture = 15;
+constexpr int PopupOffPicture = 14;
+
+QFont boldFont(qreal points)
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QWidget* makePage(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    page->setGeometry(place);
+    page->setAutoFillBackground(true);
+    page->setBackgroundRole(QPalette::Base); // the system's window colour
+    return page;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture)
+{
+    auto* symbol = new QLabel(parent);
+    symbol->setObjectName(name);
+    symbol->setGeometry(twipsRect(left, top, 480, 480));
+    symbol->setPixmap(programPicture(picture).pixmap(symbol->size()));
+    return symbol;
+}
+
+// A button that shows its picture above its caption, with the hand pointer.
+QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(twipsRect(left, top, ButtonWidth, ButtonHeight));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(20, 20));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+Form2::Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_registry(registry), m_language(language), m_facts(std::move(facts))
+{
+    setObjectName("Form2");
+    setWindowIcon(programPicture("icon.svg"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFixedWidth(twips(WindowWidth));
+
+    buildHomePage();
+    buildOptimizationPage();
+    buildButtonRow();
+}
+
+void Form2::buildHomePage()
+{
+    m_frame2 = makePage(this, "Frame2", twipsRect(2640, 0, 7095, 5535));
+    const QFont bold = boldFont(9.75);
+    makeSymbol(m_frame2, "Image1", 240, 120, "symbol-system.svg");
+    m_label2 = makeLabel(m_frame2, "Label2", twipsRect(840, 240, 3735, 255), bold);
+    m_label1 = makeLabel(m_frame2, "Label1", twipsRect(840, 840, 6015, 1215), bold);
+    makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
+    m_label3 = makeLabel(m_frame2, "Label3", twipsRect(840, 2280, 3735, 255), bold);
+    makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
+    m_command9 = makeButton(m_frame2, "Command9", 5640, 4800);
+
+    m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
+    m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_label5->setText("Language ?");
+
+    const QPoint flagPlaces[] = {{5160, 480}, {6120, 480}, {5160, 1080}, {6120, 1080}, {5160, 1680}, {6120, 1680}};
+    int place = 0;
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        const QString file = QString::fromUtf8(entry.file).mid(1).chopped(4).toLower();
+        auto* flag = new ClickablePicture(programPicture("flags/" + file + ".svg"),
+                                          QString::fromUtf8(entry.nativeName), m_frame2);
+        flag->setObjectName(entry.flagControl);
+        flag->setGeometry(twipsRect(flagPlaces[place].x(), flagPlaces[place].y(), 915, 480));
+        ++place;
+    }
+    auto* translator = new ClickablePicture(programPicture("translator.svg"), "Translator page", m_frame2);
+    translator->setObjectName("Image12");
+    translator->setGeometry(twipsRect(5280, 2400, 720, 480));
+    auto* tmpl = new ClickablePicture(programPicture("template.svg"), "Translation template", m_frame2);
+    tmpl->setObjectName("Image13");
+    tmpl->setGeometry(twipsRect(6120, 2400, 720, 480));
+}
+
+void Form2::buildOptimizationPage()
+{
+    m_frame3 = makePage(this, "Frame3", twipsRect(2640, 0, 7215, 5535));
+    m_frame3->hide();
+    m_command1 = makeButton(m_frame3, "Command1", 5520, 4800);
+    m_command10 = makeButton(m_frame3, "Command10", 5520, 4080);
+    m_command10->setText("NoPopup");
+}
+
+void Form2::buildButtonRow()
+{
+    auto* frame1 = new QWidget(this);
+    frame1->setObjectName("Frame1");
+    frame1->setGeometry(twipsRect(0, 5520, WindowWidth, 975));
+    constexpr int top = 240;
+    m_command8 = makeButton(frame1, "Command8", 240, top);
+    m_command7 = makeButton(frame1, "Command7", 1560, top);
+    m_command4 = makeButton(frame1, "Command4", 2880, top);
+    m_command5 = makeButton(frame1, "Command5", 5520, top);
+    m_command3 = makeButton(frame1, "Command3", 6840, top);
+    m_command2 = makeButton(frame1, "Command2", 8160, top);
+
+    connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
+    connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
+    connect(m_command2, &QToolButton::clicked, this, &QWidget::hide);
+}
+
+void Form2::load()
+{
+    m_trayAlreadyRemoved = 0;
+    m_windowsDir = m_facts.windowsDir;
+    m_graphSettings = {0x0000FF, 0x00FF00, 256000};
+    m_language.ResolveLanguage();
+    setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
+    m_totalPhys = m_facts.totalPhysicalMemory.value_or(0);
+    m_osName = m_facts.osName;
+    m_label1->setText(SystemSummaryText(m_language, m_osName, m_totalPhys));
+    applyCaptions();
+    setFixedHeight(twips(5520 + 975 + 380));
+    applyPictures();
+    readPopupBlockerState();
+
+    if (isHideSwitch(m_facts.argumentText))
+        return;
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    move(screen.center() - rect().center());
+    show();
+}
+
+void Form2::applyCaptions()
+{
+    const std::pair<QWidget*, const char*> captions[] = {
+        {m_command9, "Bot1"}, {m_command8, "Bot1"}, {m_command7, "Bot2"}, {m_command4, "Bot3"},
+        {m_command5, "Bot5"}, {m_command3, "Bot6"}, {m_command2, "Bot7"}, {m_command1, "Bot8"},
+        {m_label2, "Det1"},   {m_label3, "Det2"},   {m_label5, "Det3"},
+    };
+    for (const auto& [control, key] : captions) {
+        const QString text = m_language.LanguageText(key);
+        if (auto* button = qobject_cast<QToolButton*>(control))
+            button->setText(text);
+        else
+            static_cast<QLabel*>(control)->setText(text);
+    }
+}
+
+void Form2::applyPictures()
+{
+    const std::pair<QToolButton*, int> pictures[] = {
+        {m_command1, 1}, {m_command2, 2}, {m_command5, 5},  {m_command7, 3},
+        {m_command4, 10}, {m_command3, 9}, {m_command8, 11}, {m_command9, 11},
+    };
+    for (const auto& [button, index] : pictures) {
+        const QIcon picture = ImageList1(index);
+        if (!picture.isNull())
+            button->setIcon(picture);
+    }
+}
+
+void Form2::readPopupBlockerState()
+{
+    // A value that cannot be read starts the blocker on, as for 1.
+    const std::optional<bool> on = m_registry.GetDwordValue(SoftwareKey, "NoPopup").equals(1);
+    m_popupBlockerOn = on.value_or(true) ? 1 : 0;
+    const QIcon picture = ImageList1(m_popupBlockerOn ? PopupOnPicture : PopupOffPicture);
+    if (!picture.isNull())
+        m_command10->setIcon(picture);
+}
+
+void Form2::showHomePage()
+{
+    m_label2->setText(m_language.LanguageText("Det1"));
+    m_label3->setText(m_language.LanguageText("Det2"));
+    m_frame3->hide();
+    m_frame2->show();
+}
+
+void Form2::showOptimizationPage()
+{
+    m_frame3->show();
+    m_frame2->hide();
+}
+
+void Form2::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A minimized window leaves only the tray icon; hide once the state change has settled.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void Form2::paintEvent(QPaintEvent*)
+{
+    static const QIcon background = programPicture("background.svg");
+    QPainter painter(this);
+    background.paint(&painter, rect());
+}
+
+} // namespace zl::shell

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+class QLabel;
+class QToolButton;
+
+namespace zl::stores {
+class General2;
+}
+namespace zl::lang {
+class Language;
+}
+
+namespace zl::shell {
+
+// What start-up takes from the system: read by the caller, so that the window itself stays free of
+// system calls and can be started with any facts.
+struct StartupFacts {
+    QString argumentText;
+    QString windowsDir;
+    QString osName;
+    std::optional<std::uint64_t> totalPhysicalMemory;
+};
+
+// Colours of the traffic graph as 0x00BBGGRR, and its vertical scale in bytes.
+struct GraphSettings {
+    std::uint32_t GraphRecvColor = 0;
+    std::uint32_t GraphSentColor = 0;
+    std::int32_t GraphScale = 0;
+};
+
+// The main window: home page, optimization page and the button row. It hides rather than closes in
+// everyday use; closing it ends the program.
+class Form2 final : public QWidget {
+    Q_OBJECT
+public:
+    Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent = nullptr);
+
+    // Runs the start-up sequence, then shows the window centred on the screen unless the argument
+    // text asks to start hidden.
+    void load();
+
+    const QString& WindowsDir() const { return m_windowsDir; }
+    const QString& OsName() const { return m_osName; }
+    std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
+    std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
+
+    const GraphSettings& graphSettings() const { return m_graphSettings; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildHomePage();
+    void buildOptimizationPage();
+    void buildButtonRow();
+    void applyCaptions();
+    void applyPictures();
+    void readPopupBlockerState();
+    void showHomePage();
+    void showOptimizationPage();
+
+    const stores::General2& m_registry;
+    lang::Language& m_language;
+    const StartupFacts m_facts;
+
+    QString m_windowsDir;
+    QString m_osName;
+    std::uint64_t m_totalPhys = 0;
+    std::int32_t m_popupBlockerOn = 0;
+    std::int32_t m_trayAlreadyRemoved = 0;
+    GraphSettings m_graphSettings;
+
+    QWidget* m_frame2 = nullptr;
+    QWidget* m_frame3 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label5 = nullptr;
+    QToolButton* m_command1 = nullptr;
+    QToolButton* m_command2 = nullptr;
+    QToolButton* m_command3 = nullptr;
+    QToolButton* m_command4 = nullptr;
+    QToolButton* m_command5 = nullptr;
+    QToolButton* m_command7 = nullptr;
+    QToolButton* m_command8 = nullptr;
+    QToolButton* m_command9 = nullptr;
+    QToolButton* m_command10 = nullptr;
+};
+
+} // namespace zl::shell

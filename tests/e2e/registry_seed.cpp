@@ -1,0 +1,27 @@
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <platform/sqlite_registry_store.h>
+
+// registry_seed FILE KEY-PATH VALUE-NAME NUMBER: creates the key and stores the number.
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5) {
+        QTextStream(stderr) << "usage: registry_seed FILE KEY-PATH VALUE-NAME NUMBER\n";
+        return 2;
+    }
+    zl::platform::SqliteRegistryStore store(args[1]);
+    if (!store.isAvailable()) {
+        QTextStream(stderr) << store.problem() << '\n';
+        return 1;
+    }
+    zl::test::RecordingMessageBoxes messages;
+    const zl::stores::General2 registry(store, messages);
+    registry.CreateKey(args[2]);
+    registry.SetDwordValue(args[2], args[3], args[4].toInt());
+    return registry.GetDwordValue(args[2], args[3]).equals(args[4].toInt()).value_or(false) ? 0 : 1;
+}

@@ -1,0 +1,107 @@
+#include "lang/language.h"
+#include "lang/language_table.h"
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+#include "support/temp_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zl;
+
+namespace {
+
+constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
+
+// A registry of its own and the language files of the built program.
+class LanguageTest : public ::testing::Test {
+protected:
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    stores::General2 general2{registry.store(), messages};
+    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+};
+
+class LanguageResolution : public LanguageTest {
+protected:
+    void SetUp() override { general2.CreateKey(SoftwareKey); }
+};
+
+using LanguageFiles = LanguageTest;
+
+TEST_F(LanguageResolution, StoredCodeChoosesItsFile)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "\\English.lng"}, {1, "\\English.lng"},   {2, "\\Portugues.lng"}, {3, "\\Swedish.lng"},
+        {4, "\\French.lng"},  {5, "\\Spanish.lng"},   {6, "\\Portugal.lng"},  {7, "\\English.lng"},
+        {-1, "\\English.lng"}, {0x7fffffff, "\\English.lng"},
+    };
+    for (const auto& [code, file] : cases) {
+        general2.SetDwordValue(SoftwareKey, "Language", code);
+        language.ResolveLanguage();
+        EXPECT_EQ(language.LanguageFile(), file) << "code " << code;
+    }
+}
+
+TEST_F(LanguageResolution, UnreadableCodeChoosesBrazilianPortuguese)
+{
+    language.ResolveLanguage();
+    EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "no stored value";
+
+    general2.SetStringValue(SoftwareKey, "Language", "Spanish");
+    language.ResolveLanguage();
+    EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "a value longer than four bytes";
+
+    registry.store().deleteValue(platform::RegistryRoot::LocalMachine, "Software", "Language");
+    registry.store().deleteKey(platform::RegistryRoot::LocalMachine, "Software");
+    language.ResolveLanguage();
+    EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "the key cannot be opened";
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(LanguageResolution, ResolutionWritesNothing)
+{
+    language.ResolveLanguage();
+    EXPECT_TRUE(general2.GetDwordValue(SoftwareKey, "Language").isFailure());
+}
+
+// Every shipped file must carry every key, or a caption would be blank in that language.
+TEST_F(LanguageFiles, EveryFileHasEveryKey)
+{
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        language.setLanguageFile(entry.file);
+        for (const char* key : lang::languageKeys())
+            EXPECT_FALSE(language.LanguageText(key).trimmed().isEmpty()) << entry.file << " lacks " << key;
+    }
+}
+
+TEST_F(LanguageFiles, TextsDifferBetweenLanguages)
+{
+    QStringList captions;
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        language.setLanguageFile(entry.file);
+        captions.append(language.LanguageText("Pri2"));
+    }
+    captions.removeDuplicates();
+    EXPECT_EQ(captions.size(), 6) << captions.join(" | ").toStdString();
+}
+
+TEST_F(LanguageFiles, MissingFileOrKeyGivesEmptyText)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("English.lng"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Language]\nBot1=Status\n");
+    file.close();
+
+    lang::Language own(general2, folder.path());
+    own.setLanguageFile("\\English.lng");
+    EXPECT_EQ(own.LanguageText("Bot1"), "Status");
+    EXPECT_EQ(own.LanguageText("Bot2"), "");
+    own.setLanguageFile("\\Swedish.lng");
+    EXPECT_EQ(own.LanguageText("Bot1"), "");
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "platform/profile_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zl::platform {
+namespace {
+
+constexpr int maxChars = 2999;
+
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString& name = QStringLiteral("test.ini")) const { return m_dir.filePath(name); }
+
+    QString create(const QByteArray& bytes, const QString& name = QStringLiteral("test.ini")) const
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    static QByteArray contents(const QString& filePath)
+    {
+        QFile file(filePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProfileFile, ReadsEntriesWithTheProfileRules)
+{
+    const QList<QByteArray> lines = {
+        "Orphan=before any section",
+        "; Zephlane test file",
+        "[Main]",
+        "  Name =  Zephlane  ",
+        "quoted=\"  padded  \"",
+        "single='x'",
+        "mismatched=\"x'",
+        "lone=\"",
+        "inner=a \"b\" c",
+        "Equation=a=b",
+        "Dup=first",
+        "dup=second",
+        "NoEquals line",
+        ";Commented=yes",
+        "Empty=",
+        "",
+        "  [ Spaced Section ]  trailing text",
+        "Key=spaced",
+        "[main]",
+        "Later=only in the second section",
+        "Name=second section",
+    };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Main", "Name", "Zephlane"},
+        {"MAIN", "name", "Zephlane"},
+        {" Main ", " Name ", "Zephlane"},
+        {"Main", "quoted", "  padded  "},
+        {"Main", "single", "x"},
+        {"Main", "mismatched", "\"x'"},
+        {"Main", "lone", "\""},
+        {"Main", "inner", "a \"b\" c"},
+        {"Main", "Equation", "a=b"},
+        {"Main", "DUP", "first"},
+        {"Main", "NoEquals line", ""},
+        {"Main", "Commented", ""},
+        {"Main", ";Commented", ""},
+        {"Main", "Empty", ""},
+        {"Main", "Orphan", ""},
+        {"Spaced Section", "Key", "spaced"},
+        {"Main", "Later", ""},
+        {"Missing", "Name", ""},
+        {"Main", "Missing", ""},
+    };
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        const QString file = create(lines.join(lineEnd) + lineEnd);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (lineEnd[0] == '\r' ? "CRLF " : "LF ") << c.section << "/" << c.key);
+            EXPECT_EQ(readProfileString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), file, maxChars)
+                          .toStdString(),
+                      c.expected);
+        }
+    }
+}
+
+TEST_F(ProfileFile, CutsLongValues)
+{
+    const QString smiley = QString::fromUtf8("\xf0\x9f\x98\x80");
+    struct Case {
+        const char* name;
+        QString value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"longer than the limit", QString(3500, u'v'), QString(maxChars, u'v')},
+        {"exactly the limit", QString(maxChars, u'w'), QString(maxChars, u'w')},
+        {"quotes are removed before the cut", u'"' + QString(maxChars, u'q') + u'"', QString(maxChars, u'q')},
+        {"a character is not split", QString(maxChars - 1, u's') + smiley, QString(maxChars - 1, u's')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = create("[Long]\nValue=" + c.value.toUtf8() + "\n");
+        EXPECT_EQ(readProfileString(QStringLiteral("Long"), QStringLiteral("Value"), file, maxChars), c.expected);
+    }
+}
+
+TEST_F(ProfileFile, ReadsWhatCannotBeReadAsEmpty)
+{
+    EXPECT_EQ(readProfileString(QStringLiteral("Main"), QStringLiteral("Name"), path(), maxChars), QString());
+    EXPECT_EQ(
+        readProfileString(QStringLiteral("Main"), QStringLiteral("Name"), path() + QStringLiteral("/x.ini"), maxChars),
+        QString());
+}
+
+TEST_F(ProfileFile, ReadsUtf8AndLegacyFiles)
+{
+    const QString expected = QString::fromUtf8("Português");
+    const QByteArray files[] = {
+        "[Lang]\r\nName=Portugu\xeas\r\n",
+        "[Lang]\nName=Portugu\xc3\xaas\n",
+        "\xef\xbb\xbf[Lang]\nName=Portugu\xc3\xaas\n",
+    };
+    for (const QByteArray& bytes : files) {
+        SCOPED_TRACE(bytes.toStdString());
+        EXPECT_EQ(readProfileString(QStringLiteral("lang"), QStringLiteral("name"), create(bytes), maxChars), expected);
+    }
+}
+
+TEST_F(ProfileFile, WritesOnlyTheEntryItself)
+{
+    const QByteArray system = "; Zephlane test\r\n"
+                              "[boot]\r\n"
+                              "  shell = Explorer.exe  \r\n"
+                              "drivers=mmsystem.dll\r\n"
+                              "\r\n"
+                              "[Direct3D]\r\n"
+                              "; no entries yet\r\n"
+                              "\r\n"
+                              "[386Enh]\r\n"
+                              "   MaxBPs=768\r\n"
+                              "\r\n";
+    // The whole file as expected after a write: the original with one piece of it changed.
+    const auto edited = [&system](const char* before, const char* after) {
+        return QByteArray(system).replace(before, after);
+    };
+    struct Case {
+        const char* name;
+        QByteArray original;
+        const char* section;
+        const char* key;
+        QString value;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"existing key keeps its spelling and line end", system, "BOOT", "SHELL", "Other.exe",
+         edited("  shell = Explorer.exe  \r\n", "  shell = Other.exe\r\n")},
+        {"existing key emptied", system, "boot", "drivers", "", edited("drivers=mmsystem.dll\r\n", "drivers=\r\n")},
+        {"new key after the last entry", system, "boot", "network.drv", "x.drv",
+         edited("drivers=mmsystem.dll\r\n", "drivers=mmsystem.dll\r\nnetwork.drv=x.drv\r\n")},
+        {"new key in a section without entries", system, "direct3d", "MMX Fastpath", "1",
+         edited("[Direct3D]\r\n", "[Direct3D]\r\nMMX Fastpath=1\r\n")},
+        {"new key in the last section", system, "386Enh", "MinSPs", "4",
+         edited("MaxBPs=768\r\n", "MaxBPs=768\r\nMinSPs=4\r\n")},
+        {"new section", system, " DirectDraw ", " ModeXOnly ", "1", system + "[DirectDraw]\r\nModeXOnly=1\r\n"},
+        {"no line end at the end: replace", "[a]\nx=1", "a", "x", "3", "[a]\nx=3"},
+        {"no line end at the end: new key", "[a]\nx=1", "a", "y", "2", "[a]\nx=1\ny=2"},
+        {"no line end at the end: new section", "[a]\nx=1", "b", "y", "2", "[a]\nx=1\n[b]\ny=2\n"},
+        {"first of two same-named sections", "[a]\nx=1\n[b]\n[A]\nx=2\n", "A", "X", "9", "[a]\nx=9\n[b]\n[A]\nx=2\n"},
+        {"new key goes to the first same-named section", "[a]\nx=1\n[b]\n[A]\nx=2\n", "a", "y", "0",
+         "[a]\nx=1\ny=0\n[b]\n[A]\nx=2\n"},
+        {"empty file", "", "s", "k", "v", "[s]\nk=v\n"},
+        {"legacy file stays legacy", "[Lang]\r\nName=Portugu\xeas\r\n", "Lang", "Other", QString::fromUtf8("Français"),
+         "[Lang]\r\nName=Portugu\xeas\r\nOther=Fran\xe7"
+         "ais\r\n"},
+        // Windows-1252 has no Japanese: the file turns into UTF-8 instead of losing the new text.
+        {"legacy file that cannot hold the value", "[Lang]\r\nName=Portugu\xeas\r\n", "Lang", "Other",
+         QString::fromUtf8("日本"), "[Lang]\r\nName=Portugu\xc3\xaas\r\nOther=\xe6\x97\xa5\xe6\x9c\xac\r\n"},
+        {"byte order mark stays", "\xef\xbb\xbf[Lang]\nName=x\n", "Lang", "Name", QString::fromUtf8("ê"),
+         "\xef\xbb\xbf[Lang]\nName=\xc3\xaa\n"},
+        {"byte order mark before a section without entries", "\xef\xbb\xbf[Lang]\n", "lang", "New", "z",
+         "\xef\xbb\xbf[Lang]\nNew=z\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = create(c.original);
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        ASSERT_TRUE(writeProfileString(section, key, c.value, file));
+        EXPECT_EQ(contents(file).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(readProfileString(section, key, file, maxChars), c.value);
+    }
+}
+
+TEST_F(ProfileFile, CreatesAMissingFile)
+{
+    ASSERT_TRUE(writeProfileString(QStringLiteral("DirectDraw"), QStringLiteral("ModeXOnly"), QStringLiteral("1"),
+                                   path(QStringLiteral("new.ini"))));
+    EXPECT_EQ(contents(path(QStringLiteral("new.ini"))), QByteArray("[DirectDraw]\nModeXOnly=1\n"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("new.ini")});
+}
+
+TEST_F(ProfileFile, RefusesWritesItCannotDoSoundly)
+{
+    const QByteArray original = "[Main]\nName=Zephlane\n";
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* key;
+        QString value;
+    };
+    const Case cases[] = {
+        {"line feed in the value", "Main", "Name", "two\nlines"},
+        {"carriage return in the value", "Main", "Name", "two\rlines"},
+        {"line break in the key", "Main", "Na\nme", "x"},
+        {"line break in the section", "Ma\nin", "Name", "x"},
+        {"bracket in the section", "Ma]in", "Name", "x"},
+        {"equals sign in the key", "Main", "Na=me", "x"},
+        {"empty key", "Main", "  ", "x"},
+        {"key that reads as a comment", "Main", ";Name", "x"},
+        {"key that reads as a section", "Main", "[Name", "x"},
+        {"lone surrogate", "Main", "Name", QString(QChar(0xd800))},
+    };
+    const QString file = create(original);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(writeProfileString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.value, file));
+        EXPECT_EQ(contents(file), original);
+    }
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
+}
+
+TEST_F(ProfileFile, FailsWithoutTouchingAnything)
+{
+    const QByteArray original = "[Main]\nName=Zephlane\n";
+    const QString readOnly = create(original, QStringLiteral("readonly.ini"));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QString folder = path(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString targets[] = {readOnly, path(QStringLiteral("missing/new.ini")), folder};
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_FALSE(writeProfileString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("x"), target));
+    }
+    EXPECT_EQ(contents(readOnly), original);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("folder.ini"), QStringLiteral("readonly.ini")}));
+}
+
+TEST_F(ProfileFile, KeepsPermissions)
+{
+    const QString file = create("[Main]\nName=Zephlane\n");
+    const QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, permissions));
+    ASSERT_TRUE(writeProfileString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("x"), file));
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
+}
+
+TEST_F(ProfileFile, ReplacesTheFileInsteadOfRewritingIt)
+{
+    const QByteArray original = "[Main]\nName=Zephlane\n";
+    const QString file = create(original);
+    QFile openBefore(file);
+    ASSERT_TRUE(openBefore.open(QIODevice::ReadOnly));
+
+    ASSERT_TRUE(writeProfileString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("x"), file));
+
+    // A reader that opened the file before the write still sees the whole old file.
+    EXPECT_EQ(openBefore.readAll(), original);
+    EXPECT_EQ(contents(file), QByteArray("[Main]\nName=x\n"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
+}
+
+} // namespace
+} // namespace zl::platform

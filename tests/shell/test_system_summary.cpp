@@ -1,0 +1,58 @@
+#include "lang/language.h"
+#include "shell/system_summary.h"
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+#include "support/temp_registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zl;
+
+TEST(KilobytesText, WholeKilobytesHaveNoFraction)
+{
+    const QLocale c = QLocale::c();
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {268435456, "262144"},
+        {0, "0"},
+        {1024, "1"},
+        {25769803776ull, "25165824"}, // 24 GiB: no 32-bit cap
+        {268435457, "262144.000976563"},
+        {1536, "1.5"},
+        {25769803777ull, "25165824.0009766"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(shell::kilobytesText(bytes, c), text) << bytes;
+}
+
+TEST(KilobytesText, FractionUsesTheLocaleSeparatorWithoutGrouping)
+{
+    EXPECT_EQ(shell::kilobytesText(1536 * 1000, QLocale(QLocale::German)), "1500");
+    EXPECT_EQ(shell::kilobytesText(1536 * 1000 + 512, QLocale(QLocale::German)), "1500,5");
+    EXPECT_EQ(shell::kilobytesText(1024ull * 1234567 + 512, QLocale(QLocale::English)), "1234567.5");
+}
+
+TEST(SystemSummaryText, FourLinesFromTheLanguageFileWithoutTrailingLineEnd)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("English.lng"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Language]\nOut1=System:\nOut2=Memory:\nPri4=KB of memory\n");
+    file.close();
+
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2(registry.store(), messages);
+    lang::Language language(general2, folder.path());
+    language.setLanguageFile("\\English.lng");
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(shell::SystemSummaryText(language, "Debian GNU/Linux 12 (bookworm)", 268435456),
+              "System:\r\nDebian GNU/Linux 12 (bookworm)\r\nMemory:\r\n262144 KB of memory");
+
+    language.setLanguageFile("\\Missing.lng");
+    EXPECT_EQ(shell::SystemSummaryText(language, "", 1024), "\r\n\r\n\r\n1 ");
+    QLocale::setDefault(previous);
+}

@@ -1,0 +1,290 @@
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+#include "support/temp_registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zl::stores {
+namespace {
+
+using platform::RegistryRoot;
+using platform::RegistryStatus;
+using platform::RegistryValue;
+
+constexpr std::uint32_t Hklm = 0x80000002;
+constexpr auto LocalMachine = RegistryRoot::LocalMachine;
+constexpr std::array AllRoots{RegistryRoot::ClassesRoot, RegistryRoot::CurrentUser,     RegistryRoot::LocalMachine,
+                              RegistryRoot::Users,       RegistryRoot::PerformanceData, RegistryRoot::CurrentConfig,
+                              RegistryRoot::DynData};
+
+// The value as the store holds it, or nothing.
+std::optional<RegistryValue> stored(platform::RegistryStore& store, RegistryRoot root, const QString& subKey,
+                                    const QString& name) {
+    RegistryValue value;
+    if (store.queryValue(root, subKey, name, 1024, value) != RegistryStatus::Ok)
+        return std::nullopt;
+    return value;
+}
+
+class General2Test : public ::testing::Test {
+protected:
+    platform::SqliteRegistryStore& store() { return m_registry.store(); }
+
+    // Puts a value in directly, with the key it needs.
+    void put(const QString& subKey, const QString& name, const RegistryValue& value) {
+        ASSERT_EQ(store().createKey(LocalMachine, subKey), RegistryStatus::Ok);
+        ASSERT_EQ(store().setValue(LocalMachine, subKey, name, value), RegistryStatus::Ok);
+    }
+    std::optional<RegistryValue> stored(const QString& subKey, const QString& name) {
+        return zl::stores::stored(store(), LocalMachine, subKey, name);
+    }
+    bool keyExists(const QString& subKey) { return store().openKey(LocalMachine, subKey) == RegistryStatus::Ok; }
+
+    test::TempRegistry m_registry;
+    test::RecordingMessageBoxes m_messages;
+    General2 m_general2{m_registry.store(), m_messages};
+};
+
+TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly) {
+    const struct {
+        const char* name;
+        std::uint32_t handle;
+    } cases[] = {
+        {"HKEY_CLASSES_ROOT", 0x80000000},
+        {"HKEY_CURRENT_USER", 0x80000001},
+        {"HKEY_LOCAL_MACHINE", 0x80000002},
+        {"HKEY_USERS", 0x80000003},
+        {"HKEY_PERFORMANCE_DATA", 0x80000004},
+        {"HKEY_CURRENT_CONFIG", 0x80000005},
+        {"HKEY_DYN_DATA", 0x80000006},
+        {"hkey_local_machine", 0},
+        {"HKEY_Local_Machine", 0},
+        {"HKEY_LOCAL_MACHINE ", 0},
+        {"HKEY_LOCAL_MACHINE\\Software", 0},
+        {"HKEY_", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RootKeyFromName(c.name), c.handle) << c.name;
+}
+
+TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash) {
+    const struct {
+        const char* path;
+        std::uint32_t root;
+        const char* subKey;
+    } cases[] = {
+        {"HKEY_CURRENT_USER\\Control Panel\\Desktop", 0x80000001, "Control Panel\\Desktop"},
+        {"HKEY_LOCAL_MACHINE", Hklm, ""},
+        {"HKEY_DYN_DATA\\x", 0x80000006, "x"},
+        {"HKEY_LOCAL_MACHINE\\\\Software", Hklm, "\\Software"},
+        {"HKEY_NOWHERE\\Software", 0, "Software"},
+        {"HKEY_Local_Machine\\Software", 0, "Software"},
+        {"HKEY_", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto split = m_general2.SplitKeyPath(c.path);
+        ASSERT_TRUE(split.has_value());
+        EXPECT_EQ(split->root, c.root);
+        EXPECT_EQ(split->subKey, c.subKey);
+    }
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage) {
+    for (const char* path : {"HKEY_LOCAL_MACHINE\\Software\\", "HKEY_LOCAL_MACHINE\\", "hkey_local_machine\\Software",
+                             "Software\\HKEY_LOCAL_MACHINE", "HKEY", "\\", ""}) {
+        SCOPED_TRACE(path);
+        m_messages.shown.clear();
+        EXPECT_FALSE(m_general2.SplitKeyPath(path).has_value());
+        ASSERT_EQ(m_messages.shown.size(), 1);
+        EXPECT_EQ(m_messages.shown[0].kind, "warn");
+        EXPECT_EQ(m_messages.shown[0].caption, "Zephlane");
+        EXPECT_EQ(m_messages.shown[0].text, QString("Incorrect Format:\n\n") + path);
+    }
+}
+
+// Every path operation stops at a rejected path or an unknown root: nothing is read or written.
+TEST(General2Paths, APathWithoutARootKeyChangesNothing) {
+    const struct {
+        const char* path;
+        int messagesPerCall;
+    } cases[] = {
+        {"HKEY_LOCAL_MACHINE\\Software\\Zl\\", 1},
+        {"hkey_local_machine\\Software\\Zl", 1},
+        {"HKEY_Local_Machine\\Software\\Zl", 0},
+        {"HKEY_NOWHERE\\Software\\Zl", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        test::TempRegistry registry;
+        test::RecordingMessageBoxes messages;
+        const General2 general2(registry.store(), messages);
+
+        general2.CreateKey(c.path);
+        for (RegistryRoot root : AllRoots)
+            EXPECT_NE(registry.store().openKey(root, "Software\\Zl"), RegistryStatus::Ok);
+
+        for (RegistryRoot root : AllRoots)
+            ASSERT_EQ(registry.store().createKey(root, "Software\\Zl"), RegistryStatus::Ok);
+        general2.SetDwordValue(c.path, "V", 1);
+        general2.SetStringValue(c.path, "S", "x");
+        for (RegistryRoot root : AllRoots) {
+            EXPECT_FALSE(stored(registry.store(), root, "Software\\Zl", "V").has_value());
+            EXPECT_FALSE(stored(registry.store(), root, "Software\\Zl", "S").has_value());
+        }
+
+        const DwordRead read = general2.GetDwordValue(c.path, "V");
+        EXPECT_EQ(read, DwordRead::nothing());
+        EXPECT_EQ(read.equals(0), std::optional<bool>(true));
+
+        EXPECT_EQ(messages.shown.size(), 4 * c.messagesPerCall);
+        for (const auto& shown : messages.shown)
+            EXPECT_EQ(shown.text, QString("Incorrect Format:\n\n") + c.path);
+    }
+}
+
+TEST_F(General2Test, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian) {
+    const struct {
+        const char* what;
+        RegistryValue value;
+        DwordRead expected;
+    } cases[] = {
+        {"number", {platform::RegDword, QByteArray("\x2a\0\0\0", 4)}, DwordRead::number(42)},
+        {"all bits set", {platform::RegDword, QByteArray("\xff\xff\xff\xff", 4)}, DwordRead::number(-1)},
+        {"byte order", {platform::RegDword, QByteArray("\x78\x56\x34\x12", 4)}, DwordRead::number(0x12345678)},
+        {"4-byte text", {platform::RegSz, "abcd"}, DwordRead::number(0x64636261)},
+        {"8-byte text", {platform::RegSz, "abcdefgh"}, DwordRead::failure()},
+        {"2-byte binary", {platform::RegBinary, QByteArray("\x34\x12", 2)}, DwordRead::number(0x1234)},
+        {"1-byte binary, high bit set", {platform::RegBinary, QByteArray("\xff", 1)}, DwordRead::number(0xff)},
+        {"empty binary", {platform::RegBinary, QByteArray()}, DwordRead::number(0)},
+        {"5-byte binary", {platform::RegBinary, QByteArray(5, '\0')}, DwordRead::failure()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("Software\\Reads", "V", c.value);
+        EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Reads", "V"), c.expected);
+    }
+}
+
+TEST_F(General2Test, GetDwordValueFailsOnAMissingKeyOrValue) {
+    put("Software", "Present", {platform::RegDword, QByteArray("\x07\0\0\0", 4)});
+    const DwordRead missingKey = m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Missing", "Present");
+    const DwordRead missingValue = m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Missing");
+
+    for (const DwordRead& read : {missingKey, missingValue}) {
+        EXPECT_TRUE(read.isFailure());
+        EXPECT_EQ(read.equals(0), std::nullopt);
+    }
+    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "present"), DwordRead::number(7));
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+TEST_F(General2Test, SetDwordValueWritesFourLittleEndianBytes) {
+    ASSERT_TRUE(keyExists(""));
+    m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    m_general2.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2);
+    m_general2.SetDwordValue("HKEY_LOCAL_MACHINE", "OnTheRoot", 0x01020304);
+
+    EXPECT_EQ(stored("Software", "Number"), RegistryValue(platform::RegDword, QByteArray("\xfe\xff\xff\xff", 4)));
+    EXPECT_EQ(stored("", "OnTheRoot"), RegistryValue(platform::RegDword, QByteArray("\x04\x03\x02\x01", 4)));
+    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\SOFTWARE", "NUMBER"), DwordRead::number(-2));
+}
+
+TEST_F(General2Test, SetStringValueWritesTheTextAsUtf8WithoutATerminator) {
+    m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    for (const QString& text : {QString("Zephlane"), QString("Grüße"), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        m_general2.SetStringValue("HKEY_LOCAL_MACHINE\\Software", "Text", text);
+        EXPECT_EQ(stored("Software", "Text"), RegistryValue(platform::RegSz, text.toUtf8()));
+    }
+}
+
+TEST_F(General2Test, WritesNeedAnExistingKeyWhichCreateKeyProvides) {
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> write;
+    } cases[] = {
+        {"number", [this](const QString& path) { m_general2.SetDwordValue(path, "V", 1); }},
+        {"text", [this](const QString& path) { m_general2.SetStringValue(path, "V", "1"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString subKey = QString("Software\\New\\") + c.what;
+        const QString path = "HKEY_LOCAL_MACHINE\\" + subKey;
+        c.write(path);
+        EXPECT_FALSE(keyExists(subKey));
+        EXPECT_FALSE(stored(subKey, "V").has_value());
+
+        m_general2.CreateKey(path);
+        c.write(path);
+        EXPECT_TRUE(stored(subKey, "V").has_value());
+    }
+}
+
+TEST_F(General2Test, DeleteKeyRemovesALeafKeyWithItsValuesOnly) {
+    put("Software\\Parent\\Child", "V", {platform::RegSz, "x"});
+
+    m_general2.DeleteKey(Hklm, "Software\\Parent");
+    EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
+    for (std::uint32_t notARoot : {0u, 0x80000007u})
+        m_general2.DeleteKey(notARoot, "Software\\Parent\\Child");
+    EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
+
+    m_general2.DeleteKey(Hklm, "software\\parent\\CHILD");
+    EXPECT_FALSE(keyExists("Software\\Parent\\Child"));
+    m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software\\Parent\\Child");
+    EXPECT_FALSE(stored("Software\\Parent\\Child", "V").has_value());
+    EXPECT_TRUE(keyExists("Software\\Parent"));
+}
+
+TEST_F(General2Test, DeleteValueRemovesTheValueAndLeavesTheKeyBehind) {
+    put("Software\\Run", "LaneBoost", {platform::RegSz, "zephlane /HIDE"});
+    put("Software\\Run", "Other", {platform::RegSz, "other"});
+
+    m_general2.DeleteValue(Hklm, "Software\\Run", "laneboost");
+    m_general2.DeleteValue(Hklm, "Software\\Run", "NotThere");
+    EXPECT_FALSE(stored("Software\\Run", "LaneBoost").has_value());
+    EXPECT_TRUE(stored("Software\\Run", "Other").has_value());
+
+    m_general2.DeleteValue(Hklm, "Software\\Missing", "LaneBoost");
+    EXPECT_TRUE(keyExists("Software\\Missing"));
+
+    m_general2.DeleteValue(0, "Software\\Ghost", "LaneBoost");
+    for (RegistryRoot root : AllRoots)
+        EXPECT_EQ(store().openKey(root, "Software\\Ghost"), RegistryStatus::KeyNotFound);
+}
+
+TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("registry.db");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database\n");
+    file.close();
+
+    platform::SqliteRegistryStore store(path);
+    ASSERT_FALSE(store.isAvailable());
+    test::RecordingMessageBoxes messages;
+    const General2 general2(store, messages);
+
+    general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    general2.SetDwordValue("HKEY_LOCAL_MACHINE", "V", 1);
+    general2.SetStringValue("HKEY_LOCAL_MACHINE", "S", "x");
+    general2.DeleteValue(Hklm, "Software", "V");
+    general2.DeleteKey(Hklm, "Software");
+    EXPECT_TRUE(general2.GetDwordValue("HKEY_LOCAL_MACHINE", "V").isFailure());
+    EXPECT_EQ(general2.GetDwordValue("HKEY_NOWHERE", "V"), DwordRead::nothing());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "not a database\n");
+}
+
+} // namespace
+} // namespace zl::stores
