@@ -36,9 +36,9 @@ void startupToShownWindow(benchmark::State& state)
         const stores::General2 general2(registry.store(), messages);
         stores::createDefaultKeys(general2);
         lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
-        shell::Form2 window(general2, language,
-                            {{}, "/tmp", platform::system_facts::systemName(),
-                             platform::system_facts::totalPhysicalMemory()});
+        shell::Form2 window(
+            general2, language,
+            {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.windowTitle());

@@ -12,7 +12,8 @@ namespace {
 
 // The entry of a folder whose name equals the given one apart from case; the first in code-point order
 // when there are several, so the choice does not depend on the order the file system lists them.
-QString entryIgnoringCase(const QString& folder, const QString& name) {
+QString entryIgnoringCase(const QString& folder, const QString& name)
+{
     QStringList entries =
         QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -23,13 +24,15 @@ QString entryIgnoringCase(const QString& folder, const QString& name) {
     return match == entries.cend() ? QString() : *match;
 }
 
-QString joined(const QString& folder, const QString& name) {
+QString joined(const QString& folder, const QString& name)
+{
     return folder.isEmpty() || folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 } // namespace
 
-QString nativePath(const QString& path) {
+QString nativePath(const QString& path)
+{
     QString unixPath = path;
     unixPath.replace(u'\\', u'/');
     QString result = unixPath.startsWith(u'/') ? QStringLiteral("/") : QString();

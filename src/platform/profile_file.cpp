@@ -13,11 +13,13 @@ namespace zl::platform {
 
 namespace {
 
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == u' ' || c == u'\t' || c == u'\r';
 }
 
-QStringView trimBlanks(QStringView text) {
+QStringView trimBlanks(QStringView text)
+{
     while (!text.isEmpty() && isBlank(text.front())) {
         text = text.sliced(1);
     }
@@ -27,7 +29,8 @@ QStringView trimBlanks(QStringView text) {
     return text;
 }
 
-bool sameName(QStringView a, QStringView b) {
+bool sameName(QStringView a, QStringView b)
+{
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -41,7 +44,8 @@ struct ParsedLine {
 
 // "[name]" heads a section (text after the "]" is ignored); "name=value" is an entry, split at the first
 // "="; comments (";") and every other line carry nothing.
-ParsedLine parseLine(QStringView line) {
+ParsedLine parseLine(QStringView line)
+{
     line = trimBlanks(line);
     if (line.startsWith(u'[')) {
         const qsizetype close = line.indexOf(u']');
@@ -62,7 +66,8 @@ struct Location {
     QString value;
 };
 
-Location locate(const QString& text, QStringView section, QStringView key) {
+Location locate(const QString& text, QStringView section, QStringView key)
+{
     Location at;
     qsizetype index = 0;
     for (const QStringView line : qTokenize(text, u'\n')) {
@@ -87,13 +92,15 @@ Location locate(const QString& text, QStringView section, QStringView key) {
     return at;
 }
 
-QStringView unquoted(QStringView value) {
+QStringView unquoted(QStringView value)
+{
     const bool quoted =
         value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\'');
     return quoted ? value.sliced(1, value.size() - 2) : value;
 }
 
-QStringView cut(QStringView text, int maxChars) {
+QStringView cut(QStringView text, int maxChars)
+{
     if (text.size() <= maxChars) {
         return text;
     }
@@ -105,7 +112,8 @@ QStringView cut(QStringView text, int maxChars) {
 }
 
 // A missing file reads as empty; a file that exists but cannot be read gives nothing.
-std::optional<QByteArray> readBytes(const QString& path) {
+std::optional<QByteArray> readBytes(const QString& path)
+{
     QFile file(path);
     if (!file.exists()) {
         return QByteArray();
@@ -124,7 +132,8 @@ struct ByteLine {
     qsizetype next;
 };
 
-ByteLine byteLine(const QByteArray& bytes, qsizetype index) {
+ByteLine byteLine(const QByteArray& bytes, qsizetype index)
+{
     qsizetype begin = 0;
     for (qsizetype i = 0; i < index; ++i) {
         begin = bytes.indexOf('\n', begin) + 1;
@@ -138,20 +147,23 @@ ByteLine byteLine(const QByteArray& bytes, qsizetype index) {
 }
 
 // New lines follow the file's first line end; a file without one gets "\n".
-QByteArray lineEndOf(const QByteArray& bytes) {
+QByteArray lineEndOf(const QByteArray& bytes)
+{
     const qsizetype newline = bytes.indexOf('\n');
     return newline > 0 && bytes.at(newline - 1) == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
 
 QByteArray insertLineAfter(const QByteArray& bytes, const ByteLine& line, const QByteArray& text,
-                           const QByteArray& lineEnd) {
+                           const QByteArray& lineEnd)
+{
     QByteArray result = bytes;
     return line.next > line.end ? result.insert(line.next, text + lineEnd) : result.insert(line.end, lineEnd + text);
 }
 
 // The existing line keeps everything up to its value (the key's spelling and the blanks around "="),
 // and its line end.
-QByteArray replaceValue(const QByteArray& bytes, const ByteLine& line, const QByteArray& value) {
+QByteArray replaceValue(const QByteArray& bytes, const ByteLine& line, const QByteArray& value)
+{
     qsizetype valueStart = bytes.indexOf('=', line.begin) + 1;
     while (valueStart < line.end && (bytes.at(valueStart) == ' ' || bytes.at(valueStart) == '\t')) {
         ++valueStart;
@@ -161,7 +173,8 @@ QByteArray replaceValue(const QByteArray& bytes, const ByteLine& line, const QBy
 }
 
 QByteArray withEntry(const QByteArray& bytes, TextEncoding encoding, const QString& section, const QString& key,
-                     const QString& value) {
+                     const QString& value)
+{
     const Location at = locate(decodeText(bytes, encoding), section, key);
     const QByteArray lineEnd = lineEndOf(bytes);
     if (at.keyLine) {
@@ -178,13 +191,15 @@ QByteArray withEntry(const QByteArray& bytes, TextEncoding encoding, const QStri
     return result + encodeText(u'[' + section + u']', encoding) + lineEnd + entry + lineEnd;
 }
 
-bool canEncode(const QString& text, TextEncoding encoding) {
+bool canEncode(const QString& text, TextEncoding encoding)
+{
     return decodeText(encodeText(text, encoding), encoding) == text;
 }
 
 // Names and values that would not read back as the same entry, would break the file's lines, or that no
 // encoding can hold (a lone surrogate).
-bool isWritable(const QString& section, const QString& key, const QString& value) {
+bool isWritable(const QString& section, const QString& key, const QString& value)
+{
     const auto hasLineBreak = [](const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); };
     return !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value) && !section.contains(u']') &&
            !key.isEmpty() && !key.contains(u'=') && !key.startsWith(u';') && !key.startsWith(u'[') &&
@@ -193,24 +208,28 @@ bool isWritable(const QString& section, const QString& key, const QString& value
 
 // Like the platform's read-only attribute, a file without its owner's write permission is never written,
 // even by a user whom the file system would let through.
-bool isMarkedReadOnly(const QString& path) {
+bool isMarkedReadOnly(const QString& path)
+{
     return QFile::exists(path) && !QFile::permissions(path).testFlag(QFileDevice::WriteOwner);
 }
 
-bool saveAtomically(const QString& path, const QByteArray& bytes) {
+bool saveAtomically(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
 
-QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars) {
+QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars)
+{
     const QByteArray bytes = readBytes(path).value_or(QByteArray());
     const Location at = locate(decodeText(bytes, detectEncoding(bytes)), trimBlanks(section), trimBlanks(key));
     return cut(unquoted(at.value), maxChars).toString();
 }
 
-bool writeProfileString(const QString& section, const QString& key, const QString& value, const QString& path) {
+bool writeProfileString(const QString& section, const QString& key, const QString& value, const QString& path)
+{
     const QString sectionName = trimBlanks(section).toString();
     const QString keyName = trimBlanks(key).toString();
     if (!isWritable(sectionName, keyName, value) || isMarkedReadOnly(path)) {

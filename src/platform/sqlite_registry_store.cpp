@@ -43,11 +43,13 @@ struct SqlError {
     QString message;
 };
 
-bool isDamage(int code) {
+bool isDamage(int code)
+{
     return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
-void exec(sqlite3* db, const char* sql) {
+void exec(sqlite3* db, const char* sql)
+{
     if (const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK)
         throw SqlError{rc, QString::fromUtf8(sqlite3_errmsg(db))};
 }
@@ -55,7 +57,8 @@ void exec(sqlite3* db, const char* sql) {
 // One prepared statement with its parameters bound in order (?1, ?2, ...).
 class Statement {
 public:
-    template <typename... Args> Statement(sqlite3* db, const char* sql, const Args&... args) : m_db(db) {
+    template <typename... Args> Statement(sqlite3* db, const char* sql, const Args&... args) : m_db(db)
+    {
         sqlite3_stmt* stmt = nullptr;
         check(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
         m_stmt.reset(stmt);
@@ -64,7 +67,8 @@ public:
     }
 
     // True when a row is ready, false when the statement is done.
-    bool step() {
+    bool step()
+    {
         const int rc = sqlite3_step(m_stmt.get());
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             check(rc);
@@ -72,26 +76,31 @@ public:
     }
 
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt.get(), column); }
-    QString text(int column) const {
+    QString text(int column) const
+    {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column)));
     }
-    QByteArray blob(int column) const {
+    QByteArray blob(int column) const
+    {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt.get(), column));
         return QByteArray(data, sqlite3_column_bytes(m_stmt.get(), column));
     }
 
 private:
-    void check(int rc) const {
+    void check(int rc) const
+    {
         if (rc != SQLITE_OK)
             throw SqlError{rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
     }
     void bind(int index, qint64 value) { check(sqlite3_bind_int64(m_stmt.get(), index, value)); }
-    void bind(int index, const QString& text) {
+    void bind(int index, const QString& text)
+    {
         const QByteArray utf8 = text.toUtf8();
         check(sqlite3_bind_text(m_stmt.get(), index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     }
     // constData() is never null, so an empty value binds as an empty blob, not as NULL.
-    void bind(int index, const QByteArray& data) {
+    void bind(int index, const QByteArray& data)
+    {
         check(sqlite3_bind_blob(m_stmt.get(), index, data.constData(), int(data.size()), SQLITE_TRANSIENT));
     }
 
@@ -99,21 +108,25 @@ private:
     std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> m_stmt{nullptr, &sqlite3_finalize};
 };
 
-qint64 scalar(sqlite3* db, const char* sql) {
+qint64 scalar(sqlite3* db, const char* sql)
+{
     Statement statement(db, sql);
     return statement.step() ? statement.integer(0) : 0;
 }
 
-QString fold(const QString& name) {
+QString fold(const QString& name)
+{
     return name.toCaseFolded();
 }
 
-qint64 rootId(RegistryRoot root) {
+qint64 rootId(RegistryRoot root)
+{
     return static_cast<qint64>(root);
 }
 
 // The names along a sub-key path, or nothing when one of them is empty.
-std::optional<QStringList> keyNames(const QString& subKey) {
+std::optional<QStringList> keyNames(const QString& subKey)
+{
     if (subKey.isEmpty())
         return QStringList();
     QStringList names = subKey.split(QLatin1Char('\\'));
@@ -122,14 +135,16 @@ std::optional<QStringList> keyNames(const QString& subKey) {
     return names;
 }
 
-std::optional<qint64> findChild(sqlite3* db, qint64 parent, const QString& name) {
+std::optional<qint64> findChild(sqlite3* db, qint64 parent, const QString& name)
+{
     Statement query(db, "SELECT id FROM reg_keys WHERE parent = ?1 AND folded = ?2", parent, fold(name));
     if (!query.step())
         return std::nullopt;
     return query.integer(0);
 }
 
-std::optional<qint64> findKey(sqlite3* db, RegistryRoot root, const QString& subKey) {
+std::optional<qint64> findKey(sqlite3* db, RegistryRoot root, const QString& subKey)
+{
     const auto names = keyNames(subKey);
     if (!names)
         return std::nullopt;
@@ -144,7 +159,8 @@ std::optional<qint64> findKey(sqlite3* db, RegistryRoot root, const QString& sub
 
 // Puts the schema and the seven root keys into an empty file. Another process may be doing the
 // same at this moment, so the check is repeated inside the write transaction.
-void createSchema(sqlite3* db) {
+void createSchema(sqlite3* db)
+{
     exec(db, "PRAGMA journal_mode = WAL");
     exec(db, "BEGIN IMMEDIATE");
     if (scalar(db, "SELECT count(*) FROM sqlite_schema") == 0) {
@@ -157,22 +173,26 @@ void createSchema(sqlite3* db) {
     exec(db, "COMMIT");
 }
 
-QString unusable(const QString& path, const QString& why) {
+QString unusable(const QString& path, const QString& why)
+{
     return QStringLiteral("The registry file \"%1\" %2, so settings can be neither read nor saved.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-QString cannotOpen(const QString& path, const QString& reason) {
+QString cannotOpen(const QString& path, const QString& reason)
+{
     return unusable(path, QStringLiteral("cannot be opened (%1)").arg(reason));
 }
 
-QString damaged(const QString& path) {
+QString damaged(const QString& path)
+{
     return unusable(path, QStringLiteral("is damaged or is not a database and is left untouched"));
 }
 
 // Looks at the file with reads only and decides whether it may be used; an empty file gets the
 // schema. Gives why the file cannot be used, or an empty text.
-QString prepareFile(sqlite3* db, const QString& path) {
+QString prepareFile(sqlite3* db, const QString& path)
+{
     if (sqlite3_db_readonly(db, "main") == 1)
         return unusable(path, QStringLiteral("cannot be written"));
     const qint64 objects = scalar(db, "SELECT count(*) FROM sqlite_schema");
@@ -194,7 +214,8 @@ QString prepareFile(sqlite3* db, const QString& path) {
 }
 
 // Creates the file empty and private to its owner; SQLite gives its journal files the same mode.
-bool createPrivateFile(const QString& path, QString& error) {
+bool createPrivateFile(const QString& path, QString& error)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -212,7 +233,8 @@ struct SqliteRegistryStore::Connection {
     ~Connection() { sqlite3_close_v2(db); }
 };
 
-SqliteRegistryStore::SqliteRegistryStore(const QString& path) {
+SqliteRegistryStore::SqliteRegistryStore(const QString& path)
+{
     if (!QFileInfo::exists(path)) {
         QString error;
         m_createdNew = createPrivateFile(path, error);
@@ -242,20 +264,24 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path) {
 
 SqliteRegistryStore::~SqliteRegistryStore() = default;
 
-bool SqliteRegistryStore::isAvailable() const {
+bool SqliteRegistryStore::isAvailable() const
+{
     return m_db != nullptr;
 }
 
-QString SqliteRegistryStore::problem() const {
+QString SqliteRegistryStore::problem() const
+{
     return m_problem;
 }
 
-bool SqliteRegistryStore::createdNew() const {
+bool SqliteRegistryStore::createdNew() const
+{
     return m_createdNew;
 }
 
 RegistryStatus SqliteRegistryStore::run(RegistryRoot root, Access access,
-                                        const std::function<RegistryStatus(sqlite3*)>& operation) {
+                                        const std::function<RegistryStatus(sqlite3*)>& operation)
+{
     if (!m_db)
         return RegistryStatus::Unavailable;
     if (!isRegistryRoot(static_cast<std::uint32_t>(root)))
@@ -278,14 +304,16 @@ RegistryStatus SqliteRegistryStore::run(RegistryRoot root, Access access,
     }
 }
 
-RegistryStatus SqliteRegistryStore::openKey(RegistryRoot root, const QString& subKey) {
+RegistryStatus SqliteRegistryStore::openKey(RegistryRoot root, const QString& subKey)
+{
     return run(root, Access::Read, [&](sqlite3* db) {
         return findKey(db, root, subKey) ? RegistryStatus::Ok : RegistryStatus::KeyNotFound;
     });
 }
 
 RegistryStatus SqliteRegistryStore::queryValue(RegistryRoot root, const QString& subKey, const QString& name,
-                                               qsizetype maxBytes, RegistryValue& out) {
+                                               qsizetype maxBytes, RegistryValue& out)
+{
     return run(root, Access::Read, [&](sqlite3* db) {
         const auto key = findKey(db, root, subKey);
         if (!key)
@@ -302,7 +330,8 @@ RegistryStatus SqliteRegistryStore::queryValue(RegistryRoot root, const QString&
 }
 
 RegistryStatus SqliteRegistryStore::setValue(RegistryRoot root, const QString& subKey, const QString& name,
-                                             const RegistryValue& value) {
+                                             const RegistryValue& value)
+{
     return run(root, Access::Write, [&](sqlite3* db) {
         const auto key = findKey(db, root, subKey);
         if (!key)
@@ -317,7 +346,8 @@ RegistryStatus SqliteRegistryStore::setValue(RegistryRoot root, const QString& s
     });
 }
 
-RegistryStatus SqliteRegistryStore::createKey(RegistryRoot root, const QString& subKey) {
+RegistryStatus SqliteRegistryStore::createKey(RegistryRoot root, const QString& subKey)
+{
     return run(root, Access::Write, [&](sqlite3* db) {
         const auto names = keyNames(subKey);
         if (!names)
@@ -336,7 +366,8 @@ RegistryStatus SqliteRegistryStore::createKey(RegistryRoot root, const QString& 
     });
 }
 
-RegistryStatus SqliteRegistryStore::deleteKey(RegistryRoot root, const QString& subKey) {
+RegistryStatus SqliteRegistryStore::deleteKey(RegistryRoot root, const QString& subKey)
+{
     return run(root, Access::Write, [&](sqlite3* db) {
         if (subKey.isEmpty())
             return RegistryStatus::AccessDenied;
@@ -351,7 +382,8 @@ RegistryStatus SqliteRegistryStore::deleteKey(RegistryRoot root, const QString& 
     });
 }
 
-RegistryStatus SqliteRegistryStore::deleteValue(RegistryRoot root, const QString& subKey, const QString& name) {
+RegistryStatus SqliteRegistryStore::deleteValue(RegistryRoot root, const QString& subKey, const QString& name)
+{
     return run(root, Access::Write, [&](sqlite3* db) {
         const auto key = findKey(db, root, subKey);
         if (!key)

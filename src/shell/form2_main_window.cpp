@@ -3,9 +3,9 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "shell/clickable_picture.h"
+#include "shell/hide_switch.h"
 #include "shell/image_list.h"
 #include "shell/system_summary.h"
-#include "shell/hide_switch.h"
 #include "shell/twips.h"
 #include "stores/general2_registry.h"
 
@@ -122,8 +122,8 @@ void Form2::buildHomePage()
     int place = 0;
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
         const QString file = QString::fromUtf8(entry.file).mid(1).chopped(4).toLower();
-        auto* flag = new ClickablePicture(programPicture("flags/" + file + ".svg"),
-                                          QString::fromUtf8(entry.nativeName), m_frame2);
+        auto* flag = new ClickablePicture(programPicture("flags/" + file + ".svg"), QString::fromUtf8(entry.nativeName),
+                                          m_frame2);
         flag->setObjectName(entry.flagControl);
         flag->setGeometry(twipsRect(flagPlaces[place].x(), flagPlaces[place].y(), 915, 480));
         ++place;
@@ -204,7 +204,7 @@ void Form2::applyCaptions()
 void Form2::applyPictures()
 {
     const std::pair<QToolButton*, int> pictures[] = {
-        {m_command1, 1}, {m_command2, 2}, {m_command5, 5},  {m_command7, 3},
+        {m_command1, 1},  {m_command2, 2}, {m_command5, 5},  {m_command7, 3},
         {m_command4, 10}, {m_command3, 9}, {m_command8, 11}, {m_command9, 11},
     };
     for (const auto& [button, index] : pictures) {

@@ -28,8 +28,8 @@ int main(int argc, char* argv[])
 
     lang::Language language(registry, facts::programFolder());
     shell::Form2 window(registry, language,
-                        {shell::argumentText(QApplication::arguments()), facts::windowsDirectory(),
-                         facts::systemName(), facts::totalPhysicalMemory()});
+                        {shell::argumentText(QApplication::arguments()), facts::windowsDirectory(), facts::systemName(),
+                         facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();
     return QApplication::exec();

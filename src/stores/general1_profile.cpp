@@ -5,11 +5,13 @@
 
 namespace zl::stores {
 
-QString General1::ReadProfileText(const QString& section, const QString& key, const QString& file) {
+QString General1::ReadProfileText(const QString& section, const QString& key, const QString& file)
+{
     return platform::readProfileString(section, key, platform::nativePath(file), MaxValueChars);
 }
 
-void General1::WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file) {
+void General1::WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file)
+{
     // As with the platform call it stands in for, a failed write is not reported.
     platform::writeProfileString(section, key, value, platform::nativePath(file));
 }

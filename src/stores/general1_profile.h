@@ -13,8 +13,7 @@ public:
     static constexpr int MaxValueChars = 2999;
 
     static QString ReadProfileText(const QString& section, const QString& key, const QString& file);
-    static void WriteProfileText(const QString& section, const QString& key, const QString& value,
-                                 const QString& file);
+    static void WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file);
 };
 
 } // namespace zl::stores

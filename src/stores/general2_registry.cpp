@@ -26,7 +26,8 @@ constexpr std::array<std::pair<QLatin1StringView, RegistryRoot>, 7> RootNames{{
 
 const QChar Separator = QLatin1Char('\\');
 
-QByteArray littleEndian(std::int32_t number) {
+QByteArray littleEndian(std::int32_t number)
+{
     const auto bits = static_cast<std::uint32_t>(number);
     QByteArray bytes;
     for (int shift = 0; shift < 32; shift += 8)
@@ -35,7 +36,8 @@ QByteArray littleEndian(std::int32_t number) {
 }
 
 // Bytes missing from a short value count as zero high-order bytes.
-std::int32_t fromLittleEndian(const QByteArray& bytes) {
+std::int32_t fromLittleEndian(const QByteArray& bytes)
+{
     std::uint32_t bits = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i)
         bits |= std::uint32_t(static_cast<unsigned char>(bytes[i])) << (8 * i);
@@ -44,7 +46,8 @@ std::int32_t fromLittleEndian(const QByteArray& bytes) {
 
 } // namespace
 
-std::uint32_t RootKeyFromName(const QString& name) {
+std::uint32_t RootKeyFromName(const QString& name)
+{
     for (const auto& [rootName, root] : RootNames) {
         if (name == rootName)
             return static_cast<std::uint32_t>(root);
@@ -53,10 +56,12 @@ std::uint32_t RootKeyFromName(const QString& name) {
 }
 
 General2::General2(platform::RegistryStore& store, platform::MessageBoxes& messages)
-    : m_store(store), m_messages(messages) {
+    : m_store(store), m_messages(messages)
+{
 }
 
-std::optional<SplitPath> General2::SplitKeyPath(const QString& path) const {
+std::optional<SplitPath> General2::SplitKeyPath(const QString& path) const
+{
     if (path.endsWith(Separator) || !path.startsWith(QLatin1StringView("HKEY_"))) {
         m_messages.warn(QStringLiteral("Zephlane"), QStringLiteral("Incorrect Format:\n\n") + path);
         return std::nullopt;
@@ -67,14 +72,16 @@ std::optional<SplitPath> General2::SplitKeyPath(const QString& path) const {
     return SplitPath{RootKeyFromName(path.left(separator)), path.mid(separator + 1)};
 }
 
-std::optional<General2::Target> General2::resolve(const QString& path) const {
+std::optional<General2::Target> General2::resolve(const QString& path) const
+{
     const auto split = SplitKeyPath(path);
     if (!split || split->root == 0)
         return std::nullopt;
     return Target{static_cast<RegistryRoot>(split->root), split->subKey};
 }
 
-DwordRead General2::GetDwordValue(const QString& path, const QString& name) const {
+DwordRead General2::GetDwordValue(const QString& path, const QString& name) const
+{
     const auto target = resolve(path);
     if (!target)
         return DwordRead::nothing();
@@ -85,25 +92,30 @@ DwordRead General2::GetDwordValue(const QString& path, const QString& name) cons
     return DwordRead::number(fromLittleEndian(value.data));
 }
 
-void General2::SetDwordValue(const QString& path, const QString& name, std::int32_t number) const {
+void General2::SetDwordValue(const QString& path, const QString& name, std::int32_t number) const
+{
     setValue(path, name, RegistryValue{platform::RegDword, littleEndian(number)});
 }
 
-void General2::SetStringValue(const QString& path, const QString& name, const QString& text) const {
+void General2::SetStringValue(const QString& path, const QString& name, const QString& text) const
+{
     setValue(path, name, RegistryValue{platform::RegSz, text.toUtf8()});
 }
 
-void General2::CreateKey(const QString& path) const {
+void General2::CreateKey(const QString& path) const
+{
     if (const auto target = resolve(path))
         m_store.createKey(target->root, target->subKey);
 }
 
-void General2::DeleteKey(std::uint32_t root, const QString& subKey) const {
+void General2::DeleteKey(std::uint32_t root, const QString& subKey) const
+{
     if (platform::isRegistryRoot(root))
         m_store.deleteKey(static_cast<RegistryRoot>(root), subKey);
 }
 
-void General2::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const {
+void General2::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const
+{
     if (!platform::isRegistryRoot(root))
         return;
     m_store.createKey(static_cast<RegistryRoot>(root), subKey);
@@ -111,7 +123,8 @@ void General2::DeleteValue(std::uint32_t root, const QString& subKey, const QStr
 }
 
 // Writes into an existing key only: a missing key is not created.
-void General2::setValue(const QString& path, const QString& name, const platform::RegistryValue& value) const {
+void General2::setValue(const QString& path, const QString& name, const platform::RegistryValue& value) const
+{
     if (const auto target = resolve(path))
         m_store.setValue(target->root, target->subKey, name, value);
 }

@@ -1,6 +1,7 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "stores/general2_registry.h"
+#include "support/files.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
@@ -34,8 +35,8 @@ using LanguageFiles = LanguageTest;
 TEST_F(LanguageResolution, StoredCodeChoosesItsFile)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "\\English.lng"}, {1, "\\English.lng"},   {2, "\\Portugues.lng"}, {3, "\\Swedish.lng"},
-        {4, "\\French.lng"},  {5, "\\Spanish.lng"},   {6, "\\Portugal.lng"},  {7, "\\English.lng"},
+        {0, "\\English.lng"},  {1, "\\English.lng"},          {2, "\\Portugues.lng"}, {3, "\\Swedish.lng"},
+        {4, "\\French.lng"},   {5, "\\Spanish.lng"},          {6, "\\Portugal.lng"},  {7, "\\English.lng"},
         {-1, "\\English.lng"}, {0x7fffffff, "\\English.lng"},
     };
     for (const auto& [code, file] : cases) {
@@ -91,10 +92,7 @@ TEST_F(LanguageFiles, TextsDifferBetweenLanguages)
 TEST_F(LanguageFiles, MissingFileOrKeyGivesEmptyText)
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath("English.lng"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Language]\nBot1=Status\n");
-    file.close();
+    ASSERT_TRUE(test::writeFile(folder.filePath("English.lng"), "[Language]\nBot1=Status\n"));
 
     lang::Language own(general2, folder.path());
     own.setLanguageFile("\\English.lng");

@@ -11,7 +11,8 @@ namespace {
 
 class NativePath : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Sub")));
         for (const char* name :
@@ -27,7 +28,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-TEST_F(NativePath, ResolvesNamesRegardlessOfCase) {
+TEST_F(NativePath, ResolvesNamesRegardlessOfCase)
+{
     struct Case {
         const char* given;
         const char* expected;
@@ -52,7 +54,8 @@ TEST_F(NativePath, ResolvesNamesRegardlessOfCase) {
     }
 }
 
-TEST_F(NativePath, AcceptsAFullyBackslashedPath) {
+TEST_F(NativePath, AcceptsAFullyBackslashedPath)
+{
     QString windowsStyle = root() + QStringLiteral("/SUB/data.TXT");
     windowsStyle.replace(u'/', u'\\');
     EXPECT_EQ(nativePath(windowsStyle), root() + QStringLiteral("/Sub/Data.txt"));

@@ -1,4 +1,5 @@
 #include "platform/sqlite_registry_store.h"
+#include "support/files.h"
 #include "support/temp_registry.h"
 
 #include <QDir>
@@ -15,37 +16,30 @@ namespace zl::platform {
 namespace {
 
 using Status = RegistryStatus;
+using test::readFile;
+using test::writeFile;
 
 constexpr auto Hklm = RegistryRoot::LocalMachine;
 constexpr std::array AllRoots{RegistryRoot::ClassesRoot, RegistryRoot::CurrentUser,     RegistryRoot::LocalMachine,
                               RegistryRoot::Users,       RegistryRoot::PerformanceData, RegistryRoot::CurrentConfig,
                               RegistryRoot::DynData};
 
-RegistryValue dword(std::uint32_t number) {
+RegistryValue dword(std::uint32_t number)
+{
     QByteArray bytes;
     for (int shift = 0; shift < 32; shift += 8)
         bytes.append(char((number >> shift) & 0xff));
     return {RegDword, bytes};
 }
 
-RegistryValue binary(qsizetype size) {
+RegistryValue binary(qsizetype size)
+{
     return {RegBinary, QByteArray(size, '\x5a')};
 }
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
 // Reaches into the file directly, as another program would; gives the first column of every row.
-QStringList runSql(const QString& path, const char* sql) {
+QStringList runSql(const QString& path, const char* sql)
+{
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
     QStringList column;
@@ -58,7 +52,8 @@ QStringList runSql(const QString& path, const char* sql) {
     return column;
 }
 
-bool isPrivate(const QString& path) {
+bool isPrivate(const QString& path)
+{
     constexpr auto modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                               QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                               QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -69,14 +64,16 @@ class SqliteRegistryStoreTest : public ::testing::Test {
 protected:
     SqliteRegistryStore& store() { return m_registry.store(); }
 
-    Status query(const QString& subKey, const QString& name, RegistryValue& out, qsizetype maxBytes = 1024) {
+    Status query(const QString& subKey, const QString& name, RegistryValue& out, qsizetype maxBytes = 1024)
+    {
         return store().queryValue(Hklm, subKey, name, maxBytes, out);
     }
 
     test::TempRegistry m_registry;
 };
 
-TEST_F(SqliteRegistryStoreTest, NewFileStartsWithTheSevenRootKeys) {
+TEST_F(SqliteRegistryStoreTest, NewFileStartsWithTheSevenRootKeys)
+{
     EXPECT_TRUE(store().isAvailable());
     EXPECT_TRUE(store().problem().isEmpty());
     EXPECT_TRUE(store().createdNew());
@@ -88,7 +85,8 @@ TEST_F(SqliteRegistryStoreTest, NewFileStartsWithTheSevenRootKeys) {
     EXPECT_FALSE(again->createdNew());
 }
 
-TEST_F(SqliteRegistryStoreTest, HandlesOutsideTheSevenRootsAreRefused) {
+TEST_F(SqliteRegistryStoreTest, HandlesOutsideTheSevenRootsAreRefused)
+{
     for (std::uint32_t handle : {0u, 0x7fffffffu, 0x80000007u}) {
         SCOPED_TRACE(handle);
         const auto root = static_cast<RegistryRoot>(handle);
@@ -102,7 +100,8 @@ TEST_F(SqliteRegistryStoreTest, HandlesOutsideTheSevenRootsAreRefused) {
     }
 }
 
-TEST_F(SqliteRegistryStoreTest, OpenKeyFollowsThePathOneNameAtATime) {
+TEST_F(SqliteRegistryStoreTest, OpenKeyFollowsThePathOneNameAtATime)
+{
     ASSERT_EQ(store().createKey(Hklm, "Software\\Zephlane"), Status::Ok);
     const struct {
         const char* subKey;
@@ -124,7 +123,8 @@ TEST_F(SqliteRegistryStoreTest, OpenKeyFollowsThePathOneNameAtATime) {
     EXPECT_EQ(store().openKey(RegistryRoot::CurrentUser, "Software"), Status::KeyNotFound);
 }
 
-TEST_F(SqliteRegistryStoreTest, CreateKeyMakesMissingParentsAndRefusesEmptyNames) {
+TEST_F(SqliteRegistryStoreTest, CreateKeyMakesMissingParentsAndRefusesEmptyNames)
+{
     EXPECT_EQ(store().createKey(Hklm, "A\\B\\C"), Status::Ok);
     EXPECT_EQ(store().openKey(Hklm, "A"), Status::Ok);
     EXPECT_EQ(store().openKey(Hklm, "A\\B"), Status::Ok);
@@ -136,7 +136,8 @@ TEST_F(SqliteRegistryStoreTest, CreateKeyMakesMissingParentsAndRefusesEmptyNames
     }
 }
 
-TEST_F(SqliteRegistryStoreTest, NamesMatchRegardlessOfCaseAndKeepTheirFirstSpelling) {
+TEST_F(SqliteRegistryStoreTest, NamesMatchRegardlessOfCaseAndKeepTheirFirstSpelling)
+{
     ASSERT_EQ(store().createKey(Hklm, "Software\\Zephlane"), Status::Ok);
     ASSERT_EQ(store().createKey(Hklm, "SOFTWARE\\ZEPHLANE\\Sub"), Status::Ok);
     ASSERT_EQ(store().createKey(Hklm, "Ärger"), Status::Ok);
@@ -154,7 +155,8 @@ TEST_F(SqliteRegistryStoreTest, NamesMatchRegardlessOfCaseAndKeepTheirFirstSpell
     EXPECT_EQ(runSql(path, "SELECT name FROM reg_values"), QStringList({"Language"}));
 }
 
-TEST_F(SqliteRegistryStoreTest, ValuesOfEveryKindReadBackUnchanged) {
+TEST_F(SqliteRegistryStoreTest, ValuesOfEveryKindReadBackUnchanged)
+{
     ASSERT_EQ(store().createKey(Hklm, "Kinds"), Status::Ok);
     const struct {
         const char* name;
@@ -177,7 +179,8 @@ TEST_F(SqliteRegistryStoreTest, ValuesOfEveryKindReadBackUnchanged) {
     }
 }
 
-TEST_F(SqliteRegistryStoreTest, QueryGivesMoreDataWhenTheValueIsLongerThanTheBuffer) {
+TEST_F(SqliteRegistryStoreTest, QueryGivesMoreDataWhenTheValueIsLongerThanTheBuffer)
+{
     const struct {
         qsizetype size;
         qsizetype maxBytes;
@@ -195,7 +198,8 @@ TEST_F(SqliteRegistryStoreTest, QueryGivesMoreDataWhenTheValueIsLongerThanTheBuf
     }
 }
 
-TEST_F(SqliteRegistryStoreTest, MissingKeysAndValuesAreReportedAndNothingIsCreated) {
+TEST_F(SqliteRegistryStoreTest, MissingKeysAndValuesAreReportedAndNothingIsCreated)
+{
     ASSERT_EQ(store().createKey(Hklm, "Present"), Status::Ok);
     RegistryValue out;
     EXPECT_EQ(query("Missing", "V", out), Status::KeyNotFound);
@@ -207,7 +211,8 @@ TEST_F(SqliteRegistryStoreTest, MissingKeysAndValuesAreReportedAndNothingIsCreat
     EXPECT_EQ(store().deleteKey(Hklm, "Missing"), Status::KeyNotFound);
 }
 
-TEST_F(SqliteRegistryStoreTest, DeleteKeyRefusesTheRootAndKeysWithSubKeysAndTakesTheValuesAlong) {
+TEST_F(SqliteRegistryStoreTest, DeleteKeyRefusesTheRootAndKeysWithSubKeysAndTakesTheValuesAlong)
+{
     ASSERT_EQ(store().createKey(Hklm, "A\\B"), Status::Ok);
     ASSERT_EQ(store().setValue(Hklm, "A\\B", "V", dword(7)), Status::Ok);
 
@@ -226,7 +231,8 @@ TEST_F(SqliteRegistryStoreTest, DeleteKeyRefusesTheRootAndKeysWithSubKeysAndTake
     EXPECT_EQ(store().openKey(Hklm, "A"), Status::KeyNotFound);
 }
 
-TEST_F(SqliteRegistryStoreTest, DeleteValueRemovesOnlyThatValue) {
+TEST_F(SqliteRegistryStoreTest, DeleteValueRemovesOnlyThatValue)
+{
     ASSERT_EQ(store().setValue(Hklm, "", "First", dword(1)), Status::Ok);
     ASSERT_EQ(store().setValue(Hklm, "", "Second", dword(2)), Status::Ok);
     EXPECT_EQ(store().deleteValue(Hklm, "", "FIRST"), Status::Ok);
@@ -236,7 +242,8 @@ TEST_F(SqliteRegistryStoreTest, DeleteValueRemovesOnlyThatValue) {
     EXPECT_EQ(out, dword(2));
 }
 
-TEST_F(SqliteRegistryStoreTest, WritesOfOneConnectionAreSeenByAnother) {
+TEST_F(SqliteRegistryStoreTest, WritesOfOneConnectionAreSeenByAnother)
+{
     const auto other = m_registry.openAgain();
     ASSERT_EQ(store().createKey(Hklm, "Software"), Status::Ok);
     ASSERT_EQ(store().setValue(Hklm, "Software", "One", dword(1)), Status::Ok);
@@ -252,7 +259,8 @@ TEST_F(SqliteRegistryStoreTest, WritesOfOneConnectionAreSeenByAnother) {
     EXPECT_EQ(store().deleteKey(Hklm, "Software"), Status::HasSubKeys);
 }
 
-TEST(SqliteRegistryStoreFile, SurvivesClosingAndOpeningAgain) {
+TEST(SqliteRegistryStoreFile, SurvivesClosingAndOpeningAgain)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("registry.db");
     ASSERT_EQ(SqliteRegistryStore(path).createKey(Hklm, "Kept"), Status::Ok);
@@ -263,7 +271,8 @@ TEST(SqliteRegistryStoreFile, SurvivesClosingAndOpeningAgain) {
     EXPECT_EQ(out, dword(5));
 }
 
-TEST(SqliteRegistryStoreFile, CreatesItsFolderAndKeepsTheFilesPrivate) {
+TEST(SqliteRegistryStoreFile, CreatesItsFolderAndKeepsTheFilesPrivate)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("data/zephlane/registry.db");
     SqliteRegistryStore store(path);
@@ -276,10 +285,11 @@ TEST(SqliteRegistryStoreFile, CreatesItsFolderAndKeepsTheFilesPrivate) {
     EXPECT_TRUE(isPrivate(path + "-wal"));
 }
 
-TEST(SqliteRegistryStoreFile, AnEmptyFileBecomesARegistry) {
+TEST(SqliteRegistryStoreFile, AnEmptyFileBecomesARegistry)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("registry.db");
-    writeFile(path, QByteArray());
+    ASSERT_TRUE(writeFile(path, QByteArray()));
     SqliteRegistryStore store(path);
 
     EXPECT_TRUE(store.isAvailable()) << store.problem().toStdString();
@@ -287,7 +297,8 @@ TEST(SqliteRegistryStoreFile, AnEmptyFileBecomesARegistry) {
     EXPECT_EQ(store.openKey(RegistryRoot::DynData, ""), Status::Ok);
 }
 
-void expectUnavailable(SqliteRegistryStore& store, const QString& path) {
+void expectUnavailable(SqliteRegistryStore& store, const QString& path)
+{
     EXPECT_FALSE(store.isAvailable());
     EXPECT_TRUE(store.problem().contains(QDir::toNativeSeparators(path))) << store.problem().toStdString();
     EXPECT_FALSE(store.createdNew());
@@ -300,7 +311,8 @@ void expectUnavailable(SqliteRegistryStore& store, const QString& path) {
     EXPECT_EQ(store.deleteKey(Hklm, "Software"), Status::Unavailable);
 }
 
-TEST(SqliteRegistryStoreFile, AFileThatIsNotOurRegistryIsLeftUntouched) {
+TEST(SqliteRegistryStoreFile, AFileThatIsNotOurRegistryIsLeftUntouched)
+{
     const struct {
         const char* what;
         std::function<void(const QString&)> make;
@@ -311,9 +323,9 @@ TEST(SqliteRegistryStoreFile, AFileThatIsNotOurRegistryIsLeftUntouched) {
              QByteArray bytes;
              for (int i = 0; i < 4096; ++i)
                  bytes.append(char(random() & 0xff));
-             writeFile(path, bytes);
+             ASSERT_TRUE(writeFile(path, bytes));
          }},
-        {"a text file", [](const QString& path) { writeFile(path, "[Settings]\nLanguage=1\n"); }},
+        {"a text file", [](const QString& path) { ASSERT_TRUE(writeFile(path, "[Settings]\nLanguage=1\n")); }},
         {"another program's database", [](const QString& path) { runSql(path, "CREATE TABLE notes (text TEXT)"); }},
         {"a registry of a newer version",
          [](const QString& path) {
@@ -326,7 +338,7 @@ TEST(SqliteRegistryStoreFile, AFileThatIsNotOurRegistryIsLeftUntouched) {
              QByteArray bytes = readFile(path);
              ASSERT_GE(bytes.size(), 3 * 4096);
              bytes.replace(4096, 4096, QByteArray(4096, '\xff'));
-             writeFile(path, bytes);
+             ASSERT_TRUE(writeFile(path, bytes));
          }},
     };
     for (const auto& c : cases) {
@@ -343,7 +355,8 @@ TEST(SqliteRegistryStoreFile, AFileThatIsNotOurRegistryIsLeftUntouched) {
     }
 }
 
-TEST(SqliteRegistryStoreFile, AFileThatCannotBeReadOrWrittenIsLeftUntouched) {
+TEST(SqliteRegistryStoreFile, AFileThatCannotBeReadOrWrittenIsLeftUntouched)
+{
     for (const auto permissions : {QFileDevice::Permissions(), QFileDevice::Permissions(QFileDevice::ReadOwner)}) {
         SCOPED_TRACE(permissions.toInt());
         QTemporaryDir dir;
@@ -362,10 +375,11 @@ TEST(SqliteRegistryStoreFile, AFileThatCannotBeReadOrWrittenIsLeftUntouched) {
     }
 }
 
-TEST(SqliteRegistryStoreFile, AFileThatCannotBeCreatedLeavesTheStoreUnavailable) {
+TEST(SqliteRegistryStoreFile, AFileThatCannotBeCreatedLeavesTheStoreUnavailable)
+{
     QTemporaryDir dir;
     const QString blocker = dir.filePath("not-a-folder");
-    writeFile(blocker, "x");
+    ASSERT_TRUE(writeFile(blocker, "x"));
     const QString path = blocker + "/registry.db";
     SqliteRegistryStore store(path);
 

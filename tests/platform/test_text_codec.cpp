@@ -5,7 +5,8 @@
 namespace zl::platform {
 namespace {
 
-TEST(TextCodec, DetectsUtf8AndFallsBackToWindows1252) {
+TEST(TextCodec, DetectsUtf8AndFallsBackToWindows1252)
+{
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -27,21 +28,25 @@ TEST(TextCodec, DetectsUtf8AndFallsBackToWindows1252) {
     }
 }
 
-TEST(TextCodec, DecodesWindows1252) {
+TEST(TextCodec, DecodesWindows1252)
+{
     EXPECT_EQ(decodeText("Portugu\xeas \x80", TextEncoding::Windows1252), QString::fromUtf8("Português €"));
 }
 
-TEST(TextCodec, DropsLeadingByteOrderMark) {
+TEST(TextCodec, DropsLeadingByteOrderMark)
+{
     EXPECT_EQ(decodeText("\xef\xbb\xbf[Main]", TextEncoding::Utf8), QStringLiteral("[Main]"));
 }
 
-TEST(TextCodec, EncodesWithoutByteOrderMark) {
+TEST(TextCodec, EncodesWithoutByteOrderMark)
+{
     const QString text = QString::fromUtf8("Português €");
     EXPECT_EQ(encodeText(text, TextEncoding::Utf8), QByteArray("Portugu\xc3\xaas \xe2\x82\xac"));
     EXPECT_EQ(encodeText(text, TextEncoding::Windows1252), QByteArray("Portugu\xeas \x80"));
 }
 
-TEST(TextCodec, EveryWindows1252ByteSurvivesTheRoundTrip) {
+TEST(TextCodec, EveryWindows1252ByteSurvivesTheRoundTrip)
+{
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte) {
         all.append(static_cast<char>(byte));

@@ -197,7 +197,8 @@ void TestForm2::windowKeepsItsDesignedSize()
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command7", "Command8", "Command9"})
+    for (const char* name :
+         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command7", "Command8", "Command9"})
         QVERIFY2(!control<QToolButton>(*window, name)->icon().isNull(), name);
 }
 
@@ -259,7 +260,8 @@ void TestForm2::controlsAreNamedForScreenReaders()
         QAccessibleInterface* flag = accessible(entry.flagControl);
         QCOMPARE(flag->role(), QAccessible::Button);
         QCOMPARE(flag->text(QAccessible::Name), QString::fromUtf8(entry.nativeName));
-        QVERIFY(flag->actionInterface() && flag->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(flag->actionInterface() &&
+                flag->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
     QVERIFY(!accessible("Image12")->text(QAccessible::Name).isEmpty());
     QVERIFY(!accessible("Image13")->text(QAccessible::Name).isEmpty());

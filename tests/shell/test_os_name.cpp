@@ -12,9 +12,8 @@ TEST(GetOsName, NamesTheSystemFromPlatformAndMinorVersion)
         std::uint32_t minorVersion;
         const char* name;
     } cases[] = {
-        {0, 0, "Win32s"},      {0, 51, "Win32s"},     {2, 0, "Windows NT"}, {2, 1, "Windows NT"},
-        {1, 0, "Windows 95"},  {1, 10, "Windows 98"}, {1, 90, "Windows ME"}, {1, 3, "Windows ME"},
-        {3, 0, ""},            {0xffffffff, 10, ""},
+        {0, 0, "Win32s"},      {0, 51, "Win32s"},     {2, 0, "Windows NT"}, {2, 1, "Windows NT"}, {1, 0, "Windows 95"},
+        {1, 10, "Windows 98"}, {1, 90, "Windows ME"}, {1, 3, "Windows ME"}, {3, 0, ""},           {0xffffffff, 10, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetOsName(OsVersionRecord{c.platformId, c.minorVersion}), c.name)

@@ -1,6 +1,7 @@
 #include "lang/language.h"
 #include "shell/system_summary.h"
 #include "stores/general2_registry.h"
+#include "support/files.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
@@ -14,13 +15,9 @@ TEST(KilobytesText, WholeKilobytesHaveNoFraction)
 {
     const QLocale c = QLocale::c();
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {268435456, "262144"},
-        {0, "0"},
-        {1024, "1"},
+        {268435456, "262144"},           {0, "0"},      {1024, "1"},
         {25769803776ull, "25165824"}, // 24 GiB: no 32-bit cap
-        {268435457, "262144.000976563"},
-        {1536, "1.5"},
-        {25769803777ull, "25165824.0009766"},
+        {268435457, "262144.000976563"}, {1536, "1.5"}, {25769803777ull, "25165824.0009766"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(shell::kilobytesText(bytes, c), text) << bytes;
@@ -36,10 +33,8 @@ TEST(KilobytesText, FractionUsesTheLocaleSeparatorWithoutGrouping)
 TEST(SystemSummaryText, FourLinesFromTheLanguageFileWithoutTrailingLineEnd)
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath("English.lng"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Language]\nOut1=System:\nOut2=Memory:\nPri4=KB of memory\n");
-    file.close();
+    ASSERT_TRUE(
+        test::writeFile(folder.filePath("English.lng"), "[Language]\nOut1=System:\nOut2=Memory:\nPri4=KB of memory\n"));
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;

@@ -12,7 +12,8 @@ namespace {
 // The program names files as WindowsDir + "\WIN.INI"; on disk the file is "win.ini".
 class General1Profile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(m_dir.isValid());
         QFile file(m_dir.filePath(QStringLiteral("win.ini")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -21,7 +22,8 @@ protected:
 
     QString windowsDir() const { return m_dir.path(); }
 
-    QByteArray winIni() const {
+    QByteArray winIni() const
+    {
         QFile file(m_dir.filePath(QStringLiteral("win.ini")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -32,7 +34,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-TEST_F(General1Profile, ReadsThroughABackslashPathRegardlessOfCase) {
+TEST_F(General1Profile, ReadsThroughABackslashPathRegardlessOfCase)
+{
     QString allBackslashes = windowsDir() + QStringLiteral("/WIN.INI");
     allBackslashes.replace(u'/', u'\\');
     for (const QString& file : {windowsDir() + QStringLiteral("\\WIN.INI"), allBackslashes}) {
@@ -48,14 +51,16 @@ TEST_F(General1Profile, ReadsThroughABackslashPathRegardlessOfCase) {
               QString());
 }
 
-TEST_F(General1Profile, WritesTheFileThatExistsInAnotherCase) {
+TEST_F(General1Profile, WritesTheFileThatExistsInAnotherCase)
+{
     General1::WriteProfileText(QStringLiteral("DIRECT3D"), QStringLiteral("mmx fastpath"), QStringLiteral("1"),
                                windowsDir() + QStringLiteral("\\WIN.INI"));
     EXPECT_TRUE(winIni().startsWith("[Direct3D]\r\nMMX Fastpath=1\r\n[Long]\r\n"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("win.ini")});
 }
 
-TEST_F(General1Profile, CreatesAMissingFileWithTheNameAsGiven) {
+TEST_F(General1Profile, CreatesAMissingFileWithTheNameAsGiven)
+{
     const QString file = windowsDir() + QStringLiteral("\\system.ini");
     General1::WriteProfileText(QStringLiteral("386Enh"), QStringLiteral("MaxBPs"), QStringLiteral("768"), file);
     EXPECT_EQ(General1::ReadProfileText(QStringLiteral("386enh"), QStringLiteral("maxbps"), file),
@@ -63,7 +68,8 @@ TEST_F(General1Profile, CreatesAMissingFileWithTheNameAsGiven) {
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("system.ini"), QStringLiteral("win.ini")}));
 }
 
-TEST_F(General1Profile, AFailedWriteChangesNothing) {
+TEST_F(General1Profile, AFailedWriteChangesNothing)
+{
     const QByteArray before = winIni();
     General1::WriteProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), QStringLiteral("a\nb"),
                                windowsDir() + QStringLiteral("\\WIN.INI"));

@@ -23,7 +23,8 @@ constexpr std::array AllRoots{RegistryRoot::ClassesRoot, RegistryRoot::CurrentUs
 
 // The value as the store holds it, or nothing.
 std::optional<RegistryValue> stored(platform::RegistryStore& store, RegistryRoot root, const QString& subKey,
-                                    const QString& name) {
+                                    const QString& name)
+{
     RegistryValue value;
     if (store.queryValue(root, subKey, name, 1024, value) != RegistryStatus::Ok)
         return std::nullopt;
@@ -35,11 +36,13 @@ protected:
     platform::SqliteRegistryStore& store() { return m_registry.store(); }
 
     // Puts a value in directly, with the key it needs.
-    void put(const QString& subKey, const QString& name, const RegistryValue& value) {
+    void put(const QString& subKey, const QString& name, const RegistryValue& value)
+    {
         ASSERT_EQ(store().createKey(LocalMachine, subKey), RegistryStatus::Ok);
         ASSERT_EQ(store().setValue(LocalMachine, subKey, name, value), RegistryStatus::Ok);
     }
-    std::optional<RegistryValue> stored(const QString& subKey, const QString& name) {
+    std::optional<RegistryValue> stored(const QString& subKey, const QString& name)
+    {
         return zl::stores::stored(store(), LocalMachine, subKey, name);
     }
     bool keyExists(const QString& subKey) { return store().openKey(LocalMachine, subKey) == RegistryStatus::Ok; }
@@ -49,7 +52,8 @@ protected:
     General2 m_general2{m_registry.store(), m_messages};
 };
 
-TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly) {
+TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly)
+{
     const struct {
         const char* name;
         std::uint32_t handle;
@@ -72,7 +76,8 @@ TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly) {
         EXPECT_EQ(RootKeyFromName(c.name), c.handle) << c.name;
 }
 
-TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash) {
+TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash)
+{
     const struct {
         const char* path;
         std::uint32_t root;
@@ -96,7 +101,8 @@ TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash) {
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
-TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage) {
+TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage)
+{
     for (const char* path : {"HKEY_LOCAL_MACHINE\\Software\\", "HKEY_LOCAL_MACHINE\\", "hkey_local_machine\\Software",
                              "Software\\HKEY_LOCAL_MACHINE", "HKEY", "\\", ""}) {
         SCOPED_TRACE(path);
@@ -110,7 +116,8 @@ TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage) {
 }
 
 // Every path operation stops at a rejected path or an unknown root: nothing is read or written.
-TEST(General2Paths, APathWithoutARootKeyChangesNothing) {
+TEST(General2Paths, APathWithoutARootKeyChangesNothing)
+{
     const struct {
         const char* path;
         int messagesPerCall;
@@ -149,7 +156,8 @@ TEST(General2Paths, APathWithoutARootKeyChangesNothing) {
     }
 }
 
-TEST_F(General2Test, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian) {
+TEST_F(General2Test, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian)
+{
     const struct {
         const char* what;
         RegistryValue value;
@@ -172,7 +180,8 @@ TEST_F(General2Test, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian) {
     }
 }
 
-TEST_F(General2Test, GetDwordValueFailsOnAMissingKeyOrValue) {
+TEST_F(General2Test, GetDwordValueFailsOnAMissingKeyOrValue)
+{
     put("Software", "Present", {platform::RegDword, QByteArray("\x07\0\0\0", 4)});
     const DwordRead missingKey = m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Missing", "Present");
     const DwordRead missingValue = m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Missing");
@@ -185,7 +194,8 @@ TEST_F(General2Test, GetDwordValueFailsOnAMissingKeyOrValue) {
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
-TEST_F(General2Test, SetDwordValueWritesFourLittleEndianBytes) {
+TEST_F(General2Test, SetDwordValueWritesFourLittleEndianBytes)
+{
     ASSERT_TRUE(keyExists(""));
     m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
     m_general2.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2);
@@ -196,7 +206,8 @@ TEST_F(General2Test, SetDwordValueWritesFourLittleEndianBytes) {
     EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\SOFTWARE", "NUMBER"), DwordRead::number(-2));
 }
 
-TEST_F(General2Test, SetStringValueWritesTheTextAsUtf8WithoutATerminator) {
+TEST_F(General2Test, SetStringValueWritesTheTextAsUtf8WithoutATerminator)
+{
     m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
     for (const QString& text : {QString("Zephlane"), QString("Grüße"), QString()}) {
         SCOPED_TRACE(text.toStdString());
@@ -205,7 +216,8 @@ TEST_F(General2Test, SetStringValueWritesTheTextAsUtf8WithoutATerminator) {
     }
 }
 
-TEST_F(General2Test, WritesNeedAnExistingKeyWhichCreateKeyProvides) {
+TEST_F(General2Test, WritesNeedAnExistingKeyWhichCreateKeyProvides)
+{
     const struct {
         const char* what;
         std::function<void(const QString& path)> write;
@@ -227,7 +239,8 @@ TEST_F(General2Test, WritesNeedAnExistingKeyWhichCreateKeyProvides) {
     }
 }
 
-TEST_F(General2Test, DeleteKeyRemovesALeafKeyWithItsValuesOnly) {
+TEST_F(General2Test, DeleteKeyRemovesALeafKeyWithItsValuesOnly)
+{
     put("Software\\Parent\\Child", "V", {platform::RegSz, "x"});
 
     m_general2.DeleteKey(Hklm, "Software\\Parent");
@@ -243,7 +256,8 @@ TEST_F(General2Test, DeleteKeyRemovesALeafKeyWithItsValuesOnly) {
     EXPECT_TRUE(keyExists("Software\\Parent"));
 }
 
-TEST_F(General2Test, DeleteValueRemovesTheValueAndLeavesTheKeyBehind) {
+TEST_F(General2Test, DeleteValueRemovesTheValueAndLeavesTheKeyBehind)
+{
     put("Software\\Run", "LaneBoost", {platform::RegSz, "zephlane /HIDE"});
     put("Software\\Run", "Other", {platform::RegSz, "other"});
 
@@ -260,7 +274,8 @@ TEST_F(General2Test, DeleteValueRemovesTheValueAndLeavesTheKeyBehind) {
         EXPECT_EQ(store().openKey(root, "Software\\Ghost"), RegistryStatus::KeyNotFound);
 }
 
-TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten) {
+TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath("registry.db");
     QFile file(path);

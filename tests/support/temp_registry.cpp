@@ -2,7 +2,9 @@
 
 namespace zl::test {
 
-TempRegistry::TempRegistry() : m_store(std::make_unique<platform::SqliteRegistryStore>(path())) {}
+TempRegistry::TempRegistry() : m_store(std::make_unique<platform::SqliteRegistryStore>(path()))
+{
+}
 
 QString TempRegistry::path() const
 {
