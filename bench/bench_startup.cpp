@@ -27,6 +27,25 @@ double residentKilobytes()
     return 0;
 }
 
+// Memory held by the process and by one shown window once start-up has settled. Runs first, so that
+// nothing else has been loaded yet.
+void shownWindowResidentMemory(benchmark::State& state)
+{
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2(registry.store(), messages);
+    stores::createDefaultKeys(general2);
+    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+    const double before = residentKilobytes();
+    shell::Form2 window(general2, language, {{}, "/tmp", "bench", 1024});
+    window.load();
+    for (auto _ : state)
+        QApplication::processEvents();
+    state.counters["rss_kib"] = residentKilobytes();
+    state.counters["window_kib"] = residentKilobytes() - before;
+}
+BENCHMARK(shownWindowResidentMemory)->Iterations(10);
+
 // From an empty registry file to the window on screen, as a fresh start does it.
 void startupToShownWindow(benchmark::State& state)
 {
@@ -46,24 +65,6 @@ void startupToShownWindow(benchmark::State& state)
     state.counters["rss_kib_after"] = residentKilobytes();
 }
 BENCHMARK(startupToShownWindow)->Unit(benchmark::kMillisecond);
-
-// Memory held by one shown window once start-up has settled.
-void shownWindowResidentMemory(benchmark::State& state)
-{
-    test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(general2);
-    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
-    const double before = residentKilobytes();
-    shell::Form2 window(general2, language, {{}, "/tmp", "bench", 1024});
-    window.load();
-    for (auto _ : state)
-        QApplication::processEvents();
-    state.counters["rss_kib"] = residentKilobytes();
-    state.counters["window_kib"] = residentKilobytes() - before;
-}
-BENCHMARK(shownWindowResidentMemory)->Iterations(10);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "platform/widget_message_boxes.h"
 #include "shell/form2_main_window.h"
 #include "shell/hide_switch.h"
-#include "stores/default_registry.h"
+#include "shell/registry_startup.h"
 #include "stores/general2_registry.h"
 
 #include <QApplication>
@@ -21,10 +21,7 @@ int main(int argc, char* argv[])
     platform::WidgetMessageBoxes messages;
     platform::SqliteRegistryStore store(facts::registryFile());
     const stores::General2 registry(store, messages);
-    if (!store.isAvailable())
-        messages.warn("Zephlane", store.problem());
-    else if (store.createdNew())
-        stores::createDefaultKeys(registry);
+    shell::prepareRegistry(store, registry, messages);
 
     lang::Language language(registry, facts::programFolder());
     shell::Form2 window(registry, language,
