@@ -4,20 +4,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DZEPHLANE_BUILD_TESTS=OFF -DZEPHLANE_BUILD_BENCH=OFF
+"$root/scripts/build.sh" zephlane
 program="${ZEPHLANE_BUILD_DIR:-$root/build}/zephlane/zephlane"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$program" "$@"
 fi
 
-display=:$((90 + RANDOM % 100))
+. "$root/scripts/virtual-display.sh"
+start_virtual_display
+display=$virtual_display
 port=${ZEPHLANE_VNC_PORT:-5900}
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp &
-xvfb=$!
 vnc=
-trap 'kill $xvfb ${vnc:-} 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $virtual_display_pid ${vnc:-} 2>/dev/null || true' EXIT
 x11vnc -display "$display" -localhost -rfbport "$port" -forever -nopw -quiet -bg -o /dev/null >/dev/null 2>&1 &&
     vnc=$(pgrep -n -f "x11vnc -display $display") || true
 

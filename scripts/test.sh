@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-ctest --test-dir "${ZEPHLANE_BUILD_DIR:-$root/build}" --output-on-failure --timeout 300 -j "$(nproc)"
+ctest --test-dir "${ZEPHLANE_BUILD_DIR:-$root/build}" --output-on-failure --no-tests=error --timeout 300 -j "$(nproc)"

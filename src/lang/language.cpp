@@ -3,11 +3,11 @@
 #include "lang/language_table.h"
 #include "stores/general1_profile.h"
 #include "stores/general2_registry.h"
+#include "stores/program_names.h"
 
 namespace zl::lang {
 
 namespace {
-constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 constexpr const char* LanguageValue = "Language";
 } // namespace
 
@@ -23,7 +23,8 @@ void Language::ResolveLanguage()
     for (const LanguageEntry& entry : languageTable()) {
         if (entry.code == 1)
             continue;
-        const std::optional<bool> matches = m_registry.GetDwordValue(SoftwareKey, LanguageValue).equals(entry.code);
+        const std::optional<bool> matches =
+            m_registry.GetDwordValue(stores::SoftwareKey, LanguageValue).equals(entry.code);
         if (!matches || *matches) {
             m_languageFile = QString::fromUtf8(entry.file);
             return;

@@ -25,8 +25,6 @@ public:
     const QString& LanguageFile() const { return m_languageFile; }
     void setLanguageFile(const QString& file) { m_languageFile = file; }
 
-    const QString& programFolder() const { return m_programFolder; }
-
 private:
     const stores::General2& m_registry;
     QString m_programFolder;

@@ -5,12 +5,12 @@ namespace zl::lang {
 namespace {
 
 constexpr std::array<LanguageEntry, 6> Languages{{
-    {1, EnglishFile, "Image6", "p=01", "English"},
-    {2, "\\Portugues.lng", "Image7", "p=02", "Português (Brasil)"},
-    {3, "\\Swedish.lng", "Image9", "p=03", "Svenska"},
-    {4, "\\French.lng", "Image10", "p=04", "Français"},
-    {5, "\\Spanish.lng", "Image11", "p=05", "Español"},
-    {6, "\\Portugal.lng", "Image14", "p=06", "Português (Portugal)"},
+    {1, EnglishFile, "Image6", "flags/english.svg", "p=01", "English"},
+    {2, "\\Portugues.lng", "Image7", "flags/portugues.svg", "p=02", "Português (Brasil)"},
+    {3, "\\Swedish.lng", "Image9", "flags/swedish.svg", "p=03", "Svenska"},
+    {4, "\\French.lng", "Image10", "flags/french.svg", "p=04", "Français"},
+    {5, "\\Spanish.lng", "Image11", "flags/spanish.svg", "p=05", "Español"},
+    {6, "\\Portugal.lng", "Image14", "flags/portugal.svg", "p=06", "Português (Portugal)"},
 }};
 
 constexpr std::array Keys{

@@ -6,12 +6,13 @@
 
 namespace zl::lang {
 
-// One offered language: its stored code, its file beside the program, its flag picture on the home
+// One offered language: its stored code, its file beside the program, its flag control and picture on the home
 // page, and its query on the translator page.
 struct LanguageEntry {
     int code;
     const char* file;
     const char* flagControl;
+    const char* flagPicture;
     const char* translatorQuery;
     const char* nativeName; // how a flag names itself to screen readers
 };

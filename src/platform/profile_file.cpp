@@ -235,16 +235,15 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
     if (!isWritable(sectionName, keyName, value) || isMarkedReadOnly(path)) {
         return false;
     }
-    std::optional<QByteArray> bytes = readBytes(path);
+    const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) {
         return false;
     }
-    TextEncoding encoding = detectEncoding(*bytes);
+    // A legacy file that cannot hold the new text is refused rather than converted: every other byte of the
+    // file stays as it was, and no character is lost.
+    const TextEncoding encoding = detectEncoding(*bytes);
     if (!canEncode(sectionName + keyName + value, encoding)) {
-        // Rather than lose characters, a legacy file that cannot hold the new text becomes UTF-8 as a whole;
-        // its other text stays the same, now in the encoding every reader tries first.
-        bytes = encodeText(decodeText(*bytes, encoding), TextEncoding::Utf8);
-        encoding = TextEncoding::Utf8;
+        return false;
     }
     return saveAtomically(path, withEntry(*bytes, encoding, sectionName, keyName, value));
 }

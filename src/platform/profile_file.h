@@ -11,10 +11,10 @@ namespace zl::platform {
 QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars);
 
 // Changes only the entry's own line (or appends the key to its section, or the section to the file),
-// keeps every other byte, and replaces the file atomically. Creates a missing file. A Windows-1252 file
-// that cannot hold the new text is turned into UTF-8 as a whole. Gives false when the file could not be
-// read or written, is marked read-only, or the entry cannot be written as given (a line break in it, a
-// key that would read as something else); the file is then left as it was.
+// keeps every other byte, and replaces the file atomically. Creates a missing file. Gives false when the
+// file could not be read or written, is marked read-only, or the entry cannot be written as given (a line
+// break in it, a key that would read as something else, text that a Windows-1252 file cannot hold); the
+// file is then left as it was.
 bool writeProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
 
 } // namespace zl::platform

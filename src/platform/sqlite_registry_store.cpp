@@ -158,12 +158,14 @@ std::optional<qint64> findKey(sqlite3* db, RegistryRoot root, const QString& sub
 }
 
 // Puts the schema and the seven root keys into an empty file. Another process may be doing the
-// same at this moment, so the check is repeated inside the write transaction.
-void createSchema(sqlite3* db)
+// same at this moment, so the check is repeated inside the write transaction; gives whether this
+// call was the one that created the tables.
+bool createSchema(sqlite3* db)
 {
     exec(db, "PRAGMA journal_mode = WAL");
     exec(db, "BEGIN IMMEDIATE");
-    if (scalar(db, "SELECT count(*) FROM sqlite_schema") == 0) {
+    const bool empty = scalar(db, "SELECT count(*) FROM sqlite_schema") == 0;
+    if (empty) {
         exec(db, SchemaSql);
         for (auto root = rootId(RegistryRoot::ClassesRoot); root <= rootId(RegistryRoot::DynData); ++root)
             Statement(db, "INSERT INTO reg_keys (id, parent, name, folded) VALUES (?1, NULL, '', '')", root).step();
@@ -171,6 +173,7 @@ void createSchema(sqlite3* db)
         exec(db, QByteArray("PRAGMA user_version = " + QByteArray::number(SchemaVersion)).constData());
     }
     exec(db, "COMMIT");
+    return empty;
 }
 
 QString unusable(const QString& path, const QString& why)
@@ -189,28 +192,35 @@ QString damaged(const QString& path)
     return unusable(path, QStringLiteral("is damaged or is not a database and is left untouched"));
 }
 
-// Looks at the file with reads only and decides whether it may be used; an empty file gets the
-// schema. Gives why the file cannot be used, or an empty text.
-QString prepareFile(sqlite3* db, const QString& path)
+// What an open found: why the file cannot be used (empty when it can), and whether this open put
+// the schema in.
+struct Prepared {
+    QString problem;
+    bool createdSchema = false;
+};
+
+// Looks at the file with reads only and decides whether it may be used; an empty file gets the schema.
+Prepared prepareFile(sqlite3* db, const QString& path)
 {
     if (sqlite3_db_readonly(db, "main") == 1)
-        return unusable(path, QStringLiteral("cannot be written"));
+        return {unusable(path, QStringLiteral("cannot be written"))};
     const qint64 objects = scalar(db, "SELECT count(*) FROM sqlite_schema");
     const qint64 application = scalar(db, "PRAGMA application_id");
     const qint64 version = scalar(db, "PRAGMA user_version");
+    Prepared prepared;
     if (objects == 0 && application == 0 && version == 0) {
-        createSchema(db);
+        prepared.createdSchema = createSchema(db);
     } else {
         if (application != ApplicationId || version != SchemaVersion)
-            return unusable(path,
-                            QStringLiteral("belongs to another program or a newer Zephlane and is left untouched"));
+            return {
+                unusable(path, QStringLiteral("belongs to another program or a newer Zephlane and is left untouched"))};
         Statement check(db, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != QLatin1String("ok"))
-            return damaged(path);
+            return {damaged(path)};
         exec(db, "PRAGMA journal_mode = WAL");
     }
     exec(db, "PRAGMA foreign_keys = ON");
-    return QString();
+    return prepared;
 }
 
 // Creates the file empty and private to its owner; SQLite gives its journal files the same mode.
@@ -237,9 +247,8 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path)
 {
     if (!QFileInfo::exists(path)) {
         QString error;
-        m_createdNew = createPrivateFile(path, error);
         // Another process may have created it in the meantime.
-        if (!m_createdNew && !QFileInfo::exists(path)) {
+        if (!createPrivateFile(path, error) && !QFileInfo::exists(path)) {
             m_problem = unusable(path, QStringLiteral("cannot be created (%1)").arg(error));
             return;
         }
@@ -254,7 +263,9 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path)
     }
     sqlite3_busy_timeout(m_db->db, BusyTimeoutMs);
     try {
-        m_problem = prepareFile(m_db->db, path);
+        const Prepared prepared = prepareFile(m_db->db, path);
+        m_problem = prepared.problem;
+        m_createdNew = prepared.createdSchema;
     } catch (const SqlError& error) {
         m_problem = isDamage(error.code) ? damaged(path) : cannotOpen(path, error.message);
     }

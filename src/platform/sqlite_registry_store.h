@@ -22,7 +22,8 @@ public:
     bool isAvailable() const;
     // Why the store is unavailable, for the user.
     QString problem() const;
-    // True when this open created the file, so that its first content can be put in.
+    // True when this open put the schema into the file, new or found empty, so that its first content
+    // can be put in. Of several processes opening an empty file at once, only one gets true.
     bool createdNew() const;
 
     RegistryStatus openKey(RegistryRoot root, const QString& subKey) override;

@@ -1,41 +1,12 @@
 #include "platform/system_facts.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 #include <unistd.h>
 
 namespace zl::platform::system_facts {
-
-namespace {
-
-QString ensuredFolder(const QString& path)
-{
-    QDir().mkpath(path);
-    return path;
-}
-
-QString osReleaseValue(const QString& file, const QByteArray& key)
-{
-    QFile release(file);
-    if (!release.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    const QByteArray prefix = key + '=';
-    while (!release.atEnd()) {
-        const QByteArray line = release.readLine().trimmed();
-        if (!line.startsWith(prefix))
-            continue;
-        QByteArray value = line.mid(prefix.size());
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return QString::fromUtf8(value);
-    }
-    return {};
-}
-
-} // namespace
 
 std::optional<std::uint64_t> totalPhysicalMemory()
 {
@@ -46,11 +17,29 @@ std::optional<std::uint64_t> totalPhysicalMemory()
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
+QString prettyNameFromOsRelease(const QByteArray& osRelease)
+{
+    static const QByteArray prefix = "PRETTY_NAME=";
+    for (const QByteArray& rawLine : osRelease.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (!line.startsWith(prefix))
+            continue;
+        QByteArray value = line.mid(prefix.size());
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return QString::fromUtf8(value);
+    }
+    return {};
+}
+
 QString systemName()
 {
     // os-release names the system; /usr/lib holds the vendor's copy when /etc has none.
-    for (const QString& file : {QStringLiteral("/etc/os-release"), QStringLiteral("/usr/lib/os-release")}) {
-        const QString name = osReleaseValue(file, "PRETTY_NAME");
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString name = prettyNameFromOsRelease(file.readAll());
         if (!name.isEmpty())
             return name;
     }
@@ -62,22 +51,9 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString dataFolder()
+QString userDataFolder()
 {
-    return ensuredFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/zephlane");
-}
-
-QString registryFile()
-{
-    const QString chosen = qEnvironmentVariable("ZEPHLANE_REGISTRY");
-    return chosen.isEmpty() ? dataFolder() + "/registry.db" : chosen;
-}
-
-QString windowsDirectory()
-{
-    if (qEnvironmentVariableIsSet("WinDir"))
-        return qEnvironmentVariable("WinDir");
-    return ensuredFolder(dataFolder() + "/windows");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
 } // namespace zl::platform::system_facts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -14,19 +15,14 @@ std::optional<std::uint64_t> totalPhysicalMemory();
 
 // The running system's name for people, from os-release (PRETTY_NAME), or empty.
 QString systemName();
+// PRETTY_NAME from the text of an os-release file, without its quotes; empty when it has none.
+QString prettyNameFromOsRelease(const QByteArray& osRelease);
 
 // The folder that holds the running program file.
 QString programFolder();
 
-// The user's data folder for this program ($XDG_DATA_HOME/zephlane), created when missing.
-QString dataFolder();
-
-// The registry file: ZEPHLANE_REGISTRY when set, else registry.db in the data folder.
-QString registryFile();
-
-// The value of "WinDir" as it stands when set (even empty); otherwise a folder in the data folder,
-// created when missing.
-QString windowsDirectory();
+// The user's data folder ($XDG_DATA_HOME, normally ~/.local/share).
+QString userDataFolder();
 
 } // namespace system_facts
 } // namespace zl::platform

@@ -11,9 +11,7 @@ class WidgetMessageBoxes final : public MessageBoxes {
 public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
-    void inform(const QString& caption, const QString& text) override;
     void warn(const QString& caption, const QString& text) override;
-    bool askYesNo(const QString& caption, const QString& text) override;
 
 private:
     QWidget* m_owner = nullptr;

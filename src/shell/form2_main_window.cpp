@@ -8,6 +8,7 @@
 #include "shell/system_summary.h"
 #include "shell/twips.h"
 #include "stores/general2_registry.h"
+#include "stores/program_names.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,7 +24,6 @@ namespace zl::shell {
 namespace {
 
 constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
-constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 constexpr int WindowWidth = 9855;
 constexpr int ButtonWidth = 1335;
 constexpr int ButtonHeight = 615;
@@ -87,7 +87,8 @@ QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
 Form2::Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_registry(registry), m_language(language), m_facts(std::move(facts))
+      m_registry(registry), m_language(language), m_facts(std::move(facts)),
+      m_background(programPicture("background.svg"))
 {
     setObjectName("Form2");
     setWindowIcon(programPicture("icon.svg"));
@@ -121,9 +122,8 @@ void Form2::buildHomePage()
     const QPoint flagPlaces[] = {{5160, 480}, {6120, 480}, {5160, 1080}, {6120, 1080}, {5160, 1680}, {6120, 1680}};
     int place = 0;
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
-        const QString file = QString::fromUtf8(entry.file).mid(1).chopped(4).toLower();
-        auto* flag = new ClickablePicture(programPicture("flags/" + file + ".svg"), QString::fromUtf8(entry.nativeName),
-                                          m_frame2);
+        auto* flag = new ClickablePicture(programPicture(QString::fromUtf8(entry.flagPicture)),
+                                          QString::fromUtf8(entry.nativeName), m_frame2);
         flag->setObjectName(entry.flagControl);
         flag->setGeometry(twipsRect(flagPlaces[place].x(), flagPlaces[place].y(), 915, 480));
         ++place;
@@ -166,23 +166,19 @@ void Form2::buildButtonRow()
 void Form2::load()
 {
     m_trayAlreadyRemoved = 0;
-    m_windowsDir = m_facts.windowsDir;
-    m_graphSettings = {0x0000FF, 0x00FF00, 256000};
     m_language.ResolveLanguage();
     setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
-    m_totalPhys = m_facts.totalPhysicalMemory.value_or(0);
-    m_osName = m_facts.osName;
-    m_label1->setText(SystemSummaryText(m_language, m_osName, m_totalPhys));
+    m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
     applyCaptions();
     setFixedHeight(twips(5520 + 975 + 380));
     applyPictures();
     readPopupBlockerState();
 
-    if (isHideSwitch(m_facts.argumentText))
-        return;
+    // Centred now, so that a window started hidden appears centred when it is first shown.
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(screen.center() - rect().center());
-    show();
+    if (!isHideSwitch(m_facts.argumentText))
+        show();
 }
 
 void Form2::applyCaptions()
@@ -217,7 +213,7 @@ void Form2::applyPictures()
 void Form2::readPopupBlockerState()
 {
     // A value that cannot be read starts the blocker on, as for 1.
-    const std::optional<bool> on = m_registry.GetDwordValue(SoftwareKey, "NoPopup").equals(1);
+    const std::optional<bool> on = m_registry.GetDwordValue(stores::SoftwareKey, "NoPopup").equals(1);
     m_popupBlockerOn = on.value_or(true) ? 1 : 0;
     const QIcon picture = ImageList1(m_popupBlockerOn ? PopupOnPicture : PopupOffPicture);
     if (!picture.isNull())
@@ -248,9 +244,11 @@ void Form2::changeEvent(QEvent* event)
 
 void Form2::paintEvent(QPaintEvent*)
 {
-    static const QIcon background = programPicture("background.svg");
+    // A busy pointer set while a dialog opened ends when the window is drawn again.
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
     QPainter painter(this);
-    background.paint(&painter, rect());
+    m_background.paint(&painter, rect());
 }
 
 } // namespace zl::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -25,13 +26,6 @@ struct StartupFacts {
     std::optional<std::uint64_t> totalPhysicalMemory;
 };
 
-// Colours of the traffic graph as 0x00BBGGRR, and its vertical scale in bytes.
-struct GraphSettings {
-    std::uint32_t GraphRecvColor = 0;
-    std::uint32_t GraphSentColor = 0;
-    std::int32_t GraphScale = 0;
-};
-
 // The main window: home page, optimization page and the button row. It hides rather than closes in
 // everyday use; closing it ends the program.
 class Form2 final : public QWidget {
@@ -43,12 +37,10 @@ public:
     // text asks to start hidden.
     void load();
 
-    const QString& WindowsDir() const { return m_windowsDir; }
-    const QString& OsName() const { return m_osName; }
+    const QString& WindowsDir() const { return m_facts.windowsDir; }
+    const QString& OsName() const { return m_facts.osName; }
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
-
-    const GraphSettings& graphSettings() const { return m_graphSettings; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -67,13 +59,10 @@ private:
     const stores::General2& m_registry;
     lang::Language& m_language;
     const StartupFacts m_facts;
+    const QIcon m_background;
 
-    QString m_windowsDir;
-    QString m_osName;
-    std::uint64_t m_totalPhys = 0;
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
-    GraphSettings m_graphSettings;
 
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;

@@ -4,8 +4,10 @@
 #include "platform/widget_message_boxes.h"
 #include "shell/form2_main_window.h"
 #include "shell/hide_switch.h"
+#include "shell/program_paths.h"
 #include "shell/registry_startup.h"
 #include "stores/general2_registry.h"
+#include "stores/program_names.h"
 
 #include <QApplication>
 
@@ -13,20 +15,27 @@ using namespace zl;
 
 int main(int argc, char* argv[])
 {
+    // Read before Qt takes its own switches out: the argument text is everything after the program.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString argumentText = shell::argumentText(arguments);
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Zephlane");
+    QApplication::setApplicationName(stores::ProgramTitle);
     QApplication::setDesktopFileName("zephlane");
 
     namespace facts = platform::system_facts;
     platform::WidgetMessageBoxes messages;
-    platform::SqliteRegistryStore store(facts::registryFile());
+    const QString dataFolder = facts::userDataFolder();
+    platform::SqliteRegistryStore store(shell::registryFile(dataFolder));
     const stores::General2 registry(store, messages);
     shell::prepareRegistry(store, registry, messages);
 
     lang::Language language(registry, facts::programFolder());
-    shell::Form2 window(registry, language,
-                        {shell::argumentText(QApplication::arguments()), facts::windowsDirectory(), facts::systemName(),
-                         facts::totalPhysicalMemory()});
+    shell::Form2 window(
+        registry, language,
+        {argumentText, shell::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();
     return QApplication::exec();

@@ -3,6 +3,7 @@
 #include "platform/message_boxes.h"
 #include "platform/sqlite_registry_store.h"
 #include "stores/default_registry.h"
+#include "stores/program_names.h"
 
 namespace zl::shell {
 
@@ -10,7 +11,7 @@ void prepareRegistry(const platform::SqliteRegistryStore& store, const stores::G
                      platform::MessageBoxes& messages)
 {
     if (!store.isAvailable())
-        messages.warn("Zephlane", store.problem());
+        messages.warn(stores::ProgramTitle, store.problem());
     else if (store.createdNew())
         stores::createDefaultKeys(registry);
 }

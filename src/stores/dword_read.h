@@ -5,17 +5,14 @@
 
 namespace zl::stores {
 
-// What a registry number read gives: a number, the failure result (the key or value could not be
-// read) or nothing (the path was rejected or named no root key). Callers must keep the three apart.
+// What a registry number read gives: a number, the failure result ("Error": the key or value could not
+// be read) or nothing (the path was rejected or named no root key). Callers must keep the three apart.
 class DwordRead {
 public:
-    enum class Kind { Number, Failure, Nothing };
-
     static DwordRead number(std::int32_t value) { return DwordRead(Kind::Number, value); }
     static DwordRead failure() { return DwordRead(Kind::Failure, 0); }
     static DwordRead nothing() { return DwordRead(Kind::Nothing, 0); }
 
-    Kind kind() const { return m_kind; }
     bool isFailure() const { return m_kind == Kind::Failure; }
 
     // Compares with a number: nothing compares as 0; the failure result is no number, so the
@@ -26,24 +23,16 @@ public:
             return std::nullopt;
         return m_value == other;
     }
-    // The number, with nothing as 0; no value for the failure result.
-    std::optional<std::int32_t> value() const
-    {
-        if (m_kind == Kind::Failure)
-            return std::nullopt;
-        return m_value;
-    }
 
     friend bool operator==(const DwordRead&, const DwordRead&) = default;
 
 private:
+    enum class Kind { Number, Failure, Nothing };
+
     DwordRead(Kind kind, std::int32_t value) : m_kind(kind), m_value(value) {}
 
     Kind m_kind;
     std::int32_t m_value;
 };
-
-// The failure result shows itself as this text.
-inline constexpr const char* ReadFailure = "Error";
 
 } // namespace zl::stores

@@ -1,6 +1,7 @@
 #include "stores/general2_registry.h"
 
 #include "platform/message_boxes.h"
+#include "stores/program_names.h"
 
 #include <QLatin1StringView>
 #include <array>
@@ -63,7 +64,7 @@ General2::General2(platform::RegistryStore& store, platform::MessageBoxes& messa
 std::optional<SplitPath> General2::SplitKeyPath(const QString& path) const
 {
     if (path.endsWith(Separator) || !path.startsWith(QLatin1StringView("HKEY_"))) {
-        m_messages.warn(QStringLiteral("Zephlane"), QStringLiteral("Incorrect Format:\n\n") + path);
+        m_messages.warn(ProgramTitle, QStringLiteral("Incorrect Format:\n\n") + path);
         return std::nullopt;
     }
     const qsizetype separator = path.indexOf(Separator);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Starts the real program on a virtual X display with a registry whose stored language is Spanish,
-# and reads the caption of its window back from the X server.
+# Starts the real program on a virtual X display with a registry whose stored language is Spanish, reads
+# the caption of its window back from the X server, and checks the "/HIDE" switch as the command line
+# gives it, before Qt takes its own switches out.
 set -euo pipefail
 program=$1 seed=$2 spanish=$3
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+. "$(dirname "$0")/../../scripts/virtual-display.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -11,23 +13,39 @@ cleanup() { kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true; rm 
 trap cleanup EXIT
 
 "$seed" "$work/registry.db" 'HKEY_LOCAL_MACHINE\Software' Language 5
+start_virtual_display
+pids+=("$virtual_display_pid")
+export DISPLAY=$virtual_display
 
-display=:$((200 + RANDOM % 300))
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-
-# No session bus for this run: keep the user's ~/.dbus untouched.
-DISPLAY=$display QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
-    XDG_DATA_HOME="$work/data" ZEPHLANE_REGISTRY="$work/registry.db" "$program" >"$work/out.log" 2>&1 &
-pids+=($!)
-
-expected="Zephlane Version Orvex - $(sed -n 's/^Pri2=//p' "$spanish")"
-window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --name 'Zephlane Version Orvex' | head -n1)
-caption=$(DISPLAY=$display xdotool getwindowname "$window")
-echo "caption: $caption"
-if [ "$caption" != "$expected" ]; then
-    echo "expected: $expected"
+# Starts the program with the given arguments; no session bus, so the user's ~/.dbus stays untouched.
+start() {
+    QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent XDG_DATA_HOME="$work/data" \
+        ZEPHLANE_REGISTRY="$work/registry.db" "$program" "$@" >"$work/out.log" 2>&1 &
+    running=$!
+    pids+=("$running")
+}
+visible_window() { timeout "$1" xdotool search --sync --onlyvisible --name 'Zephlane Version Orvex' 2>/dev/null | head -n1; }
+fail() {
+    echo "$1"
     cat "$work/out.log"
     exit 1
-fi
+}
+
+start
+window=$(visible_window 30 || true)
+[ -n "$window" ] || fail "no window appeared"
+caption=$(xdotool getwindowname "$window")
+expected="Zephlane Version Orvex - $(sed -n 's/^Pri2=//p' "$spanish")"
+echo "caption: $caption"
+[ "$caption" = "$expected" ] || fail "expected: $expected"
+kill "$running"
+
+# Qt's own switch after "/HIDE" still makes the argument text differ from "/HIDE".
+start /HIDE -reverse
+[ -n "$(visible_window 30 || true)" ] || fail "'/HIDE -reverse' hid the window"
+kill "$running"
+
+start /HIDE
+[ -z "$(visible_window 3 || true)" ] || fail "'/HIDE' showed the window"
+kill -0 "$running" || fail "the hidden program ended"
+echo "started hidden as asked"

@@ -1,7 +1,7 @@
 #include "platform/native_path.h"
+#include "support/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,8 +17,7 @@ protected:
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Sub")));
         for (const char* name :
              {"win.ini", "Sub/Data.txt", "pROFILE.ini", "Profile.ini", "PROFILE.INI", "proFile.ini"}) {
-            QFile file(m_dir.filePath(QString::fromLatin1(name)));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(test::writeFile(m_dir.filePath(QString::fromLatin1(name)), QByteArray()));
         }
     }
 

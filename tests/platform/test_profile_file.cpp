@@ -1,4 +1,5 @@
 #include "platform/profile_file.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 
 namespace zl::platform {
 namespace {
+
+using test::readFile;
 
 constexpr int maxChars = 2999;
 
@@ -19,16 +22,8 @@ protected:
 
     QString create(const QByteArray& bytes, const QString& name = QStringLiteral("test.ini")) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-
-    static QByteArray contents(const QString& filePath)
-    {
-        QFile file(filePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        EXPECT_TRUE(test::writeFile(path(name), bytes));
+        return path(name);
     }
 
     QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
@@ -188,9 +183,8 @@ TEST_F(ProfileFile, WritesOnlyTheEntryItself)
         {"legacy file stays legacy", "[Lang]\r\nName=Portugu\xeas\r\n", "Lang", "Other", QString::fromUtf8("Français"),
          "[Lang]\r\nName=Portugu\xeas\r\nOther=Fran\xe7"
          "ais\r\n"},
-        // Windows-1252 has no Japanese: the file turns into UTF-8 instead of losing the new text.
-        {"legacy file that cannot hold the value", "[Lang]\r\nName=Portugu\xeas\r\n", "Lang", "Other",
-         QString::fromUtf8("日本"), "[Lang]\r\nName=Portugu\xc3\xaas\r\nOther=\xe6\x97\xa5\xe6\x9c\xac\r\n"},
+        {"legacy file takes a character beyond Latin-1", "[Lang]\r\nName=Portugu\xeas\r\n", "Lang", "Price",
+         QString::fromUtf8("5 €"), "[Lang]\r\nName=Portugu\xeas\r\nPrice=5 \x80\r\n"},
         {"byte order mark stays", "\xef\xbb\xbf[Lang]\nName=x\n", "Lang", "Name", QString::fromUtf8("ê"),
          "\xef\xbb\xbf[Lang]\nName=\xc3\xaa\n"},
         {"byte order mark before a section without entries", "\xef\xbb\xbf[Lang]\n", "lang", "New", "z",
@@ -202,7 +196,7 @@ TEST_F(ProfileFile, WritesOnlyTheEntryItself)
         const QString section = QString::fromLatin1(c.section);
         const QString key = QString::fromLatin1(c.key);
         ASSERT_TRUE(writeProfileString(section, key, c.value, file));
-        EXPECT_EQ(contents(file).toStdString(), c.expected.toStdString());
+        EXPECT_EQ(readFile(file).toStdString(), c.expected.toStdString());
         EXPECT_EQ(readProfileString(section, key, file, maxChars), c.value);
     }
 }
@@ -211,7 +205,7 @@ TEST_F(ProfileFile, CreatesAMissingFile)
 {
     ASSERT_TRUE(writeProfileString(QStringLiteral("DirectDraw"), QStringLiteral("ModeXOnly"), QStringLiteral("1"),
                                    path(QStringLiteral("new.ini"))));
-    EXPECT_EQ(contents(path(QStringLiteral("new.ini"))), QByteArray("[DirectDraw]\nModeXOnly=1\n"));
+    EXPECT_EQ(readFile(path(QStringLiteral("new.ini"))), QByteArray("[DirectDraw]\nModeXOnly=1\n"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("new.ini")});
 }
 
@@ -240,7 +234,34 @@ TEST_F(ProfileFile, RefusesWritesItCannotDoSoundly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(writeProfileString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), c.value, file));
-        EXPECT_EQ(contents(file), original);
+        EXPECT_EQ(readFile(file), original);
+    }
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
+}
+
+// Windows-1252 has no Japanese: rather than turn the whole file into UTF-8 or lose the new text, the write
+// is refused.
+TEST_F(ProfileFile, RefusesTextALegacyFileCannotHold)
+{
+    const QByteArray original = "[Lang]\r\nName=Portugu\xeas\r\n";
+    const QString japanese = QString::fromUtf8("日本");
+    struct Case {
+        const char* name;
+        QString section;
+        QString key;
+        QString value;
+    };
+    const Case cases[] = {
+        {"value of an existing key", "Lang", "Name", japanese},
+        {"value of a new key", "Lang", "Other", japanese},
+        {"name of a new key", "Lang", japanese, "x"},
+        {"name of a new section", japanese, "Name", "x"},
+    };
+    const QString file = create(original);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(writeProfileString(c.section, c.key, c.value, file));
+        EXPECT_EQ(readFile(file).toStdString(), original.toStdString());
     }
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }
@@ -257,7 +278,7 @@ TEST_F(ProfileFile, FailsWithoutTouchingAnything)
         SCOPED_TRACE(target.toStdString());
         EXPECT_FALSE(writeProfileString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("x"), target));
     }
-    EXPECT_EQ(contents(readOnly), original);
+    EXPECT_EQ(readFile(readOnly), original);
     EXPECT_TRUE(QDir(folder).isEmpty());
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("folder.ini"), QStringLiteral("readonly.ini")}));
 }
@@ -283,7 +304,7 @@ TEST_F(ProfileFile, ReplacesTheFileInsteadOfRewritingIt)
 
     // A reader that opened the file before the write still sees the whole old file.
     EXPECT_EQ(openBefore.readAll(), original);
-    EXPECT_EQ(contents(file), QByteArray("[Main]\nName=x\n"));
+    EXPECT_EQ(readFile(file), QByteArray("[Main]\nName=x\n"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }
 

@@ -1,12 +1,12 @@
 #include "platform/sqlite_registry_store.h"
 #include "support/files.h"
+#include "support/registry_roots.h"
 #include "support/temp_registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -16,13 +16,11 @@ namespace zl::platform {
 namespace {
 
 using Status = RegistryStatus;
+using test::AllRoots;
 using test::readFile;
 using test::writeFile;
 
 constexpr auto Hklm = RegistryRoot::LocalMachine;
-constexpr std::array AllRoots{RegistryRoot::ClassesRoot, RegistryRoot::CurrentUser,     RegistryRoot::LocalMachine,
-                              RegistryRoot::Users,       RegistryRoot::PerformanceData, RegistryRoot::CurrentConfig,
-                              RegistryRoot::DynData};
 
 RegistryValue dword(std::uint32_t number)
 {
@@ -285,16 +283,38 @@ TEST(SqliteRegistryStoreFile, CreatesItsFolderAndKeepsTheFilesPrivate)
     EXPECT_TRUE(isPrivate(path + "-wal"));
 }
 
-TEST(SqliteRegistryStoreFile, AnEmptyFileBecomesARegistry)
+// Only the open that puts the schema in reports a new registry, whether it made the file or found it empty.
+TEST(SqliteRegistryStoreFile, CreatedNewTellsWhetherThisOpenPutTheSchemaIn)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("registry.db");
-    ASSERT_TRUE(writeFile(path, QByteArray()));
-    SqliteRegistryStore store(path);
-
-    EXPECT_TRUE(store.isAvailable()) << store.problem().toStdString();
-    EXPECT_FALSE(store.createdNew());
-    EXPECT_EQ(store.openKey(RegistryRoot::DynData, ""), Status::Ok);
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a brand-new path", [](const QString&) {}},
+        {"an existing empty file", [](const QString& path) { ASSERT_TRUE(writeFile(path, QByteArray())); }},
+        // Left by a crash between switching the journal mode and creating the tables.
+        {"a database without tables",
+         [](const QString& path) {
+             runSql(path, "PRAGMA journal_mode = WAL");
+             ASSERT_FALSE(readFile(path).isEmpty());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("registry.db");
+        c.make(path);
+        {
+            SqliteRegistryStore first(path);
+            ASSERT_TRUE(first.isAvailable()) << first.problem().toStdString();
+            EXPECT_TRUE(first.createdNew());
+            for (RegistryRoot root : AllRoots)
+                EXPECT_EQ(first.openKey(root, ""), Status::Ok) << std::hex << static_cast<std::uint32_t>(root);
+        }
+        SqliteRegistryStore second(path);
+        EXPECT_TRUE(second.isAvailable()) << second.problem().toStdString();
+        EXPECT_FALSE(second.createdNew());
+    }
 }
 
 void expectUnavailable(SqliteRegistryStore& store, const QString& path)

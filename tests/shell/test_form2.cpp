@@ -55,6 +55,7 @@ private slots:
     void hideSwitch_data();
     void hideSwitch();
     void windowKeepsItsDesignedSize();
+    void buttonsShowTheirPictures();
     void pagesTakeTurns();
     void hideButtonAndMinimizingHide();
     void missingLanguageFileLeavesCaptionsBlank();
@@ -197,9 +198,21 @@ void TestForm2::windowKeepsItsDesignedSize()
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    for (const char* name :
-         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command7", "Command8", "Command9"})
-        QVERIFY2(!control<QToolButton>(*window, name)->icon().isNull(), name);
+}
+
+void TestForm2::buttonsShowTheirPictures()
+{
+    const auto window = makeWindow();
+    const std::pair<const char*, int> pictures[] = {
+        {"Command1", 1},  {"Command2", 2}, {"Command5", 5},  {"Command7", 3},
+        {"Command4", 10}, {"Command3", 9}, {"Command8", 11}, {"Command9", 11},
+    };
+    for (const auto& [name, index] : pictures) {
+        const QImage shown = pictureOf(control<QToolButton>(*window, name)->icon());
+        QVERIFY2(!shown.isNull(), name);
+        QVERIFY2(shown == pictureOf(shell::ImageList1(index)), name);
+    }
+    QVERIFY(pictureOf(shell::ImageList1(1)) != pictureOf(shell::ImageList1(2)));
 }
 
 void TestForm2::pagesTakeTurns()

@@ -46,7 +46,6 @@ TEST(RegistryStartup, DamagedFileIsReportedOnceAndLeftAlone)
 
     Start start(path);
     ASSERT_EQ(start.messages.shown.size(), 1);
-    EXPECT_EQ(start.messages.shown[0].kind, "warn");
     EXPECT_TRUE(start.messages.shown[0].text.contains(path)) << start.messages.shown[0].text.toStdString();
 
     // The program runs on: reads fail, writes go nowhere, and nothing more is said.

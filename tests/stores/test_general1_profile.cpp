@@ -1,7 +1,7 @@
 #include "stores/general1_profile.h"
+#include "support/files.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,18 +15,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        QFile file(m_dir.filePath(QStringLiteral("win.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Direct3D]\r\nMMX Fastpath=0\r\n[Long]\r\nValue=" + QByteArray(3500, 'v') + "\r\n");
+        ASSERT_TRUE(
+            test::writeFile(m_dir.filePath(QStringLiteral("win.ini")),
+                            "[Direct3D]\r\nMMX Fastpath=0\r\n[Long]\r\nValue=" + QByteArray(3500, 'v') + "\r\n"));
     }
 
     QString windowsDir() const { return m_dir.path(); }
 
-    QByteArray winIni() const
-    {
-        QFile file(m_dir.filePath(QStringLiteral("win.ini")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray winIni() const { return test::readFile(m_dir.filePath(QStringLiteral("win.ini"))); }
 
     QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::Files); }
 

@@ -1,12 +1,13 @@
 #include "stores/general2_registry.h"
+#include "support/files.h"
 #include "support/recording_message_boxes.h"
+#include "support/registry_roots.h"
 #include "support/temp_registry.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace zl::stores {
 namespace {
@@ -14,12 +15,10 @@ namespace {
 using platform::RegistryRoot;
 using platform::RegistryStatus;
 using platform::RegistryValue;
+using test::AllRoots;
 
 constexpr std::uint32_t Hklm = 0x80000002;
 constexpr auto LocalMachine = RegistryRoot::LocalMachine;
-constexpr std::array AllRoots{RegistryRoot::ClassesRoot, RegistryRoot::CurrentUser,     RegistryRoot::LocalMachine,
-                              RegistryRoot::Users,       RegistryRoot::PerformanceData, RegistryRoot::CurrentConfig,
-                              RegistryRoot::DynData};
 
 // The value as the store holds it, or nothing.
 std::optional<RegistryValue> stored(platform::RegistryStore& store, RegistryRoot root, const QString& subKey,
@@ -109,7 +108,6 @@ TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage)
         m_messages.shown.clear();
         EXPECT_FALSE(m_general2.SplitKeyPath(path).has_value());
         ASSERT_EQ(m_messages.shown.size(), 1);
-        EXPECT_EQ(m_messages.shown[0].kind, "warn");
         EXPECT_EQ(m_messages.shown[0].caption, "Zephlane");
         EXPECT_EQ(m_messages.shown[0].text, QString("Incorrect Format:\n\n") + path);
     }
@@ -278,10 +276,7 @@ TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("registry.db");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a database\n");
-    file.close();
+    ASSERT_TRUE(test::writeFile(path, "not a database\n"));
 
     platform::SqliteRegistryStore store(path);
     ASSERT_FALSE(store.isAvailable());
@@ -297,8 +292,7 @@ TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
     EXPECT_EQ(general2.GetDwordValue("HKEY_NOWHERE", "V"), DwordRead::nothing());
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "not a database\n");
+    EXPECT_EQ(test::readFile(path), "not a database\n");
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace zl::shell {
+
+// Where the program keeps its files, below the user's data folder. Folders are created when missing.
+
+// The registry file: the one ZEPHLANE_REGISTRY names, else registry.db in <data>/zephlane.
+QString registryFile(const QString& userDataFolder);
+
+// The Windows directory: the value of "WinDir" as it stands when it is set (even empty), else
+// <data>/zephlane/windows.
+QString windowsDirectory(const QString& userDataFolder);
+
+} // namespace zl::shell
