@@ -14,6 +14,8 @@ namespace zl::platform::regedit {
 struct KeySection {
     QString path;
     QList<NamedValue> values;
+
+    friend bool operator==(const KeySection&, const KeySection&) = default;
 };
 
 // Reads a key and everything below it in one consistent state, depth first, sub-keys in name order.
