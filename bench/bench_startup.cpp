@@ -34,7 +34,7 @@ void shownWindowResidentMemory(benchmark::State& state)
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
     const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(general2);
+    stores::createDefaultKeys(registry.store());
     lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
     const double before = residentKilobytes();
     shell::Form2 window(general2, language, {{}, "/tmp", "bench", 1024});
@@ -53,7 +53,7 @@ void startupToShownWindow(benchmark::State& state)
         test::TempRegistry registry;
         test::RecordingMessageBoxes messages;
         const stores::General2 general2(registry.store(), messages);
-        stores::createDefaultKeys(general2);
+        stores::createDefaultKeys(registry.store());
         lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
         shell::Form2 window(
             general2, language,

@@ -1,10 +1,10 @@
 #include "lang/language.h"
+#include "platform/program_paths.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
 #include "shell/form2_main_window.h"
 #include "shell/hide_switch.h"
-#include "shell/program_paths.h"
 #include "shell/registry_startup.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
@@ -28,14 +28,14 @@ int main(int argc, char* argv[])
     namespace facts = platform::system_facts;
     platform::WidgetMessageBoxes messages;
     const QString dataFolder = facts::userDataFolder();
-    platform::SqliteRegistryStore store(shell::registryFile(dataFolder));
+    platform::SqliteRegistryStore store(platform::registryFile(dataFolder));
     const stores::General2 registry(store, messages);
-    shell::prepareRegistry(store, registry, messages);
+    shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
     shell::Form2 window(
         registry, language,
-        {argumentText, shell::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
+        {argumentText, platform::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();
     return QApplication::exec();

@@ -1,11 +1,11 @@
-#include "shell/program_paths.h"
+#include "platform/program_paths.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
-using namespace zl::shell;
+using namespace zl::platform;
 
 namespace {
 
@@ -53,14 +53,14 @@ TEST(ProgramPaths, RegistryFileIsChosenByTheEnvironmentOrLivesInTheDataFolder)
     }
 }
 
-TEST(ProgramPaths, WindowsDirectoryIsWinDirAsItStandsOrACreatedDefault)
+TEST(ProgramPaths, WindowsDirectoryIsWinDirAsItStandsOrACreatedDefaultWhenUnsetOrEmpty)
 {
     const struct {
         std::optional<QByteArray> variable;
         std::optional<QString> expected; // nothing: the default folder
     } cases[] = {
         {QByteArray("/opt/windows"), QString("/opt/windows")},
-        {QByteArray(""), QString("")},
+        {QByteArray(""), std::nullopt},
         {std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -2,15 +2,15 @@
 
 #include <QString>
 
-namespace zl::shell {
+namespace zl::platform {
 
 // Where the program keeps its files, below the user's data folder. Folders are created when missing.
 
 // The registry file: the one ZEPHLANE_REGISTRY names, else registry.db in <data>/zephlane.
 QString registryFile(const QString& userDataFolder);
 
-// The Windows directory: the value of "WinDir" as it stands when it is set (even empty), else
-// <data>/zephlane/windows.
+// The Windows directory: the value of "WinDir" as it stands when it is set and not empty, else
+// <data>/zephlane/windows. An empty value must not send files to the root of the file system.
 QString windowsDirectory(const QString& userDataFolder);
 
-} // namespace zl::shell
+} // namespace zl::platform
