@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace zl::test {
 
 namespace {
@@ -51,6 +54,8 @@ bool PrivateSystemBus::start()
     }
     config.close();
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The bus ends with the test process even when that crashes; the mock on it ends with the bus.
+    m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     // The daemon prints its address once it listens.
