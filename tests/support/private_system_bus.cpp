@@ -53,7 +53,6 @@ bool PrivateSystemBus::start()
         return false;
     }
     config.close();
-    m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The bus ends with the test process even when that crashes; the mock on it ends with the bus.
     m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
@@ -61,7 +60,8 @@ bool PrivateSystemBus::start()
     // The daemon prints its address once it listens.
     while (!m_daemon.canReadLine()) {
         if (!m_daemon.waitForReadyRead(startTimeoutMs)) {
-            m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
+            m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString() + u' ' +
+                      QString::fromLocal8Bit(m_daemon.readAllStandardError());
             return false;
         }
     }
