@@ -304,9 +304,10 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
         return false;
     }
     // A legacy file that cannot hold the new text is refused rather than converted: every other byte of the
-    // file stays as it was, and no character is lost.
+    // file stays as it was, and no character is lost. So is a UTF-16 file cut in the middle of a character,
+    // where new text would land out of step.
     const TextEncoding encoding = detectEncoding(*bytes);
-    if (!canEncode(sectionName + keyName + value, encoding)) {
+    if (!canEncode(sectionName + keyName + value, encoding) || bytes->size() % codeUnitSize(encoding) != 0) {
         return false;
     }
     return saveAtomically(path, withEntry(*bytes, encoding, sectionName, keyName, value));

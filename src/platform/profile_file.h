@@ -11,11 +11,12 @@ namespace zl::platform {
 // A missing file, section or key reads as an empty text.
 QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars);
 
-// Changes only the entry's own line (or appends the key to its section, or the section to the file),
-// keeps every other byte, the file's encoding and its line breaks, and replaces the file atomically. Creates a missing
-// file. Gives false when the file could not be read or written, is marked read-only, or the entry cannot be written as
-// given (a line break in it, a key that would read as something else, text that a Windows-1252 file cannot hold); the
-// file is then left as it was.
+// Changes only the entry's own line (or appends the key to its section, or the section to the file), keeps
+// every other byte, the file's encoding and its line breaks, and replaces the file atomically. Creates a
+// missing file. Gives false when the file could not be read or written, is marked read-only, or the entry
+// cannot be written as given (a line break in it, a key that would read as something else, text that a
+// Windows-1252 file cannot hold, a UTF-16 file cut in the middle of a character); the file is then left as
+// it was.
 bool writeProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
 
 } // namespace zl::platform

@@ -264,29 +264,32 @@ TEST_F(ProfileFile, RefusesWritesItCannotDoSoundly)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }
 
-// Windows-1252 has no Japanese: rather than turn the whole file into UTF-8 or lose the new text, the write
-// is refused.
-TEST_F(ProfileFile, RefusesTextALegacyFileCannotHold)
+// Windows-1252 has no Japanese, and a UTF-16 file of an odd length has no place for new characters: rather
+// than convert the whole file or lose the new text, the write is refused.
+TEST_F(ProfileFile, RefusesTextAFileCannotHold)
 {
-    const QByteArray original = "[Lang]\r\nName=Portugu\xeas\r\n";
+    const QByteArray legacy = "[Lang]\r\nName=Portugu\xeas\r\n";
     const QString japanese = QString::fromUtf8("日本");
     struct Case {
         const char* name;
+        QByteArray original;
         QString section;
         QString key;
         QString value;
     };
     const Case cases[] = {
-        {"value of an existing key", "Lang", "Name", japanese},
-        {"value of a new key", "Lang", "Other", japanese},
-        {"name of a new key", "Lang", japanese, "x"},
-        {"name of a new section", japanese, "Name", "x"},
+        {"value of an existing key", legacy, "Lang", "Name", japanese},
+        {"value of a new key", legacy, "Lang", "Other", japanese},
+        {"name of a new key", legacy, "Lang", japanese, "x"},
+        {"name of a new section", legacy, japanese, "Name", "x"},
+        {"UTF-16 file cut in the middle of a character", utf16LE(u"\ufeff[Lang]\r\nName=x\r\n") + "x", "Lang", "Other",
+         "y"},
     };
-    const QString file = create(original);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString file = create(c.original);
         EXPECT_FALSE(writeProfileString(c.section, c.key, c.value, file));
-        EXPECT_EQ(readFile(file).toStdString(), original.toStdString());
+        EXPECT_EQ(readFile(file).toStdString(), c.original.toStdString());
     }
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }
