@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace zl::optimizer {
 
 namespace {
@@ -12,13 +14,13 @@ namespace {
 // EWX_SHUTDOWN, EWX_REBOOT, EWX_FORCE, EWX_POWEROFF and EWX_FORCEIFHUNG together.
 constexpr std::int32_t allShutdownFlags = 31;
 
-[[noreturn]] void raise(std::uint32_t number, const QString& description)
+[[noreturn]] void throwShutdownError(std::uint32_t number, const QString& description)
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     throw ShutdownError(number, program + QStringLiteral(".mShutDown"), description);
 }
 
-// The power manager's own words for a refusal, in a sentence people can read.
+// Why the restart is refused: the system's message, or the power manager's answer in a sentence.
 QString refusalText(const platform::PowerReply& reply)
 {
     if (!reply.ok) {
@@ -42,15 +44,15 @@ rEsTaRt::rEsTaRt(platform::SystemPower& power) : m_power(power)
 bool rEsTaRt::ShutdownSystem(std::int32_t flags)
 {
     if (flags < 0 || flags > allShutdownFlags) {
-        raise(InvalidShutdownParameter,
-              QStringLiteral("Invalid parameter to ShutdownSystem: ") + QString::number(flags));
+        throwShutdownError(InvalidShutdownParameter,
+                           QStringLiteral("Invalid parameter to ShutdownSystem: ") + QString::number(flags));
     }
     if (IsWindowsNT()) {
         EnableShutdownPrivilege();
     }
     const platform::PowerReply reply = m_power.reboot(true);
     if (!reply.ok) {
-        raise(ShutdownFailed, QStringLiteral("ShutdownSystem failed: ") + reply.errorMessage);
+        throwShutdownError(ShutdownFailed, QStringLiteral("ShutdownSystem failed: ") + reply.errorMessage);
     }
     return true;
 }
@@ -61,8 +63,9 @@ bool rEsTaRt::EnableShutdownPrivilege()
     if (reply.ok && (reply.answer == u"yes" || reply.answer == u"challenge")) {
         return true;
     }
-    raise(ShutdownNotPermitted, QStringLiteral("Can't enable shutdown: You do not have the privileges to ") +
-                                    QStringLiteral("shutdown this system. [") + refusalText(reply) + u']');
+    throwShutdownError(ShutdownNotPermitted,
+                       QStringLiteral("Can't enable shutdown: You do not have the privileges to ") +
+                           QStringLiteral("shutdown this system. [") + refusalText(reply) + u']');
 }
 
 bool rEsTaRt::IsWindowsNT()
