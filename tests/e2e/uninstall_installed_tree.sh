@@ -28,6 +28,11 @@ status=0
 grep -q "line 2" "$work/bad.err" || fail "no line number in: $(cat "$work/bad.err")"
 [ -x "$folder/zephlane" ] || fail "a refused log removed a file"
 
+# Without "-n" it asks first; any answer but yes keeps everything.
+echo n | "$folder/zephlane-uninstall" "$log" >"$work/asked.out" || fail "declining gave an error"
+grep -q "\[y/N\]" "$work/asked.out" || fail "no question in: $(cat "$work/asked.out")"
+find "$prefix" ! -type d | sort | diff -u "$work/installed" - || fail "declining removed files"
+
 echo "not ours" >"$folder/foreign.txt"
 "$folder/zephlane-uninstall" -n "$log" >"$work/uninstall.out" || { cat "$work/uninstall.out"; fail "uninstall failed"; }
 
