@@ -57,7 +57,8 @@ public:
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
     const traffic::GraphSettings& graphSettings() const { return m_graphSettings; }
     // The traffic sample behind the connection text, the tray picture and the graph; null before load().
-    traffic::TrafficSampling* IpHelperSampling() const { return m_sampling.get(); }
+    const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
+    const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
 
 signals:
     // Every traffic tick: the tray picture telling whether packets came in, went out, both or neither.

@@ -14,6 +14,7 @@ GraphDisplay::GraphDisplay(traffic::TrafficGraph& graph, QWidget* parent) : QFra
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(BorderWidth);
+    m_graph.setDrawing(false); // until the box is first shown
 }
 
 QSize GraphDisplay::innerSize(QSize outer)
