@@ -10,6 +10,7 @@
 #include "shell/twips.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
+#include "traffic/cached_language_texts.h"
 #include "traffic/traffic_sampling.h"
 
 #include <QApplication>
@@ -178,8 +179,7 @@ void Form2::load()
     m_language.ResolveLanguage();
     setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
     m_sampling = std::make_unique<traffic::TrafficSampling>(
-        m_interfaceTable, m_ipStatistics, m_messages,
-        [this](const QString& key) { return m_language.LanguageText(key); }, *m_graph);
+        m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph);
     m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
     applyCaptions();
     setFixedHeight(twips(5520 + 975 + 380));

@@ -26,8 +26,11 @@ Scaled scale(double value)
     return {value / TB, " TB"};
 }
 
+// The locale as it stands when it groups digits, which is the usual case, so no copy is made.
 QLocale grouped(const QLocale& locale)
 {
+    if (!(locale.numberOptions() & QLocale::OmitGroupSeparator))
+        return locale;
     QLocale copy = locale;
     copy.setNumberOptions(locale.numberOptions() & ~QLocale::NumberOptions(QLocale::OmitGroupSeparator));
     return copy;
@@ -56,12 +59,19 @@ QString RateText(std::uint64_t deltaBytes, const QLocale& locale)
     if (remainder * 2 > 512 || (remainder * 2 == 512 && tenths % 2 == 1))
         ++tenths;
 
-    QLocale plain = locale;
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = plain.toString(static_cast<qulonglong>(tenths / 10));
+    // Below 1000 no digit group can form, so the locale is used as it stands.
+    const double rate = static_cast<double>(tenths) / 10;
+    QString text;
+    if (tenths < 10000) {
+        text = locale.toString(rate, 'f', 2);
+    } else {
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        text = plain.toString(rate, 'f', 2);
+    }
     if (tenths < 100)
-        text.prepend(plain.zeroDigit());
-    return text + plain.decimalPoint() + plain.toString(static_cast<qulonglong>(tenths % 10)) + plain.zeroDigit();
+        text.prepend(locale.zeroDigit());
+    return text;
 }
 
 } // namespace zl::traffic

@@ -11,13 +11,18 @@ constexpr std::size_t MaxAddressBytes = 8;
 
 QString AdapterAddressText(std::span<const std::uint8_t> bytes)
 {
-    QString text;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    // Built in place: the table is read twice a second, one text per row each time.
+    char16_t text[MaxAddressBytes * 3];
+    std::size_t length = 0;
     for (std::uint8_t byte : bytes.first(std::min(bytes.size(), MaxAddressBytes))) {
-        if (!text.isEmpty())
-            text += '-';
-        text += byte == 0 ? QStringLiteral("00") : QString::number(byte, 16).toUpper();
+        if (length > 0)
+            text[length++] = u'-';
+        if (byte == 0 || byte >= 16)
+            text[length++] = static_cast<char16_t>(Hex[byte >> 4]);
+        text[length++] = static_cast<char16_t>(Hex[byte & 15]);
     }
-    return text;
+    return QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(length));
 }
 
 CIpHelper::CIpHelper(platform::InterfaceTable& table, platform::MessageBoxes& messages)

@@ -1,5 +1,6 @@
 #include "traffic/traffic_graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zl::traffic {
@@ -58,7 +59,7 @@ void TrafficGraph::draw(bool refresh, GraphDeltas deltas)
 
 void TrafficGraph::paint(QImage& image) const
 {
-    image.fill(m_background);
+    image.fill(m_background.rgb());
     const int scale = fullScale();
     if (scale <= 0)
         return;
@@ -77,11 +78,9 @@ void TrafficGraph::paint(QImage& image) const
         const int first = top <= 0 ? 0 : static_cast<int>(std::lround(top));
         const int left = static_cast<int>(std::lround(column * m_ratio));
         const int right = static_cast<int>(std::lround((column + 1) * m_ratio));
-        for (int y = first; y < bottom; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = left; x < right; ++x)
-                line[x] = color;
-        }
+        for (int y = first; y < bottom; ++y)
+            std::fill(reinterpret_cast<QRgb*>(image.scanLine(y)) + left,
+                      reinterpret_cast<QRgb*>(image.scanLine(y)) + right, color);
     };
     for (int x = 0; x < HistorySize; ++x) {
         const int column = width - x;
@@ -89,6 +88,8 @@ void TrafficGraph::paint(QImage& image) const
             continue;
         const double recv = m_recvHistory[x];
         const double sent = m_sentHistory[x];
+        if (recv <= 0 && sent <= 0)
+            continue;
         // The taller bar first, so that the shorter one shows in front of it.
         if (recv > sent) {
             bar(column, recv, recvColor);
