@@ -178,8 +178,8 @@ void Form2::load()
     m_trayAlreadyRemoved = 0;
     m_language.ResolveLanguage();
     setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
-    m_sampling = std::make_unique<traffic::TrafficSampling>(
-        m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph);
+    m_sampling = std::make_unique<traffic::TrafficSampling>(m_interfaceTable, m_ipStatistics, m_messages,
+                                                            traffic::CachedLanguageTexts(m_language), *m_graph);
     m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
     applyCaptions();
     setFixedHeight(twips(5520 + 975 + 380));
@@ -203,10 +203,24 @@ void Form2::Timer2_Timer()
     const std::uint64_t frames = m_graph->frames();
     m_sampling->Timer2_Timer();
     emit trayIconPicture(ImageList2(m_sampling->picture()));
-    if (m_label4->text() != m_sampling->Label4())
-        m_label4->setText(m_sampling->Label4());
+    // A hidden window gets its text when it is shown again: laying out text nobody sees costs more
+    // than the sample itself.
+    if (isVisible())
+        showConnectionText();
     if (m_graph->frames() != frames)
         m_picdisplay->update();
+}
+
+void Form2::showConnectionText()
+{
+    if (m_sampling && m_label4->text() != m_sampling->Label4())
+        m_label4->setText(m_sampling->Label4());
+}
+
+void Form2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showConnectionText();
 }
 
 void Form2::applyCaptions()

@@ -66,6 +66,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -78,6 +79,7 @@ private:
     void showHomePage();
     void showOptimizationPage();
     void Timer2_Timer();
+    void showConnectionText();
 
     const stores::General2& m_registry;
     lang::Language& m_language;
