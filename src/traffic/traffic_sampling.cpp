@@ -82,6 +82,7 @@ void TrafficSampling::showConnectionText()
 void TrafficSampling::UpdateGraph()
 {
     const std::shared_ptr<CInterfaces> interfaces = m_ipHelper.Interfaces();
+    interfaces->Item(1); // without a first interface no column is added and the previous counts stay
     const ByteCounts moved = m_graphCounter.next(*interfaces);
     m_graphDeltas = filterGraphDeltas({signedDelta(moved.received), signedDelta(moved.sent)});
     m_graph.draw(false, m_graphDeltas);

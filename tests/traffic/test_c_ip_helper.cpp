@@ -1,5 +1,6 @@
 #include "platform/netlink_interface_table.h"
 #include "support/recording_message_boxes.h"
+#include "support/scripted_interface_table.h"
 #include "support/veth_namespaces.h"
 #include "traffic/c_ip_helper.h"
 
@@ -9,18 +10,6 @@ using namespace zl;
 using namespace zl::traffic;
 
 namespace {
-
-// A system whose table answers as told: the real one never refuses or fails on demand.
-class ScriptedTable final : public platform::InterfaceTable {
-public:
-    platform::TableRead GetIfTable(std::vector<platform::InterfaceRow>& out) override
-    {
-        out = rows;
-        return result;
-    }
-    platform::TableRead result = platform::TableRead::Ok;
-    std::vector<platform::InterfaceRow> rows;
-};
 
 platform::InterfaceRow rowOf(const char* name, std::uint64_t received, std::uint64_t sent)
 {
@@ -35,7 +24,7 @@ platform::InterfaceRow rowOf(const char* name, std::uint64_t received, std::uint
 
 TEST(CIpHelper, EachReadGivesANewCollectionAndItsOwnSums)
 {
-    ScriptedTable table;
+    test::ScriptedInterfaceTable table;
     test::RecordingMessageBoxes messages;
     CIpHelper helper(table, messages);
     EXPECT_EQ(helper.BytesReceived(), 0u);
@@ -59,7 +48,7 @@ TEST(CIpHelper, EachReadGivesANewCollectionAndItsOwnSums)
 
 TEST(CIpHelper, FailuresGiveAnEmptyTableAndZeroSums)
 {
-    ScriptedTable table;
+    test::ScriptedInterfaceTable table;
     test::RecordingMessageBoxes messages;
     CIpHelper helper(table, messages);
     table.rows = {rowOf("lo", 1, 2)};

@@ -1,6 +1,7 @@
 #include "platform/netlink_interface_table.h"
 #include "platform/snmp_counters.h"
 #include "support/recording_message_boxes.h"
+#include "support/scripted_interface_table.h"
 #include "support/veth_namespaces.h"
 #include "traffic/byte_format.h"
 #include "traffic/traffic_sampling.h"
@@ -145,4 +146,45 @@ TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
     quiet("the second after");
     sampling->Timer2_Timer();
     EXPECT_TRUE(sampling->Label4().endsWith("<Out5>\r\n0.000 bytes - 00.00 kb/s.")) << sampling->Label4().toStdString();
+}
+
+TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColumn)
+{
+    test::ScriptedInterfaceTable table;
+    platform::InterfaceRow lo;
+    lo.name = "lo";
+    lo.index = 1;
+    lo.type = platform::if_type::Loopback;
+    lo.description = "Loopback interface";
+    lo.inOctets = 5000;
+    table.rows = {lo};
+    platform::SnmpFile missing("/nonexistent/snmp");
+    test::RecordingMessageBoxes messages;
+    TrafficGraph graph(GraphSettings{}, QSize(297, 56), Qt::white);
+    TrafficSampling sampling(table, missing, messages, keyText, graph, English);
+
+    sampling.Timer2_Timer();
+    EXPECT_EQ(sampling.picture(), NoActivity);
+    table.rows[0].inOctets += 2048;
+    sampling.Timer2_Timer();
+    EXPECT_EQ(sampling.picture(), NoActivity);
+    EXPECT_EQ(sampling.RateRecvDelta(), 2048u);
+    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 2);
+
+    table.result = platform::TableRead::Failed;
+    sampling.Timer2_Timer();
+    EXPECT_EQ(sampling.Label4().toStdString(),
+              "<Out3>\r\n<Out4>\r\n0.000 bytes - 04.00 kb/s.\r\n<Out5>\r\n0.000 bytes - 00.00 kb/s.");
+    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 2); // no column added
+    EXPECT_EQ(graph.RecvHistory(2), 0);
+    EXPECT_EQ(sampling.RateRecvDelta(), 0u);
+
+    // Back again: the rates start from this read, with no spike; the graph goes on from its last good read.
+    table.result = platform::TableRead::Ok;
+    table.rows[0].inOctets += 1024;
+    sampling.Timer2_Timer();
+    EXPECT_EQ(sampling.RateRecvDelta(), 0u);
+    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 1);
+    EXPECT_DOUBLE_EQ(graph.RecvHistory(2), 2);
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
