@@ -97,6 +97,8 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     row.inErrors = stats.rx_errors;
     row.inUnknownProtos = stats.rx_nohandler;
     row.outOctets = stats.tx_bytes;
+    // The kernel counts no sent multicast packets and keeps no queue length in its link statistics:
+    // those fields stay zero.
     row.outUcastPkts = stats.tx_packets;
     row.outDiscards = stats.tx_dropped;
     row.outErrors = stats.tx_errors;

@@ -55,7 +55,6 @@ public:
     const QString& OsName() const { return m_facts.osName; }
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
-    const traffic::GraphSettings& graphSettings() const { return m_graphSettings; }
     // The traffic sample behind the connection text, the tray picture and the graph; null before load().
     const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
     const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
