@@ -196,7 +196,11 @@ void Form2::load()
     m_timer2.start(1000);
 }
 
-Form2::~Form2() = default;
+Form2::~Form2()
+{
+    // The graph box goes before the graph it shows: closing the window later still sends it a hide event.
+    delete m_picdisplay;
+}
 
 void Form2::Timer2_Timer()
 {
