@@ -37,7 +37,7 @@ void shownWindowResidentMemory(benchmark::State& state)
     stores::createDefaultKeys(registry.store());
     lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
     const double before = residentKilobytes();
-    shell::Form2 window(general2, language, {{}, "/tmp", "bench", 1024});
+    shell::Form2 window(general2, language, messages, {{}, "/tmp", "bench", 1024});
     window.load();
     for (auto _ : state)
         QApplication::processEvents();
@@ -56,7 +56,7 @@ void startupToShownWindow(benchmark::State& state)
         stores::createDefaultKeys(registry.store());
         lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
         shell::Form2 window(
-            general2, language,
+            general2, language, messages,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/netlink_interface_table.h"
+#include "platform/snmp_counters.h"
+#include "traffic/traffic_graph.h"
+
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -13,6 +19,12 @@ class General2;
 }
 namespace zl::lang {
 class Language;
+}
+namespace zl::platform {
+class MessageBoxes;
+}
+namespace zl::traffic {
+class TrafficSampling;
 }
 
 namespace zl::shell {
@@ -31,7 +43,9 @@ struct StartupFacts {
 class Form2 final : public QWidget {
     Q_OBJECT
 public:
-    Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent = nullptr);
+    Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
+          StartupFacts facts, QWidget* parent = nullptr);
+    ~Form2() override;
 
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
@@ -41,9 +55,17 @@ public:
     const QString& OsName() const { return m_facts.osName; }
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
+    // The traffic sample behind the connection text, the tray picture and the graph; null before load().
+    const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
+    const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
+
+signals:
+    // Every traffic tick: the tray picture telling whether packets came in, went out, both or neither.
+    void trayIconPicture(const QIcon& picture);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -55,11 +77,21 @@ private:
     void readPopupBlockerState();
     void showHomePage();
     void showOptimizationPage();
+    void Timer2_Timer();
+    void showConnectionText();
 
     const stores::General2& m_registry;
     lang::Language& m_language;
     const StartupFacts m_facts;
+    platform::MessageBoxes& m_messages;
     const QIcon m_background;
+
+    traffic::GraphSettings m_graphSettings;
+    platform::NetlinkInterfaceTable m_interfaceTable;
+    platform::SnmpFile m_ipStatistics;
+    std::unique_ptr<traffic::TrafficGraph> m_graph;
+    std::unique_ptr<traffic::TrafficSampling> m_sampling;
+    QTimer m_timer2;
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
@@ -69,7 +101,9 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
+    QLabel* m_label4 = nullptr;
     QLabel* m_label5 = nullptr;
+    QWidget* m_picdisplay = nullptr;
     QToolButton* m_command1 = nullptr;
     QToolButton* m_command2 = nullptr;
     QToolButton* m_command3 = nullptr;

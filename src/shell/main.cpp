@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
 
     lang::Language language(registry, facts::programFolder());
     shell::Form2 window(
-        registry, language,
+        registry, language, messages,
         {argumentText, platform::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();
