@@ -40,7 +40,7 @@ void wholeTick(benchmark::State& state)
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
     const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(general2);
+    stores::createDefaultKeys(registry.store());
     lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
     language.ResolveLanguage();
 

@@ -42,7 +42,7 @@ void TestForm2Traffic::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
     m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
-    stores::createDefaultKeys(*m_general2);
+    stores::createDefaultKeys(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
 }
 
