@@ -6,6 +6,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace zl::stores {
@@ -13,6 +14,9 @@ class General2;
 }
 namespace zl::lang {
 class Language;
+}
+namespace zl::desktop {
+class APIStuff;
 }
 
 namespace zl::shell {
@@ -31,7 +35,8 @@ struct StartupFacts {
 class Form2 final : public QWidget {
     Q_OBJECT
 public:
-    Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent = nullptr);
+    Form2(const stores::General2& registry, lang::Language& language, desktop::APIStuff& apiStuff, StartupFacts facts,
+          QWidget* parent = nullptr);
 
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
@@ -42,8 +47,13 @@ public:
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
 
+signals:
+    // The activity picture for the tray, once a tick.
+    void trayIconPicture(const QIcon& picture);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -55,15 +65,18 @@ private:
     void readPopupBlockerState();
     void showHomePage();
     void showOptimizationPage();
+    void hideWindow();
 
     const stores::General2& m_registry;
     lang::Language& m_language;
+    desktop::APIStuff& m_apiStuff;
     const StartupFacts m_facts;
     const QIcon m_background;
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
 
+    QMenu* m_mnuf = nullptr;
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;
     QLabel* m_label1 = nullptr;
