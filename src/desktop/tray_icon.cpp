@@ -1,5 +1,6 @@
 #include "desktop/api_stuff.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -85,6 +86,11 @@ void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
     m_window->showNormal();
     m_window->raise();
     m_window->activateWindow();
+    // Hiding the active window clears the application's active window, but the desktop may never have
+    // moved its focus away: it then reports no new activation, and the window would come back without
+    // keyboard focus.
+    if (QGuiApplication::focusWindow() == m_window->windowHandle() && QApplication::activeWindow() != m_window)
+        QApplication::setActiveWindow(m_window);
 }
 
 bool APIStuff::eventFilter(QObject* watched, QEvent* event)
