@@ -199,10 +199,13 @@ void Form2::hideWindow()
 {
     // Hidden only where a tray icon brings the window back; on a desktop without a tray it goes to the
     // task bar instead, so the user is never left without a way back.
-    if (m_apiStuff.TrayShown())
+    if (m_apiStuff.TrayShown()) {
         hide();
-    else
-        showMinimized();
+        return;
+    }
+    // Qt does not hand the minimized state of a window never shown on to the window manager: show it first.
+    show();
+    showMinimized();
 }
 
 void Form2::applyCaptions()
