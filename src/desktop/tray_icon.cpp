@@ -80,8 +80,9 @@ bool APIStuff::TrayShown() const
 
 void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
 {
-    // A left click brings the window back; a right click, like any other, does nothing.
-    if (reason != QSystemTrayIcon::Trigger || !m_window)
+    // A left click brings the window back; a right click, like any other, does nothing. The second press of
+    // a quick double click is reported as a double click rather than a click: it is a left click all the same.
+    if ((reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) || !m_window)
         return;
     m_window->showNormal();
     m_window->raise();

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zl::test {
@@ -11,6 +13,29 @@ MainWindowFixture::MainWindowFixture(const QString& argumentText)
     : window{general2, language, apiStuff, {argumentText, "/tmp", "Test OS", 268435456}}
 {
     window.load();
+}
+
+void addWaysOfHiding()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("/HIDE") << "/HIDE";
+    QTest::newRow("hide button") << "Command2";
+    QTest::newRow("minimize") << "minimize";
+}
+
+std::unique_ptr<MainWindowFixture> startHidden(const QString& how)
+{
+    auto program = std::make_unique<MainWindowFixture>(how == "/HIDE" ? how : QString());
+    shell::Form2& window = program->window;
+    if (how == "/HIDE")
+        return program;
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    if (how == "Command2")
+        window.findChild<QToolButton*>("Command2")->click();
+    else if (!xdotool({"windowminimize", QString::number(window.winId())}))
+        return nullptr;
+    return program;
 }
 
 bool xdotool(const QStringList& arguments)

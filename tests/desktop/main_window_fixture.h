@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <memory>
 
 namespace zl::test {
 
@@ -26,6 +27,13 @@ struct MainWindowFixture {
     desktop::APIStuff apiStuff{opener};
     shell::Form2 window;
 };
+
+// The ways a user hides the window, as rows of a data-driven test with the column "how": starting with
+// "/HIDE", the hide button, and minimizing through the window manager.
+void addWaysOfHiding();
+
+// Starts the program and hides its window the given way; null when the window could not be shown first.
+std::unique_ptr<MainWindowFixture> startHidden(const QString& how);
 
 // Runs xdotool on the test's display; false when it fails.
 bool xdotool(const QStringList& arguments);

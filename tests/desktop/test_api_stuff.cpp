@@ -134,7 +134,7 @@ void TestApiStuff::onlyALeftClickBringsTheWindowBack_data()
     QTest::addColumn<bool>("back");
     QTest::newRow("left click") << int(QSystemTrayIcon::Trigger) << true;
     QTest::newRow("right click") << int(QSystemTrayIcon::Context) << false;
-    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << false;
+    QTest::newRow("second press of a double click") << int(QSystemTrayIcon::DoubleClick) << true;
     QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false;
 }
 

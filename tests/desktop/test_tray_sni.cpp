@@ -10,7 +10,6 @@
 #include <QDBusVariant>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QToolButton>
 #include <QtEndian>
 
 using namespace zl;
@@ -158,6 +157,9 @@ private slots:
     void otherClicksDoNothing();
 
 private:
+    // Starts the program hidden and follows its item as the tray host would.
+    bool start(const QString& how = "/HIDE");
+
     std::unique_ptr<test::MainWindowFixture> m_program;
     std::unique_ptr<TrayHostView> m_host;
 };
@@ -166,10 +168,14 @@ void TestTraySni::init()
 {
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
     m_host = std::make_unique<TrayHostView>();
-    m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
+}
+
+bool TestTraySni::start(const QString& how)
+{
+    m_program = test::startHidden(how);
     QString item;
-    QVERIFY(QTest::qWaitFor([&] { return !(item = m_host->registeredItem()).isEmpty(); }, 5000));
-    QVERIFY(m_host->watchNewIcon(item));
+    return m_program && QTest::qWaitFor([&] { return !(item = m_host->registeredItem()).isEmpty(); }, 5000) &&
+           m_host->watchNewIcon(item);
 }
 
 void TestTraySni::cleanup()
@@ -183,6 +189,7 @@ void TestTraySni::cleanup()
 
 void TestTraySni::startsHiddenWithItsTip()
 {
+    QVERIFY(start());
     QVERIFY(!m_program->window.isVisible());
     QCOMPARE(m_host->toolTipTitle(), "Zephlane");
     const QImage shown = m_host->iconPixmap();
@@ -192,6 +199,7 @@ void TestTraySni::startsHiddenWithItsTip()
 
 void TestTraySni::pictureFollowsActivityAndOnlyChangesGoOut()
 {
+    QVERIFY(start());
     int expected = m_host->newIcons;
     for (int picture = 1; picture <= 4; ++picture) {
         const QIcon activity = shell::programPicture(QString("tray/%1.svg").arg(picture));
@@ -211,6 +219,7 @@ void TestTraySni::pictureFollowsActivityAndOnlyChangesGoOut()
 
 void TestTraySni::longTipIsCut()
 {
+    QVERIFY(start());
     const QString seventy = QString("Zephlane ").repeated(8).left(70);
     m_program->apiStuff.SetTrayTip(seventy);
     QCOMPARE(m_host->toolTipTitle(), seventy.left(63));
@@ -218,24 +227,14 @@ void TestTraySni::longTipIsCut()
 
 void TestTraySni::activateBringsTheWindowBack_data()
 {
-    QTest::addColumn<QString>("hiddenBy");
-    QTest::newRow("/HIDE") << "/HIDE";
-    QTest::newRow("hide button") << "Command2";
-    QTest::newRow("minimize") << "minimize";
+    test::addWaysOfHiding();
 }
 
 void TestTraySni::activateBringsTheWindowBack()
 {
-    QFETCH(QString, hiddenBy);
+    QFETCH(QString, how);
+    QVERIFY(start(how));
     shell::Form2& window = m_program->window;
-    if (hiddenBy != "/HIDE") {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (hiddenBy == "Command2")
-            window.findChild<QToolButton*>("Command2")->click();
-        else
-            window.setWindowState(Qt::WindowMinimized);
-    }
     QTRY_VERIFY(!window.isVisible());
 
     m_host->callItem("Activate");
@@ -248,6 +247,7 @@ void TestTraySni::activateBringsTheWindowBack()
 
 void TestTraySni::otherClicksDoNothing()
 {
+    QVERIFY(start());
     m_host->callItem("ContextMenu");
     m_host->callItem("SecondaryActivate");
     QTest::qWait(200);

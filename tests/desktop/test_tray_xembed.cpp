@@ -11,18 +11,20 @@ using namespace zl;
 
 namespace {
 
-// Whether the tray has taken the window in: its parent is no longer the root window.
+// Whether the tray has taken the window in and shows it: its parent is no longer the root window.
 bool inTray(const QWidget& icon)
 {
-    QProcess tree;
-    tree.start("xwininfo", {"-tree", "-id", QString::number(icon.winId())});
-    if (!tree.waitForFinished(10000) || tree.exitCode() != 0)
+    QProcess info;
+    info.start("xwininfo", {"-tree", "-stats", "-id", QString::number(icon.winId())});
+    if (!info.waitForFinished(10000) || info.exitCode() != 0)
         return false;
-    for (const QByteArray& line : tree.readAllStandardOutput().split('\n')) {
-        if (line.contains("Parent window id:"))
-            return !line.contains("(the root window)");
+    bool embedded = false;
+    bool viewable = false;
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
+        embedded = embedded || (line.contains("Parent window id:") && !line.contains("(the root window)"));
+        viewable = viewable || line.contains("Map State: IsViewable");
     }
-    return false;
+    return embedded && viewable;
 }
 
 // The small window Qt embeds into the tray for the icon, once the tray holds it.
@@ -36,11 +38,13 @@ QWidget* embeddedIcon()
     return nullptr;
 }
 
+// Moves the pointer onto the icon from elsewhere, as a hand would, and clicks.
 bool clickIcon(int button)
 {
     QWidget* icon = embeddedIcon();
-    return icon && test::xdotool({"mousemove", "--window", QString::number(icon->winId()), "5", "5", "click",
-                                  QString::number(button)});
+    return icon && test::xdotool({"mousemove", "0", "450"}) &&
+           test::xdotool(
+               {"mousemove", "--window", QString::number(icon->winId()), "11", "11", "click", QString::number(button)});
 }
 
 } // namespace
@@ -76,24 +80,15 @@ void TestTrayXembed::cleanup()
 
 void TestTrayXembed::leftClickBringsTheWindowBack_data()
 {
-    QTest::addColumn<QString>("hiddenBy");
-    QTest::newRow("/HIDE") << "/HIDE";
-    QTest::newRow("hide button") << "Command2";
-    QTest::newRow("minimize") << "minimize";
+    test::addWaysOfHiding();
 }
 
 void TestTrayXembed::leftClickBringsTheWindowBack()
 {
-    QFETCH(QString, hiddenBy);
-    m_program = std::make_unique<test::MainWindowFixture>(hiddenBy == "/HIDE" ? hiddenBy : QString());
+    QFETCH(QString, how);
+    m_program = test::startHidden(how);
+    QVERIFY(m_program);
     shell::Form2& window = m_program->window;
-    if (hiddenBy != "/HIDE") {
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        if (hiddenBy == "Command2")
-            window.findChild<QToolButton*>("Command2")->click();
-        else
-            QVERIFY(test::xdotool({"windowminimize", QString::number(window.winId())}));
-    }
     QTRY_VERIFY(!window.isVisible());
     QTRY_VERIFY(embeddedIcon());
 

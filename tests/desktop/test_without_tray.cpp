@@ -3,7 +3,6 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QToolButton>
 
 using namespace zl;
 
@@ -34,25 +33,16 @@ private slots:
 
 void TestWithoutTray::hidingMinimizesInstead_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("/HIDE") << "/HIDE";
-    QTest::newRow("hide button") << "Command2";
-    QTest::newRow("minimize") << "minimize";
+    test::addWaysOfHiding();
 }
 
 void TestWithoutTray::hidingMinimizesInstead()
 {
     QFETCH(QString, how);
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-    test::MainWindowFixture program(how == "/HIDE" ? how : QString());
-    shell::Form2& window = program.window;
-    if (how != "/HIDE") {
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        if (how == "Command2")
-            window.findChild<QToolButton*>("Command2")->click();
-        else
-            QVERIFY(test::xdotool({"windowminimize", QString::number(window.winId())}));
-    }
+    const auto program = test::startHidden(how);
+    QVERIFY(program);
+    shell::Form2& window = program->window;
     QTRY_COMPARE(managedState(window), "Iconic");
     QTest::qWait(200);
     QCOMPARE(managedState(window), "Iconic");
