@@ -51,6 +51,7 @@ private:
     QPointer<QMenu> m_menu;
     QSystemTrayIcon* m_icon = nullptr;
     qint64 m_shownPicture = 0;
+    bool m_unmapped = true;
 };
 
 } // namespace zl::desktop

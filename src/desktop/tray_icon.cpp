@@ -31,8 +31,10 @@ void APIStuff::TrayInstall(QWidget* window, QMenu* menu)
     // The hook comes first: it watches the native window, which is made now if it does not exist yet.
     window->winId();
     m_hooked = window->windowHandle();
-    if (m_hooked)
+    if (m_hooked) {
+        m_unmapped = !m_hooked->isExposed();
         m_hooked->installEventFilter(this);
+    }
 
     const QIcon own = window->windowIcon();
     m_icon = new QSystemTrayIcon(own, this);
@@ -97,14 +99,22 @@ void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
 bool APIStuff::eventFilter(QObject* watched, QEvent* event)
 {
     // Something outside the program (a task switcher, a tool) may map the window while Qt holds it hidden.
-    // Qt paints only windows it shows itself, so it is shown here; otherwise it stays black.
-    if (watched == m_hooked && event->type() == QEvent::Expose && m_window && !m_window->isVisible()) {
+    // Qt paints only windows it shows itself, so it is shown here; otherwise it stays black. Only a window
+    // seen unmapped counts: an expose still on its way from before a hide must not undo the hide.
+    if (watched != m_hooked || event->type() != QEvent::Expose)
+        return false;
+    if (!m_hooked->isExposed()) {
+        m_unmapped = true;
+        return false;
+    }
+    if (m_unmapped && m_window && !m_window->isVisible()) {
         QTimer::singleShot(0, this, [this] {
-            if (m_window && m_hooked && m_hooked->isExposed() && !m_window->isVisible())
+            if (m_window && !m_window->isVisible())
                 m_window->showNormal();
         });
     }
-    return QObject::eventFilter(watched, event);
+    m_unmapped = false;
+    return false;
 }
 
 } // namespace zl::desktop

@@ -2,6 +2,7 @@
 #include "shell/image_list.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -63,6 +64,7 @@ private slots:
     void rightClickDoesNothing();
     void pictureChangesInTheTray();
     void windowMappedFromOutsideIsPainted();
+    void lateExposeDoesNotUndoAHide();
 
 private:
     std::unique_ptr<test::MainWindowFixture> m_program;
@@ -138,6 +140,19 @@ void TestTrayXembed::windowMappedFromOutsideIsPainted()
     QTRY_VERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QTRY_VERIFY(test::mostlyPainted(test::onScreen(window)));
+}
+
+// An expose sent before the window was hidden may arrive after the hide: the window stays hidden.
+void TestTrayXembed::lateExposeDoesNotUndoAHide()
+{
+    m_program = std::make_unique<test::MainWindowFixture>();
+    shell::Form2& window = m_program->window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QToolButton*>("Command2")->click();
+    QExposeEvent late(QRect(QPoint(0, 0), window.size()));
+    QCoreApplication::sendEvent(window.windowHandle(), &late);
+    QTest::qWait(300);
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestTrayXembed)
