@@ -16,6 +16,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 
 start_virtual_display

@@ -36,6 +36,8 @@ cleanup() {
     rm -rf "$home"
 }
 trap cleanup EXIT
+# Stopped from outside (a test timeout), it still stops what it started.
+trap 'exit 143' TERM INT
 
 # Nothing started here writes into the user's own folders.
 mkdir -m 700 "$home/runtime"
@@ -76,6 +78,9 @@ sni)
 *) echo "unknown tray $tray" >&2; exit 2 ;;
 esac
 
+# In the background, so that a stop from outside is handled at once.
+"$@" &
+pids+=($!)
 status=0
-"$@" || status=$?
+wait $! || status=$?
 exit $status
