@@ -1,9 +1,11 @@
+#include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "platform/system_facts.h"
 #include "shell/form2_main_window.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
 
 #include <QApplication>
@@ -36,8 +38,10 @@ void shownWindowResidentMemory(benchmark::State& state)
     const stores::General2 general2(registry.store(), messages);
     stores::createDefaultKeys(registry.store());
     lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+    test::RecordingUrlOpener opener;
+    desktop::APIStuff apiStuff(opener);
     const double before = residentKilobytes();
-    shell::Form2 window(general2, language, messages, {{}, "/tmp", "bench", 1024});
+    shell::Form2 window(general2, language, messages, apiStuff, {{}, "/tmp", "bench", 1024});
     window.load();
     for (auto _ : state)
         QApplication::processEvents();
@@ -55,8 +59,10 @@ void startupToShownWindow(benchmark::State& state)
         const stores::General2 general2(registry.store(), messages);
         stores::createDefaultKeys(registry.store());
         lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+        test::RecordingUrlOpener opener;
+        desktop::APIStuff apiStuff(opener);
         shell::Form2 window(
-            general2, language, messages,
+            general2, language, messages, apiStuff,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();

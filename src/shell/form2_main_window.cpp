@@ -1,5 +1,6 @@
 #include "shell/form2_main_window.h"
 
+#include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "shell/clickable_picture.h"
@@ -14,8 +15,10 @@
 #include "traffic/traffic_sampling.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -27,6 +30,7 @@ namespace zl::shell {
 namespace {
 
 constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
+constexpr const char* TrayTip = "Zephlane";
 constexpr int WindowWidth = 9855;
 constexpr int ButtonWidth = 1335;
 constexpr int ButtonHeight = 615;
@@ -88,10 +92,10 @@ QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
 } // namespace
 
 Form2::Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
-             StartupFacts facts, QWidget* parent)
+             desktop::APIStuff& apiStuff, StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_registry(registry), m_language(language), m_facts(std::move(facts)), m_messages(messages),
+      m_registry(registry), m_language(language), m_apiStuff(apiStuff), m_facts(std::move(facts)), m_messages(messages),
       m_background(programPicture("background.svg"))
 {
     setObjectName("Form2");
@@ -101,6 +105,11 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     setPalette(white);
     setAutoFillBackground(true);
     setFixedWidth(twips(WindowWidth));
+
+    // Handed to the tray, never shown.
+    m_mnuf = new QMenu("Fechar", this);
+    m_mnuf->setObjectName("mnuf");
+    connect(this, &Form2::trayIconPicture, &m_apiStuff, &desktop::APIStuff::SetTrayIcon);
 
     buildHomePage();
     buildOptimizationPage();
@@ -170,7 +179,7 @@ void Form2::buildButtonRow()
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
-    connect(m_command2, &QToolButton::clicked, this, &QWidget::hide);
+    connect(m_command2, &QToolButton::clicked, this, &Form2::hideWindow);
 }
 
 void Form2::load()
@@ -180,6 +189,8 @@ void Form2::load()
     setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
     m_sampling = std::make_unique<traffic::TrafficSampling>(m_interfaceTable, m_ipStatistics, m_messages,
                                                             traffic::CachedLanguageTexts(m_language), *m_graph);
+    m_apiStuff.TrayInstall(this, m_mnuf);
+    m_apiStuff.SetTrayTip(TrayTip);
     m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
     applyCaptions();
     setFixedHeight(twips(5520 + 975 + 380));
@@ -189,7 +200,9 @@ void Form2::load()
     // Centred now, so that a window started hidden appears centred when it is first shown.
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(screen.center() - rect().center());
-    if (!isHideSwitch(m_facts.argumentText))
+    if (isHideSwitch(m_facts.argumentText))
+        hideWindow();
+    else
         show();
 
     connect(&m_timer2, &QTimer::timeout, this, &Form2::Timer2_Timer, Qt::UniqueConnection);
@@ -225,6 +238,19 @@ void Form2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     showConnectionText();
+}
+
+void Form2::hideWindow()
+{
+    // Hidden only where a tray icon brings the window back; on a desktop without a tray it goes to the
+    // task bar instead, so the user is never left without a way back.
+    if (m_apiStuff.TrayShown()) {
+        hide();
+        return;
+    }
+    // Qt does not hand the minimized state of a window never shown on to the window manager: show it first.
+    show();
+    showMinimized();
 }
 
 void Form2::applyCaptions()
@@ -283,9 +309,18 @@ void Form2::showOptimizationPage()
 void Form2::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // A minimized window leaves only the tray icon; hide once the state change has settled.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
+    // A minimized window leaves only the tray icon, where there is a tray; hide once the state change has
+    // settled.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_apiStuff.TrayShown())
         QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void Form2::closeEvent(QCloseEvent* event)
+{
+    // Nothing is saved or asked; the icon goes with the window unless uninstalling has removed it already.
+    if (m_trayAlreadyRemoved != 1)
+        m_apiStuff.TrayRemove();
+    event->accept();
 }
 
 void Form2::paintEvent(QPaintEvent*)

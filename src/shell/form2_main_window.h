@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace zl::stores {
@@ -25,6 +26,9 @@ class MessageBoxes;
 }
 namespace zl::traffic {
 class TrafficSampling;
+}
+namespace zl::desktop {
+class APIStuff;
 }
 
 namespace zl::shell {
@@ -44,7 +48,7 @@ class Form2 final : public QWidget {
     Q_OBJECT
 public:
     Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
-          StartupFacts facts, QWidget* parent = nullptr);
+          desktop::APIStuff& apiStuff, StartupFacts facts, QWidget* parent = nullptr);
     ~Form2() override;
 
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
@@ -66,6 +70,7 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -79,9 +84,11 @@ private:
     void showOptimizationPage();
     void Timer2_Timer();
     void showConnectionText();
+    void hideWindow();
 
     const stores::General2& m_registry;
     lang::Language& m_language;
+    desktop::APIStuff& m_apiStuff;
     const StartupFacts m_facts;
     platform::MessageBoxes& m_messages;
     const QIcon m_background;
@@ -96,6 +103,7 @@ private:
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
 
+    QMenu* m_mnuf = nullptr;
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;
     QLabel* m_label1 = nullptr;

@@ -1,4 +1,6 @@
+#include "desktop/api_stuff.h"
 #include "lang/language.h"
+#include "platform/desktop_url_opener.h"
 #include "platform/program_paths.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
@@ -33,8 +35,10 @@ int main(int argc, char* argv[])
     shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
+    platform::DesktopUrlOpener opener;
+    desktop::APIStuff apiStuff(opener);
     shell::Form2 window(
-        registry, language, messages,
+        registry, language, messages, apiStuff,
         {argumentText, platform::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();

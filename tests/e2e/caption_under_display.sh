@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display with a registry whose stored language is Spanish, reads
 # the caption of its window back from the X server, and checks the "/HIDE" switch as the command line
-# gives it, before Qt takes its own switches out.
+# gives it, before Qt takes its own switches out. The display has a tray, so "/HIDE" hides the window.
 set -euo pipefail
 program=$1 seed=$2 spanish=$3
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+for tool in Xvfb xdotool trayer; do command -v $tool >/dev/null || { echo "$tool missing"; exit 77; }; done
 . "$(dirname "$0")/../../scripts/virtual-display.sh"
 
 work=$(mktemp -d)
@@ -16,6 +16,8 @@ trap cleanup EXIT
 start_virtual_display
 pids+=("$virtual_display_pid")
 export DISPLAY=$virtual_display
+start_tray_host
+pids+=("$tray_host_pid")
 
 # Starts the program with the given arguments; no session bus, so the user's ~/.dbus stays untouched.
 start() {

@@ -1,14 +1,18 @@
+#include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "shell/form2_main_window.h"
 #include "shell/image_list.h"
 #include "stores/general2_registry.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
 
 #include <QAccessible>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -57,7 +61,9 @@ private slots:
     void windowKeepsItsDesignedSize();
     void buttonsShowTheirPictures();
     void pagesTakeTurns();
-    void hideButtonAndMinimizingHide();
+    void withoutTrayHidingMinimizes_data();
+    void withoutTrayHidingMinimizes();
+    void trayIconFollowsTheWindow();
     void missingLanguageFileLeavesCaptionsBlank();
     void controlsAreNamedForScreenReaders();
 
@@ -76,6 +82,8 @@ private:
     test::RecordingMessageBoxes m_messages;
     std::unique_ptr<stores::General2> m_general2;
     std::unique_ptr<lang::Language> m_language;
+    test::RecordingUrlOpener m_opener;
+    std::unique_ptr<desktop::APIStuff> m_apiStuff;
 };
 
 void TestForm2::init()
@@ -87,10 +95,12 @@ void TestForm2::init()
     m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
     m_general2->CreateKey(SoftwareKey);
     m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
+    m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
 }
 
 void TestForm2::cleanup()
 {
+    m_apiStuff.reset();
     m_language.reset();
     m_general2.reset();
     m_registry.reset();
@@ -99,8 +109,9 @@ void TestForm2::cleanup()
 
 std::unique_ptr<shell::Form2> TestForm2::makeWindow(const QString& argumentText)
 {
-    auto window = std::make_unique<shell::Form2>(
-        *m_general2, *m_language, m_messages, shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
+    auto window =
+        std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_apiStuff,
+                                       shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
     window->load();
     return window;
 }
@@ -186,7 +197,8 @@ void TestForm2::hideSwitch()
     QFETCH(QString, argumentText);
     QFETCH(bool, shown);
     const auto window = makeWindow(argumentText);
-    QCOMPARE(window->isVisible(), shown);
+    // Without a tray, starting hidden means starting in the task bar.
+    QCOMPARE(window->isVisible() && !window->isMinimized(), shown);
     // Start-up runs to its end either way.
     QCOMPARE(control<QToolButton>(*window, "Command2")->text(), "2:Bot7");
 }
@@ -232,16 +244,50 @@ void TestForm2::pagesTakeTurns()
     QCOMPARE(control<QLabel>(*window, "Label2")->text(), "2:Det1");
 }
 
-void TestForm2::hideButtonAndMinimizingHide()
+// Qt's offscreen platform has no tray: every way of hiding puts the window in the task bar instead.
+void TestForm2::withoutTrayHidingMinimizes_data()
 {
-    const auto window = makeWindow();
-    QTest::mouseClick(control<QToolButton>(*window, "Command2"), Qt::LeftButton);
-    QVERIFY(!window->isVisible());
+    QTest::addColumn<QString>("how");
+    QTest::newRow("hide button") << "Command2";
+    QTest::newRow("minimize") << "minimize";
+    QTest::newRow("/HIDE") << "/HIDE";
+}
 
-    window->showNormal();
+void TestForm2::withoutTrayHidingMinimizes()
+{
+    QFETCH(QString, how);
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    const auto window = makeWindow(how == "/HIDE" ? how : QString());
+    if (how == "Command2")
+        QTest::mouseClick(control<QToolButton>(*window, "Command2"), Qt::LeftButton);
+    else if (how == "minimize")
+        window->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(50);
     QVERIFY(window->isVisible());
-    window->setWindowState(Qt::WindowMinimized);
-    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(window->isMinimized());
+}
+
+void TestForm2::trayIconFollowsTheWindow()
+{
+    auto window = makeWindow();
+    auto* menu = control<QMenu>(*window, "mnuf");
+    QCOMPARE(menu->title(), "Fechar");
+    QVERIFY(menu->actions().isEmpty() && !menu->isVisible());
+
+    auto* icon = m_apiStuff->findChild<QSystemTrayIcon*>();
+    QVERIFY(icon);
+    QCOMPARE(icon->toolTip(), "Zephlane");
+    QCOMPARE(icon->icon().cacheKey(), window->windowIcon().cacheKey());
+    QVERIFY(!icon->contextMenu());
+
+    // The tick's picture reaches the tray.
+    const QIcon received = shell::programPicture("tray/2.svg");
+    emit window->trayIconPicture(received);
+    QCOMPARE(icon->icon().cacheKey(), received.cacheKey());
+
+    // Closing the window takes the icon with it.
+    QVERIFY(window->close());
+    QVERIFY(!m_apiStuff->findChild<QSystemTrayIcon*>());
 }
 
 void TestForm2::missingLanguageFileLeavesCaptionsBlank()

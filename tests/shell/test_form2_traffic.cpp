@@ -1,9 +1,11 @@
+#include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "shell/form2_main_window.h"
 #include "shell/image_list.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
 #include "traffic/traffic_graph.h"
 #include "traffic/traffic_sampling.h"
@@ -34,6 +36,8 @@ private:
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
+    test::RecordingUrlOpener m_opener;
+    desktop::APIStuff m_apiStuff{m_opener};
     std::unique_ptr<stores::General2> m_general2;
     std::unique_ptr<lang::Language> m_language;
 };
@@ -55,7 +59,7 @@ void TestForm2Traffic::cleanup()
 
 std::unique_ptr<shell::Form2> TestForm2Traffic::makeWindow(const QString& argumentText)
 {
-    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages,
+    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, m_apiStuff,
                                                  shell::StartupFacts{argumentText, "/tmp", "Test OS", 268435456});
     window->load();
     return window;
@@ -110,16 +114,20 @@ void TestForm2Traffic::everyTickShowsActivityTotalsAndAGraphColumn()
 
 void TestForm2Traffic::hiddenWindowGoesOnSamplingWithoutDrawing()
 {
-    const auto window = makeWindow("/HIDE");
+    // Offscreen there is no tray, so "/HIDE" would go to the task bar: hide the window as the tray would.
+    const auto window = makeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->hide();
     QVERIFY(!window->isVisible());
+    const auto framesWhenHidden = window->trafficGraph().frames();
     QVERIFY(!nextTick(*window).isNull());
     QVERIFY(!nextTick(*window).isNull());
-    QCOMPARE(window->trafficGraph().frames(), 0u);
+    QCOMPARE(window->trafficGraph().frames(), framesWhenHidden);
 
     // Shown again, the graph draws what it gathered meanwhile.
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(window->trafficGraph().frames(), 1u);
+    QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
     QVERIFY(!window->findChild<QLabel*>("Label4")->text().isEmpty());
 }
 

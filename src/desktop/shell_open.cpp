@@ -1,0 +1,31 @@
+#include "desktop/shell_open.h"
+
+#include "desktop/api_stuff.h"
+#include "platform/url_opener.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zl::desktop {
+
+QUrl shellOpenAddress(const QString& target)
+{
+    if (target.trimmed().isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(target))
+        return QUrl::fromLocalFile(QDir::cleanPath(target));
+    const QUrl address(target);
+    if (address.isValid() && !address.scheme().isEmpty())
+        return address;
+    return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+}
+
+// The handler opens a window of its own; the calling window has no part in it.
+void APIStuff::ShellOpen(QWidget* /*window*/, const QString& target)
+{
+    const QUrl address = shellOpenAddress(target);
+    if (address.isValid())
+        m_opener.open(address);
+}
+
+} // namespace zl::desktop

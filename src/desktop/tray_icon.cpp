@@ -1,0 +1,120 @@
+#include "desktop/api_stuff.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace zl::desktop {
+
+namespace {
+
+// What the tip of a tray icon holds, in characters.
+constexpr qsizetype TipLength = 63;
+
+} // namespace
+
+APIStuff::APIStuff(platform::UrlOpener& opener, QObject* parent) : QObject(parent), m_opener(opener)
+{
+}
+
+void APIStuff::TrayInstall(QWidget* window, QMenu* menu)
+{
+    TrayRemove();
+    if (!window)
+        return;
+    m_window = window;
+    m_menu = menu;
+
+    // The hook comes first: it watches the native window, which is made now if it does not exist yet.
+    window->winId();
+    m_hooked = window->windowHandle();
+    if (m_hooked) {
+        m_unmapped = !m_hooked->isExposed();
+        m_hooked->installEventFilter(this);
+    }
+
+    const QIcon own = window->windowIcon();
+    m_icon = new QSystemTrayIcon(own, this);
+    m_icon->setObjectName("trayIcon");
+    m_shownPicture = own.cacheKey();
+    connect(m_icon, &QSystemTrayIcon::activated, this, &APIStuff::TrayWindowProc);
+    m_icon->show();
+}
+
+void APIStuff::SetTrayTip(const QString& text)
+{
+    if (!m_icon)
+        return;
+    qsizetype length = std::min(text.size(), TipLength);
+    // Never half a character.
+    if (length < text.size() && text.at(length - 1).isHighSurrogate())
+        --length;
+    m_icon->setToolTip(text.left(length));
+}
+
+void APIStuff::SetTrayIcon(const QIcon& picture)
+{
+    // Every new picture goes out to the tray host (a D-Bus signal or a repaint), so only a change is sent.
+    if (!m_icon || picture.isNull() || picture.cacheKey() == m_shownPicture)
+        return;
+    m_shownPicture = picture.cacheKey();
+    m_icon->setIcon(picture);
+}
+
+void APIStuff::TrayRemove()
+{
+    delete m_icon;
+    m_icon = nullptr;
+    if (m_hooked)
+        m_hooked->removeEventFilter(this);
+    m_hooked = nullptr;
+    m_window = nullptr;
+    m_menu = nullptr;
+}
+
+bool APIStuff::TrayShown() const
+{
+    return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
+{
+    // A left click brings the window back; a right click, like any other, does nothing. The second press of
+    // a quick double click is reported as a double click rather than a click: it is a left click all the same.
+    if ((reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) || !m_window)
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+    // Hiding the active window clears the application's active window, but the desktop may never have
+    // moved its focus away: it then reports no new activation, and the window would come back without
+    // keyboard focus.
+    if (QGuiApplication::focusWindow() == m_window->windowHandle() && QApplication::activeWindow() != m_window)
+        QApplication::setActiveWindow(m_window);
+}
+
+bool APIStuff::eventFilter(QObject* watched, QEvent* event)
+{
+    // Something outside the program (a task switcher, a tool) may map the window while Qt holds it hidden.
+    // Qt paints only windows it shows itself, so it is shown here; otherwise it stays black. Only a window
+    // seen unmapped counts: an expose still on its way from before a hide must not undo the hide.
+    if (watched != m_hooked || event->type() != QEvent::Expose)
+        return false;
+    if (!m_hooked->isExposed()) {
+        m_unmapped = true;
+        return false;
+    }
+    if (m_unmapped && m_window && !m_window->isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && !m_window->isVisible())
+                m_window->showNormal();
+        });
+    }
+    m_unmapped = false;
+    return false;
+}
+
+} // namespace zl::desktop

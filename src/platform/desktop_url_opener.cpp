@@ -1,0 +1,13 @@
+#include "platform/desktop_url_opener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace zl::platform {
+
+void DesktopUrlOpener::open(const QUrl& address)
+{
+    QDesktopServices::openUrl(address);
+}
+
+} // namespace zl::platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "desktop/api_stuff.h"
+#include "lang/language.h"
+#include "shell/form2_main_window.h"
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+#include "support/recording_url_opener.h"
+#include "support/temp_registry.h"
+
+#include <QImage>
+#include <QStringList>
+#include <memory>
+
+namespace zl::test {
+
+// The real main window with the program's language files, a registry of its own and the tray module, started
+// as the program starts it.
+struct MainWindowFixture {
+    explicit MainWindowFixture(const QString& argumentText = {});
+
+    TempRegistry registry;
+    RecordingMessageBoxes messages;
+    stores::General2 general2{registry.store(), messages};
+    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    RecordingUrlOpener opener;
+    desktop::APIStuff apiStuff{opener};
+    shell::Form2 window;
+};
+
+// The ways a user hides the window, as rows of a data-driven test with the column "how": starting with
+// "/HIDE", the hide button, and minimizing through the window manager.
+void addWaysOfHiding();
+
+// Starts the program and hides its window the given way; null when the window could not be shown first.
+std::unique_ptr<MainWindowFixture> startHidden(const QString& how);
+
+// Runs xdotool on the test's display; false when it fails.
+bool xdotool(const QStringList& arguments);
+
+// What the X server shows of the widget's window now, read back from the screen.
+QImage onScreen(const QWidget& widget);
+
+// Whether at least half of the image's pixels are something other than black.
+bool mostlyPainted(const QImage& image);
+
+} // namespace zl::test

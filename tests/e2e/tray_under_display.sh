@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real program on a virtual desktop with a window manager and a tray: started with "/HIDE" it shows no
+# window, only its tray icon; a left click on the icon brings the window back; minimizing puts it back into
+# the tray; closing the window ends the program and takes the icon away. Without a tray, "/HIDE" puts the
+# window into the task bar instead.
+set -euo pipefail
+program=$1
+for tool in Xvfb xdotool xprop openbox trayer; do command -v $tool >/dev/null || { echo "$tool missing"; exit 77; }; done
+. "$(dirname "$0")/../../scripts/virtual-display.sh"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+
+start_virtual_display
+pids+=("$virtual_display_pid")
+export DISPLAY=$virtual_display
+start_window_manager
+pids+=("$window_manager_pid")
+start_tray_host
+pids+=("$tray_host_pid")
+
+# No session bus: the icon goes to the XEmbed tray, and nothing writes into ~/.dbus.
+start() {
+    QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent XDG_DATA_HOME="$work/data" \
+        ZEPHLANE_REGISTRY="$work/registry.db" "$program" "$@" >"$work/out.log" 2>&1 &
+    running=$!
+    pids+=("$running")
+}
+fail() {
+    echo "$1"
+    cat "$work/out.log"
+    exit 1
+}
+main_window() { xdotool search --name 'Zephlane Version Orvex' 2>/dev/null | head -n1; }
+shown() { xdotool search --onlyvisible --name 'Zephlane Version Orvex' >/dev/null 2>&1; }
+# The program's one viewable window other than the main one: its icon, inside the tray.
+tray_icon() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$running" 2>/dev/null); do
+        [ "$window" = "$(main_window)" ] || { echo "$window"; return 0; }
+    done
+    return 1
+}
+wait_for() {
+    local try
+    for try in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+window_state() { xprop -id "$(main_window)" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+click_icon() {
+    local icon
+    icon=$(tray_icon) || fail "no tray icon"
+    xdotool mousemove 0 450 mousemove --window "$icon" 11 11 click 1
+}
+
+start /HIDE
+wait_for tray_icon >/dev/null || fail "no tray icon appeared"
+! shown || fail "'/HIDE' showed the window"
+click_icon
+wait_for shown || fail "a left click on the tray icon did not bring the window back"
+[ "$(window_state)" = Normal ] || fail "the window came back as '$(window_state)'"
+echo "started in the tray, brought back by a click"
+
+xdotool windowminimize "$(main_window)"
+wait_for eval '! shown' || fail "minimizing did not hide the window"
+[ -z "$(window_state)" ] || fail "the minimized window is '$(window_state)', not withdrawn to the tray"
+click_icon
+wait_for shown || fail "the window did not come back after minimizing"
+echo "minimized into the tray and brought back"
+
+xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+wait_for eval '! kill -0 $running 2>/dev/null' || fail "closing the window did not end the program"
+echo "closing the window ended the program"
+
+kill "$tray_host_pid"
+wait_for eval '! kill -0 $tray_host_pid 2>/dev/null'
+start /HIDE
+wait_for eval '[ "$(window_state)" = Iconic ]' || fail "without a tray, '/HIDE' gave a window in state '$(window_state)'"
+echo "without a tray, started in the task bar"
