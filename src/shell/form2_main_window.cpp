@@ -5,6 +5,7 @@
 #include "shell/clickable_picture.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
+#include "shell/picture_button.h"
 #include "shell/system_summary.h"
 #include "shell/twips.h"
 #include "stores/general2_registry.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
 constexpr int WindowWidth = 9855;
-constexpr int ButtonWidth = 1335;
-constexpr int ButtonHeight = 615;
 constexpr int PopupOnPicture = 15;
 constexpr int PopupOffPicture = 14;
 
@@ -69,19 +68,6 @@ QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const Q
     return symbol;
 }
 
-// A button that shows its picture above its caption, with the hand pointer.
-QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(twipsRect(left, top, ButtonWidth, ButtonHeight));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(20, 20));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
-
 } // namespace
 
 Form2::Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent)
@@ -113,7 +99,7 @@ void Form2::buildHomePage()
     makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
     m_label3 = makeLabel(m_frame2, "Label3", twipsRect(840, 2280, 3735, 255), bold);
     makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
-    m_command9 = makeButton(m_frame2, "Command9", 5640, 4800);
+    m_command9 = makePictureButton(m_frame2, "Command9", 5640, 4800);
 
     m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -140,8 +126,8 @@ void Form2::buildOptimizationPage()
 {
     m_frame3 = makePage(this, "Frame3", twipsRect(2640, 0, 7215, 5535));
     m_frame3->hide();
-    m_command1 = makeButton(m_frame3, "Command1", 5520, 4800);
-    m_command10 = makeButton(m_frame3, "Command10", 5520, 4080);
+    m_command1 = makePictureButton(m_frame3, "Command1", 5520, 4800);
+    m_command10 = makePictureButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
 }
 
@@ -151,12 +137,12 @@ void Form2::buildButtonRow()
     frame1->setObjectName("Frame1");
     frame1->setGeometry(twipsRect(0, 5520, WindowWidth, 975));
     constexpr int top = 240;
-    m_command8 = makeButton(frame1, "Command8", 240, top);
-    m_command7 = makeButton(frame1, "Command7", 1560, top);
-    m_command4 = makeButton(frame1, "Command4", 2880, top);
-    m_command5 = makeButton(frame1, "Command5", 5520, top);
-    m_command3 = makeButton(frame1, "Command3", 6840, top);
-    m_command2 = makeButton(frame1, "Command2", 8160, top);
+    m_command8 = makePictureButton(frame1, "Command8", 240, top);
+    m_command7 = makePictureButton(frame1, "Command7", 1560, top);
+    m_command4 = makePictureButton(frame1, "Command4", 2880, top);
+    m_command5 = makePictureButton(frame1, "Command5", 5520, top);
+    m_command3 = makePictureButton(frame1, "Command3", 6840, top);
+    m_command2 = makePictureButton(frame1, "Command2", 8160, top);
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
