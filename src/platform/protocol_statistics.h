@@ -7,7 +7,9 @@
 
 namespace zl::platform {
 
-// Kernel tables whose size is shown as a count. Addresses, routes and sockets are the IPv4 ones.
+// Kernel tables whose size is shown as a count. Each covers what the matching /proc/net/snmp counters
+// cover: addresses, routes and UDP sockets of IPv4, TCP sockets of both IPv4 and IPv6 (the kernel keeps
+// one set of TCP counters for both).
 enum class NetworkCount { Interfaces, Ipv4Addresses, Ipv4Routes, TcpConnections, UdpListeners };
 
 // The kernel's protocol statistics, read afresh at each call.

@@ -2,12 +2,14 @@
 
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "platform/kernel_protocol_statistics.h"
 #include "shell/clickable_picture.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
 #include "shell/picture_button.h"
 #include "shell/system_summary.h"
 #include "shell/twips.h"
+#include "stats/frm_stats.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
 
@@ -100,6 +102,10 @@ void Form2::buildHomePage()
     m_label3 = makeLabel(m_frame2, "Label3", twipsRect(840, 2280, 3735, 255), bold);
     makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
     m_command9 = makePictureButton(m_frame2, "Command9", 5640, 4800);
+    // The statistics window is modal: this window takes no input while it is open, its timers go on.
+    connect(m_command9, &QToolButton::clicked, this, [this] {
+        stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this);
+    });
 
     m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

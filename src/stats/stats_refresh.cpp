@@ -13,8 +13,8 @@ StatsRefresh::StatsRefresh()
                         std::vector<std::uint64_t>(page.rows.size())};
         for (const StatsRow& row : page.rows)
             state.fieldNames.push_back(row.field.kind == KernelField::Kind::Snmp
-                                           ? std::string(page.fieldPrefix) + row.field.name
-                                           : std::string());
+                                           ? QByteArray(page.fieldPrefix) + row.field.name
+                                           : QByteArray());
         m_pages.push_back(std::move(state));
     }
 }
