@@ -1,0 +1,185 @@
+#include "platform/kernel_protocol_statistics.h"
+#include "support/quiet_network.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+using namespace zl;
+using platform::NetworkCount;
+
+namespace {
+
+// Lines of a program's output, as a count of table entries.
+std::uint64_t lineCount(const QString& program, const QStringList& arguments)
+{
+    const std::optional<QByteArray> output = test::runProgram(program, arguments);
+    EXPECT_TRUE(output) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
+    if (!output)
+        return 0;
+    const QList<QByteArray> lines = output->split('\n');
+    return std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return !line.trimmed().isEmpty(); });
+}
+
+void ip(const QString& command)
+{
+    ASSERT_TRUE(test::runProgram("ip", command.split(' '))) << "ip " << command.toStdString();
+}
+
+class Socket {
+public:
+    Socket(int family, int type) : m_fd(::socket(family, type | SOCK_CLOEXEC, 0)) { EXPECT_GE(m_fd, 0); }
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    Socket(Socket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    explicit Socket(int fd) : m_fd(fd) {}
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+sockaddr_in loopback(std::uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+std::uint16_t boundPort(const Socket& socket)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&address), &length), 0);
+    return ntohs(address.sin_port);
+}
+
+void bindLoopback(const Socket& socket, std::uint16_t port = 0)
+{
+    const sockaddr_in address = loopback(port);
+    ASSERT_EQ(::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+}
+
+void connectLoopback(const Socket& socket, std::uint16_t port)
+{
+    const sockaddr_in address = loopback(port);
+    ASSERT_EQ(::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+}
+
+class KernelProtocolStatisticsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        ASSERT_TRUE(test::enterQuietNetwork(why)) << why.toStdString();
+        // Opened in the new namespace: the file and the sockets stay with the namespace they were opened in.
+        m_statistics = std::make_unique<platform::KernelProtocolStatistics>();
+    }
+
+    // Each count equals the size of the table that iproute2 lists in the same namespace.
+    void expectCountsMatchIproute()
+    {
+        EXPECT_EQ(statistics().count(NetworkCount::Interfaces), lineCount("ip", {"-o", "link", "show"}));
+        EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), lineCount("ip", {"-4", "-o", "addr", "show"}));
+        EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), lineCount("ip", {"-4", "route", "show", "table", "all"}));
+        EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), lineCount("ss", {"-H", "-t", "-a"}));
+        EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), lineCount("ss", {"-H", "-u", "-a", "-4"}));
+    }
+
+    std::unique_ptr<platform::KernelProtocolStatistics> m_statistics;
+    platform::KernelProtocolStatistics& statistics() { return *m_statistics; }
+};
+
+} // namespace
+
+TEST_F(KernelProtocolStatisticsTest, TableCountsFollowLinksAddressesAndRoutes)
+{
+    // A new namespace: a loopback interface that is down, without addresses or routes.
+    EXPECT_EQ(statistics().count(NetworkCount::Interfaces), 1u);
+    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), 0u);
+    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), 0u);
+    expectCountsMatchIproute();
+
+    ip("link set lo up");
+    // 127.0.0.1, and the local table's 127.0.0.0/8, 127.0.0.1 and broadcast routes.
+    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), 1u);
+    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), 3u);
+    expectCountsMatchIproute();
+
+    ip("link add zlstat0 type veth peer name zlstat1");
+    ip("addr add 10.77.0.1/24 dev zlstat0");
+    ip("link set zlstat0 up");
+    EXPECT_EQ(statistics().count(NetworkCount::Interfaces), 3u);
+    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), 2u);
+    // Plus its local and broadcast routes and the subnet's route in the main table.
+    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), 6u);
+    expectCountsMatchIproute();
+}
+
+TEST_F(KernelProtocolStatisticsTest, SocketCountsFollowOpenSockets)
+{
+    ip("link set lo up");
+    EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 0u);
+    EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), 0u);
+
+    // A listener and one connection: three entries, the listener and both ends.
+    Socket listener(AF_INET, SOCK_STREAM);
+    bindLoopback(listener);
+    ASSERT_EQ(::listen(listener.fd(), 4), 0);
+    Socket client(AF_INET, SOCK_STREAM);
+    connectLoopback(client, boundPort(listener));
+    Socket server(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    // An IPv6 listener counts too: the kernel's TCP counters cover both.
+    Socket listener6(AF_INET6, SOCK_STREAM);
+    sockaddr_in6 any6{};
+    any6.sin6_family = AF_INET6;
+    ASSERT_EQ(::bind(listener6.fd(), reinterpret_cast<const sockaddr*>(&any6), sizeof any6), 0);
+    ASSERT_EQ(::listen(listener6.fd(), 4), 0);
+    // A TCP socket that is only bound is no entry.
+    Socket boundOnly(AF_INET, SOCK_STREAM);
+    bindLoopback(boundOnly);
+    EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 4u);
+
+    // Bound UDP sockets of IPv4, connected or not; an unbound one and an IPv6 one are not counted.
+    Socket udp(AF_INET, SOCK_DGRAM);
+    bindLoopback(udp);
+    Socket connectedUdp(AF_INET, SOCK_DGRAM);
+    connectLoopback(connectedUdp, boundPort(udp));
+    Socket unbound(AF_INET, SOCK_DGRAM);
+    Socket udp6(AF_INET6, SOCK_DGRAM);
+    ASSERT_EQ(::bind(udp6.fd(), reinterpret_cast<const sockaddr*>(&any6), sizeof any6), 0);
+    EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), 2u);
+    expectCountsMatchIproute();
+}
+
+TEST_F(KernelProtocolStatisticsTest, CountersAreReadAfreshOrNotAtAll)
+{
+    const platform::SnmpCounters* counters = statistics().readCounters();
+    ASSERT_TRUE(counters);
+    EXPECT_EQ(counters->signedCounter("Tcp", "MaxConn"), -1);
+    EXPECT_EQ(counters->counter("Udp", "NoPorts"), 0u);
+
+    // A datagram to a closed port is counted at once.
+    ip("link set lo up");
+    Socket sender(AF_INET, SOCK_DGRAM);
+    const sockaddr_in closedPort = loopback(9);
+    ASSERT_EQ(::sendto(sender.fd(), "x", 1, 0, reinterpret_cast<const sockaddr*>(&closedPort), sizeof closedPort), 1);
+    counters = statistics().readCounters();
+    ASSERT_TRUE(counters);
+    EXPECT_EQ(counters->counter("Udp", "NoPorts"), 1u);
+
+    platform::KernelProtocolStatistics missing("/nonexistent/snmp");
+    EXPECT_EQ(missing.readCounters(), nullptr);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zl::test {
+
+// Moves this process into a network namespace of its own: only a loopback interface, down, and no
+// traffic, so counters move only by what the test does. The programs it starts afterwards share the
+// namespace. Call it from the main thread. Needs root; false, with the reason in why, when it cannot.
+bool enterQuietNetwork(QString& why);
+
+// Runs a program to its end: its standard output, or nothing when it could not run or failed.
+std::optional<QByteArray> runProgram(const QString& program, const QStringList& arguments);
+
+} // namespace zl::test
