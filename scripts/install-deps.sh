@@ -9,6 +9,8 @@ packages=(
     libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xvfb xauth x11vnc
     # test
     googletest libgtest-dev libbenchmark-dev xdotool x11-utils
+    # test: ip, ss and nstat, to compare the statistics with what the kernel lists
+    iproute2
 )
 
 missing=()

@@ -30,8 +30,8 @@ constexpr std::uint32_t TcpTableStates = stateBit(TCP_ESTABLISHED) | stateBit(TC
 constexpr std::uint32_t UdpTableStates = stateBit(TCP_CLOSE) | stateBit(TCP_ESTABLISHED);
 
 // The number of answers of one dump, or nothing when the dump failed.
-std::optional<std::uint64_t> countAnswers(NetlinkSocket& socket, std::uint16_t type,
-                                          std::span<const std::byte> request, std::uint16_t answerType)
+std::optional<std::uint64_t> countAnswers(NetlinkSocket& socket, std::uint16_t type, std::span<const std::byte> request,
+                                          std::uint16_t answerType)
 {
     std::uint64_t found = 0;
     const bool done = socket.dump(type, request, [&](std::uint16_t type, std::span<const std::byte>) {

@@ -103,9 +103,8 @@ void Form2::buildHomePage()
     makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
     m_command9 = makePictureButton(m_frame2, "Command9", 5640, 4800);
     // The statistics window is modal: this window takes no input while it is open, its timers go on.
-    connect(m_command9, &QToolButton::clicked, this, [this] {
-        stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this);
-    });
+    connect(m_command9, &QToolButton::clicked, this,
+            [this] { stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this); });
 
     m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -35,7 +35,7 @@ QFont captionFont()
 FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_source(std::move(source)), m_background(shell::programPicture("background.svg"))
+      m_source(std::move(source)), m_background(shell::programPicture("background.svg")), m_refreshTimer(this)
 {
     setObjectName("FrmStats");
     setWindowTitle("Statistics");
@@ -69,6 +69,7 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
     }
 
     // The refresh runs from the window's creation to its closing, whichever page is shown.
+    m_refreshTimer.setObjectName("refreshTimer");
     connect(&m_refreshTimer, &QTimer::timeout, this, &FrmStats::refresh);
     m_refreshTimer.start(RefreshInterval);
 }

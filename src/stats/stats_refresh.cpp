@@ -9,8 +9,8 @@ namespace zl::stats {
 StatsRefresh::StatsRefresh()
 {
     for (const StatsPage& page : statsPages()) {
-        PageState state{&page, {}, std::vector<std::uint64_t>(page.rows.size()),
-                        std::vector<std::uint64_t>(page.rows.size())};
+        PageState state{
+            &page, {}, std::vector<std::uint64_t>(page.rows.size()), std::vector<std::uint64_t>(page.rows.size())};
         for (const StatsRow& row : page.rows)
             state.fieldNames.push_back(row.field.kind == KernelField::Kind::Snmp
                                            ? QByteArray(page.fieldPrefix) + row.field.name

@@ -27,7 +27,7 @@ public:
 private:
     struct PageState {
         const StatsPage* page;
-        std::vector<QByteArray> fieldNames; // full /proc/net/snmp names, empty where a row has none
+        std::vector<QByteArray> fieldNames;  // full /proc/net/snmp names, empty where a row has none
         std::vector<std::uint64_t> record;   // values as last read (kept over failed reads on most pages)
         std::vector<std::uint64_t> snapshot; // values as last written to the cells
     };

@@ -7,24 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <utility>
 
 using namespace zl;
 using platform::NetworkCount;
 
 namespace {
-
-// Lines of a program's output, as a count of table entries.
-std::uint64_t lineCount(const QString& program, const QStringList& arguments)
-{
-    const std::optional<QByteArray> output = test::runProgram(program, arguments);
-    EXPECT_TRUE(output) << program.toStdString() << ' ' << arguments.join(' ').toStdString();
-    if (!output)
-        return 0;
-    const QList<QByteArray> lines = output->split('\n');
-    return std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return !line.trimmed().isEmpty(); });
-}
 
 void ip(const QString& command)
 {
@@ -91,11 +79,8 @@ protected:
     // Each count equals the size of the table that iproute2 lists in the same namespace.
     void expectCountsMatchIproute()
     {
-        EXPECT_EQ(statistics().count(NetworkCount::Interfaces), lineCount("ip", {"-o", "link", "show"}));
-        EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), lineCount("ip", {"-4", "-o", "addr", "show"}));
-        EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), lineCount("ip", {"-4", "route", "show", "table", "all"}));
-        EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), lineCount("ss", {"-H", "-t", "-a"}));
-        EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), lineCount("ss", {"-H", "-u", "-a", "-4"}));
+        for (const auto& [what, size] : test::iprouteCounts())
+            EXPECT_EQ(statistics().count(what), size) << static_cast<int>(what);
     }
 
     std::unique_ptr<platform::KernelProtocolStatistics> m_statistics;

@@ -1,3 +1,4 @@
+#include "stats/expected_fields.h"
 #include "stats/stats_refresh.h"
 #include "stats/stats_rows.h"
 #include "stats/value_text.h"
@@ -5,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 using namespace zl;
 using platform::NetworkCount;
+using test::expectedFields;
+using Expected = test::ExpectedField;
 
 namespace {
 
@@ -22,17 +25,16 @@ public:
     QByteArray text() const
     {
         static const std::vector<std::pair<std::string, std::vector<std::string>>> layout = {
-            {"Ip",
-             {"Forwarding", "DefaultTTL", "InReceives", "InHdrErrors", "InAddrErrors", "ForwDatagrams",
-              "InUnknownProtos", "InDiscards", "InDelivers", "OutRequests", "OutDiscards", "OutNoRoutes",
-              "ReasmTimeout", "ReasmReqds", "ReasmOKs", "ReasmFails", "FragOKs", "FragFails", "FragCreates",
-              "OutTransmits"}},
-            {"Icmp",
-             {"InMsgs", "InErrors", "InCsumErrors", "InDestUnreachs", "InTimeExcds", "InParmProbs", "InSrcQuenchs",
-              "InRedirects", "InEchos", "InEchoReps", "InTimestamps", "InTimestampReps", "InAddrMasks",
-              "InAddrMaskReps", "OutMsgs", "OutErrors", "OutRateLimitGlobal", "OutRateLimitHost", "OutDestUnreachs",
-              "OutTimeExcds", "OutParmProbs", "OutSrcQuenchs", "OutRedirects", "OutEchos", "OutEchoReps",
-              "OutTimestamps", "OutTimestampReps", "OutAddrMasks", "OutAddrMaskReps"}},
+            {"Ip", {"Forwarding",    "DefaultTTL",      "InReceives",   "InHdrErrors", "InAddrErrors",
+                    "ForwDatagrams", "InUnknownProtos", "InDiscards",   "InDelivers",  "OutRequests",
+                    "OutDiscards",   "OutNoRoutes",     "ReasmTimeout", "ReasmReqds",  "ReasmOKs",
+                    "ReasmFails",    "FragOKs",         "FragFails",    "FragCreates", "OutTransmits"}},
+            {"Icmp", {"InMsgs",        "InErrors",           "InCsumErrors",     "InDestUnreachs",  "InTimeExcds",
+                      "InParmProbs",   "InSrcQuenchs",       "InRedirects",      "InEchos",         "InEchoReps",
+                      "InTimestamps",  "InTimestampReps",    "InAddrMasks",      "InAddrMaskReps",  "OutMsgs",
+                      "OutErrors",     "OutRateLimitGlobal", "OutRateLimitHost", "OutDestUnreachs", "OutTimeExcds",
+                      "OutParmProbs",  "OutSrcQuenchs",      "OutRedirects",     "OutEchos",        "OutEchoReps",
+                      "OutTimestamps", "OutTimestampReps",   "OutAddrMasks",     "OutAddrMaskReps"}},
             {"Tcp",
              {"RtoAlgorithm", "RtoMin", "RtoMax", "MaxConn", "ActiveOpens", "PassiveOpens", "AttemptFails",
               "EstabResets", "CurrEstab", "InSegs", "OutSegs", "RetransSegs", "InErrs", "OutRsts", "InCsumErrors"}},
@@ -105,29 +107,6 @@ public:
 
 enum Page : std::size_t { Tcp, Ip, Udp, IcmpIn, IcmpOut };
 
-// What each row must show, page by page: a /proc/net/snmp field by its nstat name, a table count, or 0.
-using Expected = std::variant<const char*, NetworkCount, std::monostate>;
-const std::vector<std::vector<Expected>>& expectedFields()
-{
-    static const std::vector<std::vector<Expected>> fields = {
-        {"TcpRtoAlgorithm", "TcpRtoMin", "TcpRtoMax", "TcpMaxConn", "TcpActiveOpens", "TcpPassiveOpens",
-         "TcpAttemptFails", "TcpEstabResets", "TcpCurrEstab", "TcpInSegs", "TcpOutSegs", "TcpRetransSegs",
-         "TcpInErrs", "TcpOutRsts", NetworkCount::TcpConnections},
-        {"IpForwarding", "IpDefaultTTL", "IpInReceives", "IpInHdrErrors", "IpInAddrErrors", "IpForwDatagrams",
-         "IpInUnknownProtos", "IpInDiscards", "IpInDelivers", "IpOutRequests", std::monostate{}, "IpOutDiscards",
-         "IpOutNoRoutes", "IpReasmTimeout", "IpReasmReqds", "IpReasmOKs", "IpReasmFails", "IpFragOKs", "IpFragFails",
-         "IpFragCreates", NetworkCount::Interfaces, NetworkCount::Ipv4Addresses, NetworkCount::Ipv4Routes},
-        {"UdpInDatagrams", "UdpNoPorts", "UdpInErrors", "UdpOutDatagrams", NetworkCount::UdpListeners},
-        {"IcmpInMsgs", "IcmpInErrors", "IcmpInDestUnreachs", "IcmpInTimeExcds", "IcmpInParmProbs",
-         "IcmpInSrcQuenchs", "IcmpInRedirects", "IcmpInEchos", "IcmpInEchoReps", "IcmpInTimestamps",
-         "IcmpInTimestampReps", "IcmpInAddrMasks", "IcmpInAddrMaskReps"},
-        {"IcmpOutMsgs", "IcmpOutErrors", "IcmpOutDestUnreachs", "IcmpOutTimeExcds", "IcmpOutParmProbs",
-         "IcmpOutSrcQuenchs", "IcmpOutRedirects", "IcmpOutEchos", "IcmpOutEchoReps", "IcmpOutTimestamps",
-         "IcmpOutTimestampReps", "IcmpOutAddrMasks", "IcmpOutAddrMaskReps"},
-    };
-    return fields;
-}
-
 class StatsRefreshTest : public ::testing::Test {
 protected:
     // A distinct value in every field and count, so that a row showing the wrong field shows.
@@ -152,18 +131,11 @@ protected:
     std::string expectedText(const Expected& field) const
     {
         if (const auto* name = std::get_if<const char*>(&field)) {
-            const QByteArray text = source.snmp.text();
-            const auto counters = platform::SnmpCounters::parse(text);
-            const std::string nstatName = *name;
-            for (const platform::SnmpRecord& record : counters->records()) {
-                const std::string section = record.section.toStdString();
-                if (nstatName.starts_with(section) && nstatName.size() > section.size()) {
-                    if (const auto value = record.counter(QByteArray::fromStdString(nstatName.substr(section.size()))))
-                        return nstatName == "TcpMaxConn" ? std::to_string(static_cast<std::int64_t>(*value))
-                                                         : std::to_string(*value);
-                }
-            }
-            return "missing " + nstatName;
+            const auto value = test::snmpValue(*platform::SnmpCounters::parse(source.snmp.text()), *name);
+            if (!value)
+                return std::string("missing ") + *name;
+            return std::string(*name) == "TcpMaxConn" ? std::to_string(static_cast<std::int64_t>(*value))
+                                                      : std::to_string(*value);
         }
         if (const auto* count = std::get_if<NetworkCount>(&field))
             return std::to_string(source.counts[static_cast<std::size_t>(*count)].value_or(0));
@@ -175,7 +147,8 @@ protected:
         const auto& fields = expectedFields();
         for (std::size_t page = 0; page < fields.size(); ++page) {
             for (std::size_t row = 0; row < fields[page].size(); ++row)
-                EXPECT_EQ((cells.shown[{page, row}]), expectedText(fields[page][row])) << "page " << page << " row " << row;
+                EXPECT_EQ((cells.shown[{page, row}]), expectedText(fields[page][row]))
+                    << "page " << page << " row " << row;
         }
     }
 
@@ -191,8 +164,8 @@ TEST(StatsRows, FivePagesOfRowsInLoadOrder)
     const auto pages = stats::statsPages();
     ASSERT_EQ(pages.size(), 5u);
     const std::vector<std::tuple<std::string, std::string, std::string, std::string, std::size_t>> expected = {
-        {"tcp", "TCP", "Command8", "ListView1", 15}, {"ip", "IP", "Command1", "ListView2", 23},
-        {"udp", "UDP", "Command2", "ListView3", 5},  {"in", "ICMP(in)", "Command3", "ListView4", 13},
+        {"tcp", "TCP", "Command8", "ListView1", 15},       {"ip", "IP", "Command1", "ListView2", 23},
+        {"udp", "UDP", "Command2", "ListView3", 5},        {"in", "ICMP(in)", "Command3", "ListView4", 13},
         {"out", "ICMP(out)", "Command4", "ListView5", 13},
     };
     for (std::size_t i = 0; i < pages.size(); ++i) {
