@@ -17,15 +17,6 @@ constexpr std::uint32_t stateBit(int state)
     return 1u << state;
 }
 
-// The kernel's state of a half-open connection that has only a request socket yet; no user header names it.
-constexpr int TcpNewSynRecv = 12;
-
-// Every TCP socket that is listening or has a connection, in any phase of it (a half-open one
-// included). Closed sockets, bound or not, are no entries.
-constexpr std::uint32_t TcpTableStates = stateBit(TCP_ESTABLISHED) | stateBit(TCP_SYN_SENT) | stateBit(TCP_SYN_RECV) |
-                                         stateBit(TCP_FIN_WAIT1) | stateBit(TCP_FIN_WAIT2) | stateBit(TCP_TIME_WAIT) |
-                                         stateBit(TCP_CLOSE_WAIT) | stateBit(TCP_LAST_ACK) | stateBit(TCP_LISTEN) |
-                                         stateBit(TCP_CLOSING) | stateBit(TcpNewSynRecv);
 // Bound UDP sockets show as closed, or as established once connected to one peer.
 constexpr std::uint32_t UdpTableStates = stateBit(TCP_CLOSE) | stateBit(TCP_ESTABLISHED);
 
@@ -73,13 +64,10 @@ std::optional<std::uint64_t> KernelProtocolStatistics::count(NetworkCount what)
         request.rtm_family = AF_INET;
         return countAnswers(m_route, RTM_GETROUTE, bytesOf(request), RTM_NEWROUTE);
     }
-    case NetworkCount::TcpConnections: {
-        const std::optional<std::uint64_t> v4 = countSockets(AF_INET, IPPROTO_TCP, TcpTableStates);
-        const std::optional<std::uint64_t> v6 = countSockets(AF_INET6, IPPROTO_TCP, TcpTableStates);
-        if (!v4 || !v6)
-            return std::nullopt;
-        return *v4 + *v6;
-    }
+    case NetworkCount::TcpConnections:
+        // From the kernel's tally: a TCP socket dump walks the whole connection hash table (a quarter of a
+        // million buckets here, about 1 ms of processor time per family) however few sockets it returns.
+        return m_socketSummary.tcpSockets();
     case NetworkCount::UdpListeners:
         return countSockets(AF_INET, IPPROTO_UDP, UdpTableStates);
     }

@@ -2,13 +2,15 @@
 
 #include "platform/netlink_socket.h"
 #include "platform/protocol_statistics.h"
+#include "platform/socket_summary.h"
 
 #include <QString>
 
 namespace zl::platform {
 
-// The running kernel's statistics: /proc/net/snmp for the counters, netlink dumps for the counts.
-// The file and both sockets stay open for the object's life, so each reading costs the reads only.
+// The running kernel's statistics: /proc/net/snmp for the counters, netlink dumps and the kernel's socket
+// tally for the counts. The file and both sockets stay open for the object's life, so each reading costs
+// the reads only.
 class KernelProtocolStatistics final : public ProtocolStatistics {
 public:
     explicit KernelProtocolStatistics(const QString& snmpPath = QStringLiteral("/proc/net/snmp"));
@@ -23,6 +25,7 @@ private:
     std::optional<SnmpCounters> m_counters;
     NetlinkSocket m_route;
     NetlinkSocket m_socketDiagnostics;
+    SocketSummary m_socketSummary;
 };
 
 } // namespace zl::platform

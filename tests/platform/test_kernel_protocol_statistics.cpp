@@ -1,4 +1,5 @@
 #include "platform/kernel_protocol_statistics.h"
+#include "platform/socket_summary.h"
 #include "support/quiet_network.h"
 
 #include <arpa/inet.h>
@@ -7,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <tuple>
 #include <utility>
+#include <vector>
 
 using namespace zl;
 using platform::NetworkCount;
@@ -147,6 +150,41 @@ TEST_F(KernelProtocolStatisticsTest, SocketCountsFollowOpenSockets)
     ASSERT_EQ(::bind(udp6.fd(), reinterpret_cast<const sockaddr*>(&any6), sizeof any6), 0);
     EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), 2u);
     expectCountsMatchIproute();
+}
+
+TEST_F(KernelProtocolStatisticsTest, ClosedConnectionsCountUntilTheirTimeWaitEnds)
+{
+    ip("link set lo up");
+    {
+        Socket listener(AF_INET, SOCK_STREAM);
+        bindLoopback(listener);
+        ASSERT_EQ(::listen(listener.fd(), 4), 0);
+        Socket client(AF_INET, SOCK_STREAM);
+        connectLoopback(client, boundPort(listener));
+        Socket server(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 3u);
+    } // the accepted end closes first, then the client, then the listener
+    // The end that closed first waits in TIME_WAIT; the kernel and ss still list it.
+    EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 1u);
+    expectCountsMatchIproute();
+}
+
+TEST(SocketSummary, TallyValuesAreReadByProtocolAndName)
+{
+    const QByteArray tally = "sockets: used 121\nTCP: inuse 3 orphan 0 tw 10004 alloc 3 mem 56\nUDP: inuse 2 mem 0\n"
+                             "TCP6: inuse 7\nBAD: inuse x\n";
+    const std::vector<std::tuple<const char*, const char*, std::optional<std::uint64_t>>> cases = {
+        {"TCP", "inuse", 3},
+        {"TCP", "tw", 10004},
+        {"UDP", "inuse", 2},
+        {"TCP6", "inuse", 7},
+        {"TCP", "used", std::nullopt},
+        {"RAW", "inuse", std::nullopt},
+        {"BAD", "inuse", std::nullopt},
+    };
+    for (const auto& [protocol, name, value] : cases)
+        EXPECT_EQ(platform::SocketSummary::tallyValue(tally, protocol, name), value) << protocol << ' ' << name;
+    EXPECT_EQ(platform::SocketSummary("/nonexistent").tcpSockets(), std::nullopt);
 }
 
 TEST_F(KernelProtocolStatisticsTest, CountersAreReadAfreshOrNotAtAll)

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace zl::platform {
+
+// The kernel's own tally of this network namespace's sockets (/proc/net/sockstat and sockstat6). Reading
+// it costs the same however many sockets there are, unlike a socket dump, which walks the kernel's whole
+// connection hash table even when few sockets match.
+class SocketSummary {
+public:
+    explicit SocketSummary(const QString& folder = QStringLiteral("/proc/net"));
+
+    // Every TCP socket that listens, is connected or is closing (TIME_WAIT included), IPv4 and IPv6:
+    // the entries `ss -t -a` lists. Nothing when the tally cannot be read.
+    std::optional<std::uint64_t> tcpSockets() const;
+
+    // A number in the tally's text: the value after name on the line of the given protocol ("TCP", "inuse").
+    static std::optional<std::uint64_t> tallyValue(QByteArrayView text, QByteArrayView protocol, QByteArrayView name);
+
+private:
+    QString m_folder;
+};
+
+} // namespace zl::platform
