@@ -1,7 +1,5 @@
 #include "stats/stats_rows.h"
 
-#include <numeric>
-
 namespace zl::stats {
 
 namespace {
@@ -14,6 +12,14 @@ constexpr KernelField snmp(const char* section, const char* name)
     return {Kind::Snmp, section, name};
 }
 
+// A field that is signed by definition.
+constexpr KernelField signedSnmp(const char* section, const char* name)
+{
+    KernelField field = snmp(section, name);
+    field.isSigned = true;
+    return field;
+}
+
 constexpr KernelField count(NetworkCount what)
 {
     return {Kind::Count, nullptr, nullptr, what};
@@ -23,7 +29,7 @@ constexpr StatsRow TcpRows[] = {
     {"Timeout algorithm", snmp("Tcp", "RtoAlgorithm")},
     {"Minimum timeout", snmp("Tcp", "RtoMin")},
     {"Maximum timeout", snmp("Tcp", "RtoMax")},
-    {"Maximum connections", {Kind::Snmp, "Tcp", "MaxConn", NetworkCount::Interfaces, true}},
+    {"Maximum connections", signedSnmp("Tcp", "MaxConn")},
     {"Active opens", snmp("Tcp", "ActiveOpens")},
     {"Passive opens", snmp("Tcp", "PassiveOpens")},
     {"Failed attempts", snmp("Tcp", "AttemptFails")},
@@ -34,6 +40,7 @@ constexpr StatsRow TcpRows[] = {
     {"Segments retransmitted", snmp("Tcp", "RetransSegs")},
     {"Incoming errors", snmp("Tcp", "InErrs")},
     {"Outgoing resets", snmp("Tcp", "OutRsts")},
+    // The entries of the TCP connection table: every socket listening, connected or closing.
     {"Cumulative connections", count(NetworkCount::TcpConnections)},
 };
 
@@ -102,12 +109,6 @@ constexpr StatsPage Pages[] = {
 std::span<const StatsPage> statsPages()
 {
     return Pages;
-}
-
-std::size_t statsRowCount()
-{
-    return std::accumulate(std::begin(Pages), std::end(Pages), std::size_t{0},
-                           [](std::size_t sum, const StatsPage& page) { return sum + page.rows.size(); });
 }
 
 } // namespace zl::stats

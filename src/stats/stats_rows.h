@@ -45,7 +45,4 @@ struct StatsPage {
 // The five pages in load order: TCP, IP, UDP, ICMP(in), ICMP(out).
 std::span<const StatsPage> statsPages();
 
-// Rows over all pages.
-std::size_t statsRowCount();
-
 } // namespace zl::stats

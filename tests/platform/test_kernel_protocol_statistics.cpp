@@ -33,6 +33,11 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     Socket(Socket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Socket& operator=(Socket&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
     explicit Socket(int fd) : m_fd(fd) {}
     int fd() const { return m_fd; }
 
@@ -68,6 +73,21 @@ void connectLoopback(const Socket& socket, std::uint16_t port)
     const sockaddr_in address = loopback(port);
     ASSERT_EQ(::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 }
+
+// A listener on the loopback interface with one connection to it, both ends open.
+struct LoopbackConnection {
+    LoopbackConnection()
+    {
+        bindLoopback(listener);
+        EXPECT_EQ(::listen(listener.fd(), 4), 0);
+        connectLoopback(client, boundPort(listener));
+        server = Socket(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    }
+
+    Socket listener{AF_INET, SOCK_STREAM};
+    Socket client{AF_INET, SOCK_STREAM};
+    Socket server{-1};
+};
 
 class KernelProtocolStatisticsTest : public ::testing::Test {
 protected:
@@ -123,12 +143,7 @@ TEST_F(KernelProtocolStatisticsTest, SocketCountsFollowOpenSockets)
     EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), 0u);
 
     // A listener and one connection: three entries, the listener and both ends.
-    Socket listener(AF_INET, SOCK_STREAM);
-    bindLoopback(listener);
-    ASSERT_EQ(::listen(listener.fd(), 4), 0);
-    Socket client(AF_INET, SOCK_STREAM);
-    connectLoopback(client, boundPort(listener));
-    Socket server(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    const LoopbackConnection connection;
     // An IPv6 listener counts too: the kernel's TCP counters cover both.
     Socket listener6(AF_INET6, SOCK_STREAM);
     sockaddr_in6 any6{};
@@ -156,12 +171,7 @@ TEST_F(KernelProtocolStatisticsTest, ClosedConnectionsCountUntilTheirTimeWaitEnd
 {
     ip("link set lo up");
     {
-        Socket listener(AF_INET, SOCK_STREAM);
-        bindLoopback(listener);
-        ASSERT_EQ(::listen(listener.fd(), 4), 0);
-        Socket client(AF_INET, SOCK_STREAM);
-        connectLoopback(client, boundPort(listener));
-        Socket server(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        const LoopbackConnection connection;
         EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 3u);
     } // the accepted end closes first, then the client, then the listener
     // The end that closed first waits in TIME_WAIT; the kernel and ss still list it.

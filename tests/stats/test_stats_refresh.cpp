@@ -173,7 +173,10 @@ TEST(StatsRows, FivePagesOfRowsInLoadOrder)
                                   std::string(pages[i].button), std::string(pages[i].list), pages[i].rows.size()),
                   expected[i]);
     }
-    EXPECT_EQ(stats::statsRowCount(), 69u);
+    std::size_t rows = 0;
+    for (const stats::StatsPage& page : pages)
+        rows += page.rows.size();
+    EXPECT_EQ(rows, 69u);
 }
 
 TEST(StatsRows, LabelsStandAsWritten)
