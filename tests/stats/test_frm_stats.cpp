@@ -94,7 +94,7 @@ private:
     stats::FrmStats* open();
     QTreeWidget* list(std::size_t page) const;
     void click(const char* button);
-    void waitForRefresh() { QTest::qWait(2 * stats::FrmStats::RefreshInterval); }
+    void waitUntilCurrent();
 
     std::unique_ptr<QWidget> m_owner;
     QPointer<stats::FrmStats> m_window;
@@ -132,6 +132,14 @@ void TestFrmStats::click(const char* button)
     auto* found = m_window->findChild<QToolButton*>(button);
     QVERIFY2(found, button);
     QTest::mouseClick(found, Qt::LeftButton);
+}
+
+// Waits for a refresh round that has seen all traffic so far: the UDP page shows the kernel's count of
+// datagrams to closed ports.
+void TestFrmStats::waitUntilCurrent()
+{
+    const QString expected = QString::number(*kernelCounters().counter("Udp", "NoPorts"));
+    QTRY_COMPARE_WITH_TIMEOUT(list(2)->topLevelItem(1)->text(1), expected, 10000);
 }
 
 void TestFrmStats::opensModalOnTheTcpPageWithEveryRowFilled()
@@ -176,12 +184,13 @@ void TestFrmStats::everyRowShowsWhatTheKernelReports()
     // Some traffic first, so that most counters are not 0; then the namespace is quiet and the window,
     // /proc/net/snmp and nstat see the same moment.
     QVERIFY(test::runProgram("ip", {"link", "set", "lo", "up"}));
+    const std::uint64_t closedPortDatagrams = *kernelCounters().counter("Udp", "NoPorts");
     sendToClosedPort(5);
-    waitForRefresh();
+    waitUntilCurrent();
     const platform::SnmpCounters counters = kernelCounters();
     const std::map<std::string, std::uint64_t> nstat = nstatCounters();
     const std::map<NetworkCount, std::uint64_t> counts = test::iprouteCounts();
-    QCOMPARE(test::snmpValue(counters, "UdpNoPorts"), std::optional<std::uint64_t>(5));
+    QCOMPARE(counters.counter("Udp", "NoPorts"), closedPortDatagrams + 5);
 
     const auto& fields = test::expectedFields();
     for (std::size_t page = 0; page < fields.size(); ++page) {
@@ -234,7 +243,7 @@ void TestFrmStats::pageButtonsShowOnePageAtATime()
 void TestFrmStats::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent()
 {
     QVERIFY(test::runProgram("ip", {"link", "set", "lo", "up"}));
-    waitForRefresh();
+    waitUntilCurrent();
     // A marker in every value cell: a refresh that writes a cell replaces it.
     const std::size_t pages = stats::statsPages().size();
     for (std::size_t page = 0; page < pages; ++page) {
@@ -256,7 +265,7 @@ void TestFrmStats::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent()
         sendToClosedPort(3);
         QTest::qWait(100);
     }
-    waitForRefresh();
+    waitUntilCurrent();
     const platform::SnmpCounters after = kernelCounters();
 
     // Every cell whose counter moved shows the kernel's value now; every other keeps the marker.
