@@ -129,28 +129,48 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The share of one core that the open window takes while it refreshes itself, over the given seconds.
-void openWindowProcessorShare(benchmark::State& state)
+// Runs the event loop with the given window open for the benchmark's seconds, and reports the share of one
+// core the process took meanwhile.
+void measureProcessorShare(benchmark::State& state, QWidget* window)
+{
+    window->show();
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const auto start = std::chrono::steady_clock::now();
+    const double before = processorSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(state.range(0)), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double used = processorSeconds() - before;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(wall);
+    state.counters["core_percent"] = 100.0 * used / wall;
+    state.counters["cpu_ms"] = 1000.0 * used;
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The floor on this machine: a shown window whose timer wakes the program four times a second and does
+// nothing else.
+void idleTimerProcessorShare(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto* window = stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr);
-        QEventLoop settle;
-        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
-        settle.exec();
-
-        const auto start = std::chrono::steady_clock::now();
-        const double before = processorSeconds();
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::seconds(state.range(0)), &loop, &QEventLoop::quit);
-        loop.exec();
-        const double used = processorSeconds() - before;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(wall);
-        state.counters["core_percent"] = 100.0 * used / wall;
-        state.counters["cpu_ms"] = 1000.0 * used;
-        window->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget window;
+        QTimer timer(&window);
+        timer.start(stats::FrmStats::RefreshInterval);
+        measureProcessorShare(state, &window);
     }
+}
+BENCHMARK(idleTimerProcessorShare)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The share of one core that the open statistics window takes while it refreshes itself.
+void openWindowProcessorShare(benchmark::State& state)
+{
+    for (auto _ : state)
+        measureProcessorShare(
+            state, stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr));
 }
 BENCHMARK(openWindowProcessorShare)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
