@@ -65,8 +65,8 @@ std::optional<std::uint64_t> KernelProtocolStatistics::count(NetworkCount what)
         return countAnswers(m_route, RTM_GETROUTE, bytesOf(request), RTM_NEWROUTE);
     }
     case NetworkCount::TcpConnections:
-        // From the kernel's tally: a TCP socket dump walks the whole connection hash table (a quarter of a
-        // million buckets here, about 1 ms of processor time per family) however few sockets it returns.
+        // From the kernel's tally: a TCP socket dump walks the whole connection hash table (commonly a quarter
+        // of a million buckets, about 1 ms of processor time per family) however few sockets it returns.
         return m_socketSummary.tcpSockets();
     case NetworkCount::UdpListeners:
         return countSockets(AF_INET, IPPROTO_UDP, UdpTableStates);

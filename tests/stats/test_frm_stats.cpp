@@ -324,13 +324,13 @@ void TestFrmStats::closingEndsTheWindowAndItsRefresh()
 
 void TestFrmStats::screenshotOfEachPage()
 {
-    // Saved beside the test for people to look at.
+    // Saved beside the test program for people to look at.
     const auto pages = stats::statsPages();
     for (const stats::StatsPage& page : pages) {
         click(page.button);
         const QImage shot = m_window->grab().toImage();
         QCOMPARE(shot.size(), m_window->size() * m_window->devicePixelRatio());
-        QVERIFY(shot.save(QString("statistics-%1.png").arg(page.code)));
+        QVERIFY(shot.save(QCoreApplication::applicationDirPath() + QString("/statistics-%1.png").arg(page.code)));
     }
 }
 
