@@ -3,12 +3,15 @@
 #include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "platform/kernel_protocol_statistics.h"
 #include "shell/clickable_picture.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
+#include "shell/picture_button.h"
 #include "shell/system_summary.h"
 #include "shell/twips.h"
+#include "stats/frm_stats.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
 #include "traffic/cached_language_texts.h"
@@ -32,8 +35,6 @@ namespace {
 constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
 constexpr const char* TrayTip = "Zephlane";
 constexpr int WindowWidth = 9855;
-constexpr int ButtonWidth = 1335;
-constexpr int ButtonHeight = 615;
 constexpr int PopupOnPicture = 15;
 constexpr int PopupOffPicture = 14;
 
@@ -74,19 +75,6 @@ QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const Q
     symbol->setGeometry(twipsRect(left, top, 480, 480));
     symbol->setPixmap(programPicture(picture).pixmap(symbol->size()));
     return symbol;
-}
-
-// A button that shows its picture above its caption, with the hand pointer.
-QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(twipsRect(left, top, ButtonWidth, ButtonHeight));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(20, 20));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
 }
 
 } // namespace
@@ -132,7 +120,10 @@ void Form2::buildHomePage()
     m_picdisplay = new GraphDisplay(*m_graph, m_frame2);
     m_picdisplay->setObjectName("picdisplay");
     m_picdisplay->setGeometry(graphPlace);
-    m_command9 = makeButton(m_frame2, "Command9", 5640, 4800);
+    m_command9 = makePictureButton(m_frame2, "Command9", 5640, 4800);
+    // The statistics window is modal: this window takes no input while it is open, its timers go on.
+    connect(m_command9, &QToolButton::clicked, this,
+            [this] { stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this); });
 
     m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -159,8 +150,8 @@ void Form2::buildOptimizationPage()
 {
     m_frame3 = makePage(this, "Frame3", twipsRect(2640, 0, 7215, 5535));
     m_frame3->hide();
-    m_command1 = makeButton(m_frame3, "Command1", 5520, 4800);
-    m_command10 = makeButton(m_frame3, "Command10", 5520, 4080);
+    m_command1 = makePictureButton(m_frame3, "Command1", 5520, 4800);
+    m_command10 = makePictureButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
 }
 
@@ -170,12 +161,12 @@ void Form2::buildButtonRow()
     frame1->setObjectName("Frame1");
     frame1->setGeometry(twipsRect(0, 5520, WindowWidth, 975));
     constexpr int top = 240;
-    m_command8 = makeButton(frame1, "Command8", 240, top);
-    m_command7 = makeButton(frame1, "Command7", 1560, top);
-    m_command4 = makeButton(frame1, "Command4", 2880, top);
-    m_command5 = makeButton(frame1, "Command5", 5520, top);
-    m_command3 = makeButton(frame1, "Command3", 6840, top);
-    m_command2 = makeButton(frame1, "Command2", 8160, top);
+    m_command8 = makePictureButton(frame1, "Command8", 240, top);
+    m_command7 = makePictureButton(frame1, "Command7", 1560, top);
+    m_command4 = makePictureButton(frame1, "Command4", 2880, top);
+    m_command5 = makePictureButton(frame1, "Command5", 5520, top);
+    m_command3 = makePictureButton(frame1, "Command3", 6840, top);
+    m_command2 = makePictureButton(frame1, "Command2", 8160, top);
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);

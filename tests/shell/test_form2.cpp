@@ -3,6 +3,7 @@
 #include "lang/language_table.h"
 #include "shell/form2_main_window.h"
 #include "shell/image_list.h"
+#include "stats/frm_stats.h"
 #include "stores/general2_registry.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -66,6 +69,7 @@ private slots:
     void trayIconFollowsTheWindow();
     void missingLanguageFileLeavesCaptionsBlank();
     void controlsAreNamedForScreenReaders();
+    void statisticsButtonOpensTheStatisticsWindowModal();
 
 private:
     std::unique_ptr<shell::Form2> makeWindow(const QString& argumentText = {});
@@ -324,6 +328,28 @@ void TestForm2::controlsAreNamedForScreenReaders()
     }
     QVERIFY(!accessible("Image12")->text(QAccessible::Name).isEmpty());
     QVERIFY(!accessible("Image13")->text(QAccessible::Name).isEmpty());
+}
+
+void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()
+{
+    const auto window = makeWindow();
+    QTimer mainTimer(window.get());
+    int ticks = 0;
+    connect(&mainTimer, &QTimer::timeout, [&] { ++ticks; });
+    mainTimer.start(50);
+
+    QTest::mouseClick(control<QToolButton>(*window, "Command9"), Qt::LeftButton);
+    QPointer<stats::FrmStats> statistics = window->findChild<stats::FrmStats*>("FrmStats");
+    QVERIFY(statistics && statistics->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), statistics.data());
+    QCOMPARE(statistics->currentPage(), "tcp");
+    // The main window takes no input while it is open, but its timers go on.
+    QTRY_VERIFY(ticks >= 3);
+    QVERIFY(window->isVisible());
+
+    statistics->close();
+    QTRY_VERIFY(!statistics);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 QTEST_MAIN(TestForm2)

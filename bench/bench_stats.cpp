@@ -1,0 +1,177 @@
+#include "platform/kernel_protocol_statistics.h"
+#include "stats/frm_stats.h"
+#include "stats/stats_refresh.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace zl;
+
+namespace {
+
+// Open TCP connections over the loopback interface, both ends of each, behind one listener.
+class LoopbackConnections {
+public:
+    explicit LoopbackConnections(int count)
+    {
+        if (count == 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const int listener = keep(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 64);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        for (int i = 0; i < count; ++i) {
+            const int client = keep(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            keep(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        }
+    }
+    ~LoopbackConnections()
+    {
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+    LoopbackConnections(const LoopbackConnections&) = delete;
+    LoopbackConnections& operator=(const LoopbackConnections&) = delete;
+
+private:
+    int keep(int fd)
+    {
+        if (fd >= 0)
+            m_fds.push_back(fd);
+        return fd;
+    }
+    std::vector<int> m_fds;
+};
+
+class CountingCells final : public stats::ValueCells {
+public:
+    void setValueText(std::size_t, std::size_t, const std::string& text) override
+    {
+        ++writes;
+        benchmark::DoNotOptimize(text.data());
+    }
+    std::int64_t writes = 0;
+};
+
+// The floor: one read of /proc/net/snmp into a buffer, nothing parsed.
+void bareSnmpRead(benchmark::State& state)
+{
+    const int fd = ::open("/proc/net/snmp", O_RDONLY | O_CLOEXEC);
+    char buffer[8192];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::pread(fd, buffer, sizeof buffer, 0));
+    ::close(fd);
+}
+BENCHMARK(bareSnmpRead);
+
+// The same file read and parsed into its records, as each refresh round does it once.
+void parsedSnmpRead(benchmark::State& state)
+{
+    platform::SnmpFile file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(file.read());
+}
+BENCHMARK(parsedSnmpRead);
+
+// One refresh round of all five pages: the counters, the five table counts and the comparison, with
+// the given number of TCP connections open on the machine.
+void refreshRound(benchmark::State& state)
+{
+    const LoopbackConnections connections(static_cast<int>(state.range(0)));
+    platform::KernelProtocolStatistics source;
+    stats::StatsRefresh values;
+    CountingCells cells;
+    values.load(source, cells);
+    cells.writes = 0;
+    for (auto _ : state)
+        values.refresh(source, cells);
+    state.counters["cell_writes_per_round"] =
+        benchmark::Counter(static_cast<double>(cells.writes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(refreshRound)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Each table count alone (0 links, 1 addresses, 2 routes, 3 TCP sockets, 4 UDP sockets), with the given
+// number of TCP connections open.
+void tableCount(benchmark::State& state)
+{
+    const auto what = static_cast<platform::NetworkCount>(state.range(0));
+    const LoopbackConnections connections(static_cast<int>(state.range(1)));
+    platform::KernelProtocolStatistics source;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(source.count(what));
+}
+BENCHMARK(tableCount)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0}})
+    ->Args({3, 1000})
+    ->Args({3, 5000})
+    ->Unit(benchmark::kMicrosecond);
+
+double processorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the event loop with the given window open for the benchmark's seconds, and reports the share of one
+// core the process took meanwhile.
+void measureProcessorShare(benchmark::State& state, QWidget* window)
+{
+    window->show();
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const auto start = std::chrono::steady_clock::now();
+    const double before = processorSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(state.range(0)), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double used = processorSeconds() - before;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(wall);
+    state.counters["core_percent"] = 100.0 * used / wall;
+    state.counters["cpu_ms"] = 1000.0 * used;
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The floor on this machine: a shown window whose timer wakes the program four times a second and does
+// nothing else.
+void idleTimerProcessorShare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QWidget window;
+        QTimer timer(&window);
+        timer.start(stats::FrmStats::RefreshInterval);
+        measureProcessorShare(state, &window);
+    }
+}
+BENCHMARK(idleTimerProcessorShare)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The share of one core that the open statistics window takes while it refreshes itself.
+void openWindowProcessorShare(benchmark::State& state)
+{
+    for (auto _ : state)
+        measureProcessorShare(
+            state, stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr));
+}
+BENCHMARK(openWindowProcessorShare)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace

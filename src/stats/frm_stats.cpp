@@ -1,0 +1,152 @@
+#include "stats/frm_stats.h"
+
+#include "shell/image_list.h"
+#include "shell/picture_button.h"
+#include "shell/twips.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cstring>
+
+namespace zl::stats {
+
+namespace {
+
+constexpr int PageButtonPicture = 13;
+constexpr int RowPicture = 12;
+constexpr int ButtonTop = 4800;
+constexpr int ButtonLefts[] = {2760, 4080, 5400, 6720, 8040};
+
+QFont captionFont()
+{
+    QFont font;
+    font.setFamilies({"Times New Roman", "Liberation Serif", "DejaVu Serif"});
+    font.setPointSizeF(15.75);
+    return font;
+}
+
+} // namespace
+
+FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_source(std::move(source)), m_background(shell::programPicture("background.svg")), m_refreshTimer(this)
+{
+    setObjectName("FrmStats");
+    setWindowTitle("Statistics");
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFixedSize(shell::twips(9705), shell::twips(5535));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName("Image1");
+    icon->setGeometry(shell::twipsRect(2640, 120, 480, 480));
+    icon->setPixmap(shell::programPicture("symbol-statistics.svg").pixmap(icon->size()));
+
+    auto* caption = new QLabel("Statistics", this);
+    caption->setObjectName("lblCaption");
+    caption->setFont(captionFont());
+    caption->setAlignment(Qt::AlignCenter);
+    caption->move(shell::twips(3240), shell::twips(120));
+    caption->adjustSize();
+
+    const QIcon buttonPicture = shell::ImageList1(PageButtonPicture);
+    int place = 0;
+    for (const StatsPage& page : statsPages()) {
+        QToolButton* button = shell::makePictureButton(this, page.button, ButtonLefts[place++], ButtonTop);
+        button->setText(page.caption);
+        if (!buttonPicture.isNull())
+            button->setIcon(buttonPicture);
+        connect(button, &QToolButton::clicked, this, [this, code = page.code] { selectPage(code); });
+        buildList(page);
+    }
+
+    // The refresh runs from the window's creation to its closing, whichever page is shown.
+    m_refreshTimer.setObjectName("refreshTimer");
+    connect(&m_refreshTimer, &QTimer::timeout, this, &FrmStats::refresh);
+    m_refreshTimer.start(RefreshInterval);
+}
+
+void FrmStats::buildList(const StatsPage& page)
+{
+    auto* list = new QTreeWidget(this);
+    list->setObjectName(page.list);
+    list->setGeometry(shell::twipsRect(2640, 600, 6615, 3615));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setIconSize(QSize(16, 16));
+    list->setHeaderLabels({"Parameter", "Value"});
+    list->header()->setSectionsMovable(false);
+    list->setColumnWidth(0, qRound(list->width() * 0.665));
+    list->setColumnWidth(1, qRound(list->width() * 0.3));
+    // The selection shows only while the list has the focus.
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
+    list->setPalette(palette);
+
+    const QIcon rowPicture = shell::ImageList1(RowPicture);
+    for (const StatsRow& row : page.rows) {
+        auto* item = new QTreeWidgetItem(list, {QString::fromLatin1(row.label), QString()});
+        item->setIcon(0, rowPicture);
+    }
+    m_lists.push_back(list);
+}
+
+FrmStats* FrmStats::openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner)
+{
+    auto* window = new FrmStats(std::move(source), owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->load();
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
+    return window;
+}
+
+void FrmStats::load()
+{
+    selectPage("tcp");
+    m_values.load(*m_source, *this);
+    update();
+}
+
+void FrmStats::selectPage(const char* code)
+{
+    m_currentPage = code;
+    applyCurrentPage();
+}
+
+void FrmStats::applyCurrentPage()
+{
+    const auto pages = statsPages();
+    for (std::size_t page = 0; page < pages.size(); ++page)
+        m_lists[page]->setVisible(std::strcmp(pages[page].code, m_currentPage) == 0);
+}
+
+void FrmStats::refresh()
+{
+    m_values.refresh(*m_source, *this);
+}
+
+void FrmStats::setValueText(std::size_t page, std::size_t row, const std::string& text)
+{
+    m_lists[page]->topLevelItem(static_cast<int>(row))->setText(1, QString::fromStdString(text));
+}
+
+void FrmStats::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_background.paint(&painter, rect());
+}
+
+} // namespace zl::stats

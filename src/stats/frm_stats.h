@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/protocol_statistics.h"
+#include "stats/stats_refresh.h"
+#include "stats/value_cells.h"
+
+#include <QIcon>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QTreeWidget;
+
+namespace zl::stats {
+
+// The statistics window: the IP, TCP, UDP and ICMP counters on five pages, one shown at a time, all
+// of them kept current four times a second while the window is open. Its texts are fixed English.
+class FrmStats final : public QWidget, private ValueCells {
+    Q_OBJECT
+public:
+    static constexpr int RefreshInterval = 250; // ms
+
+    explicit FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent = nullptr);
+
+    // Opens a new window over its owner, modal, with every value filled; it is deleted when closed.
+    static FrmStats* openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner);
+
+    // Selects the TCP page and writes every value once; runs before the window is first shown.
+    void load();
+
+    // The page code of the page shown: "tcp", "ip", "udp", "in" or "out".
+    const char* currentPage() const { return m_currentPage; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildList(const StatsPage& page);
+    void selectPage(const char* code);
+    void applyCurrentPage();
+    void refresh();
+    void setValueText(std::size_t page, std::size_t row, const std::string& text) override;
+
+    std::unique_ptr<platform::ProtocolStatistics> m_source;
+    StatsRefresh m_values;
+    std::vector<QTreeWidget*> m_lists;
+    const char* m_currentPage = "tcp";
+    const QIcon m_background;
+    QTimer m_refreshTimer;
+};
+
+} // namespace zl::stats
