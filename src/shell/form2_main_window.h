@@ -14,6 +14,9 @@ class General2;
 namespace zl::lang {
 class Language;
 }
+namespace zl::popup {
+class PopupBlocker;
+}
 
 namespace zl::shell {
 
@@ -33,6 +36,9 @@ class Form2 final : public QWidget {
 public:
     Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent = nullptr);
 
+    // The blocker that watches the browser windows; it follows the switch and this window's state.
+    void setPopupBlocker(popup::PopupBlocker* blocker);
+
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
     void load();
@@ -43,6 +49,7 @@ public:
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -53,6 +60,9 @@ private:
     void applyCaptions();
     void applyPictures();
     void readPopupBlockerState();
+    void togglePopupBlocker();
+    void showPopupBlockerPicture();
+    void updatePopupBlocker();
     void showHomePage();
     void showOptimizationPage();
 
@@ -63,6 +73,8 @@ private:
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
+    popup::PopupBlocker* m_popupBlocker = nullptr;
+    bool m_blockedByModal = false;
 
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;

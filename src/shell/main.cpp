@@ -1,7 +1,9 @@
 #include "lang/language.h"
+#include "platform/devtools_browser_windows.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
+#include "popup/popup_blocker.h"
 #include "shell/form2_main_window.h"
 #include "shell/hide_switch.h"
 #include "shell/program_paths.h"
@@ -33,10 +35,13 @@ int main(int argc, char* argv[])
     shell::prepareRegistry(store, registry, messages);
 
     lang::Language language(registry, facts::programFolder());
+    platform::DevToolsBrowserWindows browserWindows(platform::browserDebugPort());
+    popup::PopupBlocker popupBlocker(browserWindows);
     shell::Form2 window(
         registry, language,
         {argumentText, shell::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
+    window.setPopupBlocker(&popupBlocker);
     window.load();
     return QApplication::exec();
 }
