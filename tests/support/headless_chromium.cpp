@@ -1,0 +1,56 @@
+#include "support/headless_chromium.h"
+
+#include "support/files.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QThread>
+
+namespace zl::test {
+
+HeadlessChromium::HeadlessChromium(const QStringList& extraArguments, quint16 port)
+{
+    QStringList arguments{"--headless",
+                          "--no-sandbox",
+                          "--disable-gpu",
+                          "--disable-quic",
+                          "--no-first-run",
+                          "--disable-background-networking",
+                          "--disable-component-update",
+                          "--disable-sync",
+                          "--user-data-dir=" + m_profile.path(),
+                          "--remote-debugging-address=127.0.0.1",
+                          QStringLiteral("--remote-debugging-port=%1").arg(port)};
+    arguments << extraArguments << "about:blank";
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.start(Program, arguments);
+    if (!m_process.waitForStarted(10000))
+        return;
+    // The browser writes the port it listens on into its profile folder.
+    const QString portFile = m_profile.filePath("DevToolsActivePort");
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && m_process.state() == QProcess::Running;
+         QThread::msleep(20)) {
+        const QByteArray text = readFile(portFile);
+        if (text.contains('\n')) {
+            m_port = text.left(text.indexOf('\n')).toUShort();
+            break;
+        }
+    }
+}
+
+HeadlessChromium::~HeadlessChromium()
+{
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool HeadlessChromium::isInstalled()
+{
+    return QFileInfo(Program).isExecutable();
+}
+
+} // namespace zl::test
