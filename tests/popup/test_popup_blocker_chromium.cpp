@@ -1,11 +1,10 @@
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
+#include "support/core_application.h"
 #include "support/devtools_driver.h"
 #include "support/headless_chromium.h"
 #include "support/page_server.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,11 +27,7 @@ class Browser : public testing::Environment {
 public:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        test::ensureCoreApplication();
         if (!test::HeadlessChromium::isInstalled())
             return;
         server = new test::PageServer;

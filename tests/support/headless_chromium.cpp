@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QTcpSocket>
 #include <QThread>
 
 namespace zl::test {
@@ -27,16 +28,26 @@ HeadlessChromium::HeadlessChromium(const QStringList& extraArguments, quint16 po
     m_process.start(Program, arguments);
     if (!m_process.waitForStarted(10000))
         return;
-    // The browser writes the port it listens on into its profile folder.
-    const QString portFile = m_profile.filePath("DevToolsActivePort");
     for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && m_process.state() == QProcess::Running;
          QThread::msleep(20)) {
-        const QByteArray text = readFile(portFile);
-        if (text.contains('\n')) {
-            m_port = text.left(text.indexOf('\n')).toUShort();
+        m_port = port ? (answers(port) ? port : 0) : portFromProfile();
+        if (m_port)
             break;
-        }
     }
+}
+
+// A browser asked to pick its own port writes it into its profile folder.
+quint16 HeadlessChromium::portFromProfile() const
+{
+    const QByteArray text = readFile(m_profile.filePath("DevToolsActivePort"));
+    return text.contains('\n') ? text.left(text.indexOf('\n')).toUShort() : 0;
+}
+
+bool HeadlessChromium::answers(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(1000);
 }
 
 HeadlessChromium::~HeadlessChromium()

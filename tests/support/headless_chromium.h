@@ -7,7 +7,7 @@
 namespace zl::test {
 
 // Chromium without a screen, with a fresh profile and a debugging port of its own on 127.0.0.1, ended
-// with the object. The port is chosen by the browser itself, so parallel tests never collide.
+// with the object. Unless a port is given, the browser chooses its own, so parallel tests never collide.
 class HeadlessChromium {
 public:
     static constexpr const char* Program = "/usr/bin/chromium";
@@ -21,6 +21,9 @@ public:
     quint16 port() const { return m_port; }
 
 private:
+    quint16 portFromProfile() const;
+    static bool answers(quint16 port);
+
     QTemporaryDir m_profile;
     QProcess m_process;
     quint16 m_port = 0;
