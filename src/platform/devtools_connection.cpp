@@ -3,8 +3,6 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 namespace zl::platform {
@@ -12,6 +10,21 @@ namespace zl::platform {
 namespace {
 
 constexpr int VersionTimeoutMs = 3000;
+constexpr qsizetype MaxVersionAnswer = 64 * 1024;
+
+// The browser keeps the connection open after its answer, so the answer's length says when it is whole.
+bool isCompleteAnswer(const QByteArray& answer)
+{
+    const qsizetype bodyStart = answer.indexOf("\r\n\r\n");
+    if (bodyStart < 0)
+        return false;
+    for (const QByteArray& line : answer.left(bodyStart).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+            return answer.size() - (bodyStart + 4) >= line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -26,8 +39,32 @@ bool isLoopbackSocketAddress(const QUrl& address)
 DevToolsConnection::DevToolsConnection(QObject* parent) : QObject(parent)
 {
     // A proxy from the environment would carry our requests off this machine.
-    m_network.setProxy(QNetworkProxy::NoProxy);
+    m_versionSocket.setProxy(QNetworkProxy::NoProxy);
     m_socket.setProxy(QNetworkProxy::NoProxy);
+    m_versionTimeout.setSingleShot(true);
+    m_versionTimeout.setInterval(VersionTimeoutMs);
+    connect(&m_versionTimeout, &QTimer::timeout, this, [this] { fail("the browser did not answer in time"); });
+    connect(&m_versionSocket, &QTcpSocket::connected, this, [this] {
+        m_versionSocket.write(QStringLiteral("GET /json/version HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n"
+                                             "Connection: close\r\n\r\n")
+                                  .arg(m_versionPort)
+                                  .toLatin1());
+    });
+    connect(&m_versionSocket, &QTcpSocket::readyRead, this, [this] {
+        m_versionAnswer += m_versionSocket.readAll();
+        if (m_versionAnswer.size() > MaxVersionAnswer)
+            fail("the browser's answer is too long");
+        else if (isCompleteAnswer(m_versionAnswer))
+            versionArrived();
+    });
+    connect(&m_versionSocket, &QTcpSocket::disconnected, this, [this] {
+        if (!m_closing)
+            versionArrived();
+    });
+    connect(&m_versionSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            fail(m_versionSocket.errorString());
+    });
     connect(&m_socket, &QWebSocket::connected, this, &DevToolsConnection::opened);
     connect(&m_socket, &QWebSocket::textMessageReceived, this, &DevToolsConnection::messageArrived);
     connect(&m_socket, &QWebSocket::disconnected, this, [this] { fail(m_socket.errorString()); });
@@ -47,28 +84,26 @@ DevToolsConnection::~DevToolsConnection()
 void DevToolsConnection::open(quint16 port)
 {
     close();
-    QUrl version;
-    version.setScheme("http");
-    version.setHost("127.0.0.1");
-    version.setPort(port);
-    version.setPath("/json/version");
-    QNetworkRequest request(version);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(VersionTimeoutMs);
-    m_versionReply = m_network.get(request);
-    connect(m_versionReply, &QNetworkReply::finished, this,
-            [this, reply = m_versionReply.data()] { versionArrived(reply); });
+    m_versionAnswer.clear();
+    m_versionPort = port;
+    m_versionSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    m_versionTimeout.start();
 }
 
-void DevToolsConnection::versionArrived(QNetworkReply* reply)
+// The browser answers with one small JSON document; the socket is done with once it has it.
+void DevToolsConnection::versionArrived()
 {
-    reply->deleteLater();
-    if (reply != m_versionReply)
-        return;
-    m_versionReply = nullptr;
-    if (reply->error() != QNetworkReply::NoError)
-        return fail(reply->errorString());
-    const QUrl address(QJsonDocument::fromJson(reply->readAll()).object().value("webSocketDebuggerUrl").toString());
+    m_versionTimeout.stop();
+    const QByteArray answer = std::exchange(m_versionAnswer, {});
+    m_closing = true;
+    m_versionSocket.abort();
+    m_closing = false;
+    const qsizetype bodyStart = answer.indexOf("\r\n\r\n");
+    const QList<QByteArray> status = answer.left(answer.indexOf("\r\n")).split(' ');
+    if (bodyStart < 0 || status.size() < 2 || status[1] != "200")
+        return fail(QStringLiteral("no browser answers on port %1").arg(m_versionPort));
+    const QJsonObject version = QJsonDocument::fromJson(answer.mid(bodyStart + 4)).object();
+    const QUrl address(version.value("webSocketDebuggerUrl").toString());
     if (!isLoopbackSocketAddress(address))
         return fail(QStringLiteral("refused a browser socket that is not on this machine: ") + address.toString());
     m_socket.open(address);
@@ -85,10 +120,8 @@ void DevToolsConnection::shutDown()
     if (m_closing)
         return;
     m_closing = true;
-    if (QNetworkReply* reply = m_versionReply.data()) {
-        m_versionReply = nullptr;
-        reply->abort();
-    }
+    m_versionTimeout.stop();
+    m_versionSocket.abort();
     m_socket.abort();
     m_pending.clear();
     m_closing = false;

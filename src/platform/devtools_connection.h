@@ -2,13 +2,12 @@
 
 #include <QHash>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 #include <functional>
-
-class QNetworkReply;
 
 namespace zl::platform {
 
@@ -44,7 +43,7 @@ signals:
     void event(const QString& method, const QJsonObject& params, const QString& sessionId);
 
 private:
-    void versionArrived(QNetworkReply* reply);
+    void versionArrived();
     void messageArrived(const QString& text);
     void fail(const QString& reason);
     void shutDown();
@@ -55,8 +54,12 @@ private:
         Reply reply;
     };
 
-    QNetworkAccessManager m_network;
-    QPointer<QNetworkReply> m_versionReply;
+    // The socket address is asked for over a plain socket: no proxy, no redirect, and a refused
+    // connection costs nothing but one attempt while no browser runs.
+    QTcpSocket m_versionSocket;
+    QByteArray m_versionAnswer;
+    QTimer m_versionTimeout;
+    quint16 m_versionPort = 0;
     QWebSocket m_socket;
     QHash<qint64, Pending> m_pending;
     qint64 m_nextId = 1;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QThread>
+#include <QTimer>
 
 namespace zl::test {
 
@@ -17,12 +17,16 @@ DevToolsDriver::DevToolsDriver(quint16 port)
         call("Target.setDiscoverTargets", {{"discover", true}});
 }
 
+// Sleeps until an event arrives, so that times taken in event handlers are as exact as the loop allows.
 bool DevToolsDriver::waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    for (QDeadlineTimer deadline(timeoutMs); !condition(); QThread::msleep(1)) {
+    QTimer wake;
+    wake.start(timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
