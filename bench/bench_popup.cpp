@@ -39,7 +39,7 @@ Spread spread(std::vector<double> values)
 
 // From window.open in a page to the pop-up gone, against what the browser itself reports to a bare
 // debugging client in the same run: the new window, and its committed address (the first moment the
-// rule can be decided).
+// rule can be decided). The time of the verdict shows what the browser itself takes to close a window.
 void popupOpenToClosed(benchmark::State& state)
 {
     test::ensureCoreApplication();
@@ -54,10 +54,13 @@ void popupOpenToClosed(benchmark::State& state)
         return state.SkipWithError("no opener tab");
     platform::DevToolsBrowserWindows windows(chromium.port());
     popup::PopupBlocker blocker(windows);
+    QHash<QString, qint64> judgedAt;
+    QObject::connect(&blocker, &popup::PopupBlocker::windowJudged,
+                     [&](const QString& id, const QString&, bool) { judgedAt.insert(id, driver.now()); });
     blocker.setOn(true);
     test::DevToolsDriver::waitFor([&] { return windows.isConnected(); });
 
-    std::vector<double> created, committed, closed;
+    std::vector<double> created, committed, judged, closed;
     for (auto _ : state) {
         const qsizetype before = driver.openedCount();
         const qint64 start = driver.now();
@@ -68,14 +71,18 @@ void popupOpenToClosed(benchmark::State& state)
         const test::DevToolsDriver::Seen& seen = driver.seen(id);
         created.push_back(seen.createdMs - start);
         committed.push_back(seen.committedMs - start);
+        judged.push_back(judgedAt.value(id, seen.destroyedMs) - start);
         closed.push_back(seen.destroyedMs - start);
         state.SetIterationTime((seen.destroyedMs - start) / 1000.0);
     }
-    const Spread toCreated = spread(created), toCommitted = spread(committed), toClosed = spread(closed);
+    const Spread toCreated = spread(created), toCommitted = spread(committed), toJudged = spread(judged),
+                 toClosed = spread(closed);
     state.counters["created_median_ms"] = toCreated.median;
     state.counters["created_worst_ms"] = toCreated.worst;
     state.counters["committed_median_ms"] = toCommitted.median;
     state.counters["committed_worst_ms"] = toCommitted.worst;
+    state.counters["judged_median_ms"] = toJudged.median;
+    state.counters["judged_worst_ms"] = toJudged.worst;
     state.counters["closed_median_ms"] = toClosed.median;
     state.counters["closed_worst_ms"] = toClosed.worst;
     state.counters["closed_per_created"] = toClosed.median / toCreated.median;
