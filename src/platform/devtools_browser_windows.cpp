@@ -135,6 +135,8 @@ void DevToolsBrowserWindows::targetReported(const QJsonObject& info)
     Target& target = m_targets[info.value("targetId").toString()];
     target.window.id = info.value("targetId").toString();
     target.window.hasOpener = info.value("canAccessOpener").toBool();
+    if (target.window.hasOpener)
+        attach(target.window.id);
     const QString address = info.value("url").toString();
     if (address.isEmpty() || address == target.window.address)
         return;
@@ -151,17 +153,34 @@ void DevToolsBrowserWindows::examine(const QString& id, QObject* context, LookCa
     }
     if (!found->sessionId.isEmpty())
         return readLook(id, found->sessionId, context, std::move(done));
+    found->waiting.append([this, id, guard = QPointer<QObject>(context), done](const QString& sessionId) {
+        if (!guard)
+            return;
+        if (sessionId.isEmpty())
+            return done(std::nullopt);
+        readLook(id, sessionId, guard, done);
+    });
+    attach(id);
+}
+
+// A window that another one opened is attached to as soon as it appears, so that its look can be read
+// the moment its address commits.
+void DevToolsBrowserWindows::attach(const QString& id)
+{
+    Target& target = m_targets[id];
+    if (target.attaching || !target.sessionId.isEmpty())
+        return;
+    target.attaching = true;
     m_connection.send("Target.attachToTarget", {{"targetId", id}, {"flatten", true}}, {}, this,
-                      [this, id, guard = QPointer<QObject>(context), done](const std::optional<QJsonObject>& result) {
-                          if (!guard)
+                      [this, id](const std::optional<QJsonObject>& result) {
+                          const auto found = m_targets.find(id);
+                          if (found == m_targets.end())
                               return;
-                          const QString sessionId = result ? result->value("sessionId").toString() : QString();
-                          if (sessionId.isEmpty())
-                              return done(std::nullopt);
-                          const auto target = m_targets.find(id);
-                          if (target != m_targets.end())
-                              target->sessionId = sessionId;
-                          readLook(id, sessionId, guard, done);
+                          found->attaching = false;
+                          found->sessionId = result ? result->value("sessionId").toString() : QString();
+                          const QString sessionId = found->sessionId;
+                          for (const auto& waiting : std::exchange(found->waiting, {}))
+                              waiting(sessionId);
                       });
 }
 

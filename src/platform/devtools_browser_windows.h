@@ -38,12 +38,15 @@ private:
     struct Target {
         BrowserWindow window;
         QString sessionId;
+        bool attaching = false;
+        QList<std::function<void(const QString& sessionId)>> waiting; // for the session
     };
 
     void connected();
     void lost();
     void browserEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void targetReported(const QJsonObject& info);
+    void attach(const QString& id);
     void readLook(const QString& id, const QString& sessionId, QObject* context, LookCallback done);
 
     const quint16 m_port;
