@@ -80,6 +80,7 @@ void DevToolsBrowserWindows::start()
 void DevToolsBrowserWindows::stop()
 {
     m_started = false;
+    m_lastFailure.clear();
     m_retry.stop();
     m_connection.close();
     m_targets.clear();
@@ -103,12 +104,18 @@ std::optional<BrowserWindow> DevToolsBrowserWindows::window(const QString& id) c
 
 void DevToolsBrowserWindows::connected()
 {
+    m_lastFailure.clear();
     // The browser answers with one creation event for every window already open, then reports changes.
     m_connection.send("Target.setDiscoverTargets", {{"discover", true}});
 }
 
-void DevToolsBrowserWindows::lost()
+// Each new reason is told once, not every few seconds.
+void DevToolsBrowserWindows::lost(const QString& reason)
 {
+    if (reason != m_lastFailure)
+        qInfo("Pop-up blocker: no browser on 127.0.0.1:%u: %s; trying again every %d s", unsigned(m_port),
+              qUtf8Printable(reason), RetryIntervalMs / 1000);
+    m_lastFailure = reason;
     m_targets.clear();
     if (m_started)
         m_retry.start();

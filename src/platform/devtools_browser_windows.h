@@ -43,7 +43,7 @@ private:
     };
 
     void connected();
-    void lost();
+    void lost(const QString& reason);
     void browserEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void targetReported(const QJsonObject& info);
     void attach(const QString& id);
@@ -54,6 +54,7 @@ private:
     QTimer m_retry;
     QHash<QString, Target> m_targets;
     bool m_started = false;
+    QString m_lastFailure;
 };
 
 } // namespace zl::platform

@@ -101,7 +101,7 @@ void DevToolsConnection::versionArrived()
     const qsizetype bodyStart = answer.indexOf("\r\n\r\n");
     const QList<QByteArray> status = answer.left(answer.indexOf("\r\n")).split(' ');
     if (bodyStart < 0 || status.size() < 2 || status[1] != "200")
-        return fail(QStringLiteral("no browser answers on port %1").arg(m_versionPort));
+        return fail("the answer is not a browser's");
     const QJsonObject version = QJsonDocument::fromJson(answer.mid(bodyStart + 4)).object();
     const QUrl address(version.value("webSocketDebuggerUrl").toString());
     if (!isLoopbackSocketAddress(address))
