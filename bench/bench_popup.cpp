@@ -52,6 +52,7 @@ void popupOpenToClosed(benchmark::State& state)
     test::DevToolsDriver driver(chromium.port());
     if (!driver.openTab(server.address("/opener.html")))
         return state.SkipWithError("no opener tab");
+    driver.warmUp(server.address("/page.html"));
     platform::DevToolsBrowserWindows windows(chromium.port());
     popup::PopupBlocker blocker(windows);
     QHash<QString, qint64> judgedAt;

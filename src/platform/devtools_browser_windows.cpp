@@ -147,6 +147,10 @@ void DevToolsBrowserWindows::targetReported(const QJsonObject& info)
     const QString address = info.value("url").toString();
     if (address.isEmpty() || address == target.window.address)
         return;
+    // A new window may first show the empty document it starts with, before the page it was opened
+    // for; that is no address of its own.
+    if (target.window.address.isEmpty() && address == QLatin1StringView("about:blank"))
+        return;
     target.window.address = address;
     emit addressCommitted(target.window);
 }

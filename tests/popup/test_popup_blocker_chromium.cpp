@@ -55,7 +55,8 @@ public:
         if (chromium->port() == 0)
             return;
         driver = new test::DevToolsDriver(chromium->port());
-        driver->openTab(server->address("/opener.html"));
+        if (driver->openTab(server->address("/opener.html")))
+            driver->warmUp(server->address("/page.html"));
     }
 
     void TearDown() override

@@ -61,6 +61,20 @@ bool DevToolsDriver::openTab(const QString& address)
     });
 }
 
+void DevToolsDriver::warmUp(const QString& address)
+{
+    constexpr int Popups = 3;
+    for (int i = 0; i < Popups; ++i) {
+        const qsizetype before = openedCount();
+        runWithGesture(QStringLiteral("window.open('%1', '', 'width=400,height=300')").arg(address));
+        const QString id = waitForOpened(before);
+        if (id.isEmpty())
+            continue;
+        waitFor([&] { return m_seen[id].address == address; }, 3000);
+        closeWindow(id);
+    }
+}
+
 bool DevToolsDriver::runWithGesture(const QString& script)
 {
     return call("Runtime.evaluate", {{"expression", script}, {"userGesture", true}}, m_tabSession).has_value();

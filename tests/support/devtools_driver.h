@@ -33,6 +33,9 @@ public:
     // Opens a page in a new tab, waits until it has loaded and gives its target and session.
     bool openTab(const QString& address);
     const QString& tabId() const { return m_tabId; }
+    // A fresh browser may leave its first pop-ups on their empty starting page for a long while; this opens
+    // and closes a few, so that measured pop-ups behave as in a browser that has run for a while.
+    void warmUp(const QString& address);
     // Runs script in the tab as if the user had clicked.
     bool runWithGesture(const QString& script);
 
