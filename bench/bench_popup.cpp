@@ -1,19 +1,14 @@
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
-#include "stores/default_registry.h"
-#include "stores/general2_registry.h"
-#include "stores/program_names.h"
+#include "support/blocker_program.h"
 #include "support/core_application.h"
 #include "support/devtools_driver.h"
+#include "support/free_port.h"
 #include "support/headless_chromium.h"
 #include "support/page_server.h"
-#include "support/recording_message_boxes.h"
-#include "support/temp_registry.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -113,29 +108,8 @@ void programWakeUpsPerSecond(benchmark::State& state)
 {
     const bool blockerOn = state.range(0) == 1;
     test::ensureCoreApplication();
-    test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(general2);
-    general2.SetDwordValue(stores::SoftwareKey, "NoPopup", blockerOn ? 1 : 0);
-    quint16 noBrowser = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        noBrowser = probe.serverPort();
-    }
-    QTemporaryDir data;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("ZEPHLANE_REGISTRY", registry.path());
-    environment.insert("ZEPHLANE_BROWSER_PORT", QString::number(noBrowser));
-    environment.insert("XDG_DATA_HOME", data.path());
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(ZEPHLANE_PROGRAM, {});
-    if (!program.waitForStarted())
+    const test::BlockerProgram program(ZEPHLANE_PROGRAM, blockerOn ? 1 : 0, test::unusedLoopbackPort());
+    if (!program.isRunning())
         return state.SkipWithError("the program did not start");
     QThread::sleep(3); // start-up settles
     double perSecond = 0;
@@ -144,8 +118,6 @@ void programWakeUpsPerSecond(benchmark::State& state)
         QThread::sleep(10);
         perSecond = (wakeUps(program.processId()) - before) / 10.0;
     }
-    program.kill();
-    program.waitForFinished();
     state.counters["wakeups_per_s"] = perSecond;
 }
 BENCHMARK(programWakeUpsPerSecond)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

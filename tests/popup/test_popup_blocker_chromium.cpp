@@ -1,17 +1,11 @@
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
-#include "stores/default_registry.h"
-#include "stores/general2_registry.h"
-#include "stores/program_names.h"
+#include "support/blocker_program.h"
 #include "support/core_application.h"
 #include "support/devtools_driver.h"
 #include "support/headless_chromium.h"
 #include "support/page_server.h"
-#include "support/recording_message_boxes.h"
-#include "support/temp_registry.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -246,22 +240,8 @@ TEST_F(PopupBlockerInChromium, DisabledMainWindowClosesNothing)
 TEST_F(PopupBlockerInChromium, ProgramClosesPopupsWhenTheStoredSwitchIsOn)
 {
     for (const int stored : {1, 0}) {
-        test::TempRegistry registry;
-        test::RecordingMessageBoxes messages;
-        const stores::General2 general2(registry.store(), messages);
-        stores::createDefaultKeys(general2);
-        general2.SetDwordValue(stores::SoftwareKey, "NoPopup", stored);
-        QTemporaryDir data;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("ZEPHLANE_REGISTRY", registry.path());
-        environment.insert("ZEPHLANE_BROWSER_PORT", QString::number(chromium->port()));
-        environment.insert("XDG_DATA_HOME", data.path());
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(ZEPHLANE_PROGRAM, {"/HIDE"});
-        ASSERT_TRUE(program.waitForStarted());
+        const test::BlockerProgram program(ZEPHLANE_PROGRAM, stored, chromium->port());
+        ASSERT_TRUE(program.isRunning());
         // Started hidden, the program is ready once it has read its switch; the pop-up comes after that.
         test::DevToolsDriver::waitFor([] { return false; }, 1500);
 
@@ -271,7 +251,5 @@ TEST_F(PopupBlockerInChromium, ProgramClosesPopupsWhenTheStoredSwitchIsOn)
             EXPECT_TRUE(closes(id)) << "stored 1";
         else
             EXPECT_TRUE(staysOpen(id)) << "stored 0";
-        program.kill();
-        program.waitForFinished();
     }
 }

@@ -5,6 +5,7 @@
 #include "shell/form2_main_window.h"
 #include "shell/image_list.h"
 #include "stores/general2_registry.h"
+#include "support/free_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
@@ -12,7 +13,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -40,14 +40,6 @@ void writeMarkedLanguageFiles(const QString& folder)
 QImage pictureOf(const QIcon& icon)
 {
     return icon.pixmap(QSize(20, 20)).toImage();
-}
-
-// A loopback port on which no browser answers.
-quint16 unusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 } // namespace
@@ -204,7 +196,7 @@ void TestForm2::popupButtonTogglesStoredSwitch()
     QFETCH(int, after);
     if (stored.isValid())
         m_general2->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
-    platform::DevToolsBrowserWindows windows(unusedPort());
+    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
     window->setPopupBlocker(&blocker);
@@ -222,7 +214,7 @@ void TestForm2::popupButtonTogglesStoredSwitch()
 
 void TestForm2::popupBlockerStopsWhileWindowTakesNoInput()
 {
-    platform::DevToolsBrowserWindows windows(unusedPort());
+    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
     window->setPopupBlocker(&blocker);
