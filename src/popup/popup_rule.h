@@ -11,8 +11,9 @@ inline constexpr QLatin1StringView OwnSitePrefix("http://www.zephlane.example/")
 inline constexpr QLatin1StringView AdvertisingPrefix("http://ads.zephlane.example/admanager/");
 
 // Height in pixels of a browser window's frame above and below its page. A window without a toolbar
-// keeps only its title bar (about 35 pixels); one with a toolbar adds the tab strip and the address
-// bar (about 87). The boundary sits halfway, so that a scroll bar or an info bar does not tip it.
+// keeps only its title bar (35 pixels, with or without a desktop); one with a toolbar adds the tab strip
+// and the address bar (87 without a desktop, 91 under a window manager). The boundary sits about halfway,
+// so that a scroll bar or an info bar does not tip it.
 inline constexpr int ToolbarFrameHeight = 61;
 
 // What is known about one browser window when its address is committed.
