@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libudev-dev
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-websockets-dev libsqlite3-dev libudev-dev
     # run: the SVG picture plugins, fonts, the desktop's handler for documents and web addresses, and for
     # machines without a display a virtual one with a session bus, a window manager and a tray
     libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xdg-utils file xvfb xauth x11vnc dbus-daemon openbox trayer
@@ -12,6 +12,8 @@ packages=(
     googletest libgtest-dev libbenchmark-dev xdotool x11-utils libglib2.0-bin iproute2
     # test: a private system bus with a mocked logind
     dbus python3-dbusmock
+    # test: the pop-up blocker against a real browser
+    chromium
 )
 
 missing=()

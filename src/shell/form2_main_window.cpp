@@ -4,6 +4,8 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "platform/kernel_protocol_statistics.h"
+#include "popup/popup_blocker.h"
+#include "popup/popup_switch.h"
 #include "shell/clickable_picture.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
@@ -153,6 +155,7 @@ void Form2::buildOptimizationPage()
     m_command1 = makePictureButton(m_frame3, "Command1", 5520, 4800);
     m_command10 = makePictureButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
+    connect(m_command10, &QToolButton::clicked, this, &Form2::togglePopupBlocker);
 }
 
 void Form2::buildButtonRow()
@@ -276,11 +279,38 @@ void Form2::applyPictures()
 void Form2::readPopupBlockerState()
 {
     // A value that cannot be read starts the blocker on, as for 1.
-    const std::optional<bool> on = m_registry.GetDwordValue(stores::SoftwareKey, "NoPopup").equals(1);
+    const std::optional<bool> on = m_registry.GetDwordValue(stores::SoftwareKey, popup::SwitchValueName).equals(1);
     m_popupBlockerOn = on.value_or(true) ? 1 : 0;
-    const QIcon picture = ImageList1(m_popupBlockerOn ? PopupOnPicture : PopupOffPicture);
+    showPopupBlockerPicture();
+    updatePopupBlocker();
+}
+
+void Form2::togglePopupBlocker()
+{
+    m_popupBlockerOn = popup::ToggleNoPopup(m_registry);
+    showPopupBlockerPicture();
+    updatePopupBlocker();
+}
+
+void Form2::showPopupBlockerPicture()
+{
+    const QIcon picture = ImageList1(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
     if (!picture.isNull())
         m_command10->setIcon(picture);
+}
+
+void Form2::setPopupBlocker(popup::PopupBlocker* blocker)
+{
+    m_popupBlocker = blocker;
+    updatePopupBlocker();
+}
+
+void Form2::updatePopupBlocker()
+{
+    if (!m_popupBlocker)
+        return;
+    m_popupBlocker->setMainWindowEnabled(isEnabled() && !m_blockedByModal);
+    m_popupBlocker->setOn(m_popupBlockerOn == 1);
 }
 
 void Form2::showHomePage()
@@ -297,9 +327,21 @@ void Form2::showOptimizationPage()
     m_frame2->hide();
 }
 
+// A modal window leaves this window enabled but blocked; either way it takes no input.
+bool Form2::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+        m_blockedByModal = event->type() == QEvent::WindowBlocked;
+        updatePopupBlocker();
+    }
+    return QWidget::event(event);
+}
+
 void Form2::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        updatePopupBlocker();
     // A minimized window leaves only the tray icon, where there is a tray; hide once the state change has
     // settled.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_apiStuff.TrayShown())

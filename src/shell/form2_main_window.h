@@ -30,6 +30,9 @@ class TrafficSampling;
 namespace zl::desktop {
 class APIStuff;
 }
+namespace zl::popup {
+class PopupBlocker;
+}
 
 namespace zl::shell {
 
@@ -51,6 +54,9 @@ public:
           desktop::APIStuff& apiStuff, StartupFacts facts, QWidget* parent = nullptr);
     ~Form2() override;
 
+    // The blocker that watches the browser windows; it follows the switch and this window's state.
+    void setPopupBlocker(popup::PopupBlocker* blocker);
+
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
     void load();
@@ -68,6 +74,7 @@ signals:
     void trayIconPicture(const QIcon& picture);
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +87,9 @@ private:
     void applyCaptions();
     void applyPictures();
     void readPopupBlockerState();
+    void togglePopupBlocker();
+    void showPopupBlockerPicture();
+    void updatePopupBlocker();
     void showHomePage();
     void showOptimizationPage();
     void Timer2_Timer();
@@ -102,6 +112,8 @@ private:
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
+    popup::PopupBlocker* m_popupBlocker = nullptr;
+    bool m_blockedByModal = false;
 
     QMenu* m_mnuf = nullptr;
     QWidget* m_frame2 = nullptr;

@@ -2,9 +2,11 @@
 #include "lang/language.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/program_paths.h"
+#include "platform/devtools_browser_windows.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
+#include "popup/popup_blocker.h"
 #include "shell/form2_main_window.h"
 #include "shell/hide_switch.h"
 #include "shell/registry_startup.h"
@@ -37,10 +39,13 @@ int main(int argc, char* argv[])
     lang::Language language(registry, facts::programFolder());
     platform::DesktopUrlOpener opener;
     desktop::APIStuff apiStuff(opener);
+    platform::DevToolsBrowserWindows browserWindows(platform::browserDebugPort());
+    popup::PopupBlocker popupBlocker(browserWindows);
     shell::Form2 window(
         registry, language, messages, apiStuff,
         {argumentText, platform::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
+    window.setPopupBlocker(&popupBlocker);
     window.load();
     return QApplication::exec();
 }

@@ -1,15 +1,19 @@
 #include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "platform/devtools_browser_windows.h"
+#include "popup/popup_blocker.h"
 #include "shell/form2_main_window.h"
 #include "shell/image_list.h"
 #include "stats/frm_stats.h"
 #include "stores/general2_registry.h"
+#include "support/free_port.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -59,6 +63,9 @@ private slots:
     void systemSummaryShowsNameAndMemory();
     void popupBlockerStartsFromStoredSwitch_data();
     void popupBlockerStartsFromStoredSwitch();
+    void popupButtonTogglesStoredSwitch_data();
+    void popupButtonTogglesStoredSwitch();
+    void popupBlockerStopsWhileWindowTakesNoInput();
     void hideSwitch_data();
     void hideSwitch();
     void windowKeepsItsDesignedSize();
@@ -183,6 +190,62 @@ void TestForm2::popupBlockerStartsFromStoredSwitch()
     QCOMPARE(window->PopupBlockerOn(), blockerOn);
     QVERIFY(pictureOf(shell::ImageList1(14)) != pictureOf(shell::ImageList1(15)));
     QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()), pictureOf(shell::ImageList1(picture)));
+}
+
+void TestForm2::popupButtonTogglesStoredSwitch_data()
+{
+    QTest::addColumn<QVariant>("stored"); // no value: nothing stored, so the read fails
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("after");
+    QTest::newRow("0, two clicks") << QVariant(0) << 2 << 0;
+    QTest::newRow("0, one click") << QVariant(0) << 1 << 1;
+    QTest::newRow("1, one click") << QVariant(1) << 1 << 0;
+    QTest::newRow("2, one click") << QVariant(2) << 1 << 1;
+    QTest::newRow("unreadable, one click") << QVariant() << 1 << 0;
+}
+
+void TestForm2::popupButtonTogglesStoredSwitch()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, clicks);
+    QFETCH(int, after);
+    if (stored.isValid())
+        m_general2->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
+    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
+    popup::PopupBlocker blocker(windows);
+    const auto window = makeWindow();
+    window->setPopupBlocker(&blocker);
+    QTest::mouseClick(control<QToolButton>(*window, "Command7"), Qt::LeftButton);
+
+    for (int click = 0; click < clicks; ++click)
+        QTest::mouseClick(control<QToolButton>(*window, "Command10"), Qt::LeftButton);
+    QCOMPARE(window->PopupBlockerOn(), after);
+    QCOMPARE(m_general2->GetDwordValue(SoftwareKey, "NoPopup"), stores::DwordRead::number(after));
+    QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()),
+             pictureOf(shell::ImageList1(after == 1 ? 15 : 14)));
+    QCOMPARE(blocker.isOn(), after == 1);
+    QCOMPARE(windows.isStarted(), after == 1);
+}
+
+void TestForm2::popupBlockerStopsWhileWindowTakesNoInput()
+{
+    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
+    popup::PopupBlocker blocker(windows);
+    const auto window = makeWindow();
+    window->setPopupBlocker(&blocker);
+    QVERIFY(blocker.mainWindowEnabled());
+
+    QDialog modal(window.get());
+    modal.setModal(true);
+    modal.show();
+    QTRY_VERIFY(!blocker.mainWindowEnabled());
+    modal.hide();
+    QTRY_VERIFY(blocker.mainWindowEnabled());
+
+    window->setEnabled(false);
+    QVERIFY(!blocker.mainWindowEnabled());
+    window->setEnabled(true);
+    QVERIFY(blocker.mainWindowEnabled());
 }
 
 void TestForm2::hideSwitch_data()

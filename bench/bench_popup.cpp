@@ -1,0 +1,127 @@
+#include "platform/devtools_browser_windows.h"
+#include "popup/popup_blocker.h"
+#include "support/blocker_program.h"
+#include "support/core_application.h"
+#include "support/devtools_driver.h"
+#include "support/free_port.h"
+#include "support/headless_chromium.h"
+#include "support/page_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+using namespace zl;
+
+namespace {
+
+constexpr int Openings = 20;
+
+struct Spread {
+    double median;
+    double worst;
+};
+
+Spread spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.back()};
+}
+
+// From window.open in a page to the pop-up gone, against what the browser itself reports to a bare
+// debugging client in the same run: the new window, and its committed address (the first moment the
+// rule can be decided). The time of the verdict shows what the browser itself takes to close a window.
+void popupOpenToClosed(benchmark::State& state)
+{
+    test::ensureCoreApplication();
+    test::PageServer server;
+    server.addPage("/opener.html", "text/html", "<html><body>opener</body></html>");
+    server.addPage("/page.html", "text/html", "<html><body>a pop-up</body></html>");
+    test::HeadlessChromium chromium;
+    if (chromium.port() == 0)
+        return state.SkipWithError("Chromium did not start");
+    test::DevToolsDriver driver(chromium.port());
+    if (!driver.openTab(server.address("/opener.html")))
+        return state.SkipWithError("no opener tab");
+    driver.warmUp(server.address("/page.html"));
+    platform::DevToolsBrowserWindows windows(chromium.port());
+    popup::PopupBlocker blocker(windows);
+    QHash<QString, qint64> judgedAt;
+    QObject::connect(&blocker, &popup::PopupBlocker::windowJudged,
+                     [&](const QString& id, const QString&, bool) { judgedAt.insert(id, driver.now()); });
+    blocker.setOn(true);
+    test::DevToolsDriver::waitFor([&] { return windows.isConnected(); });
+
+    std::vector<double> created, committed, judged, closed;
+    for (auto _ : state) {
+        const qsizetype before = driver.openedCount();
+        const qint64 start = driver.now();
+        driver.runWithGesture("window.open('/page.html', '', 'width=400,height=300')");
+        const QString id = driver.waitForOpened(before);
+        if (id.isEmpty() || !test::DevToolsDriver::waitFor([&] { return driver.seen(id).destroyedMs >= 0; }))
+            return state.SkipWithError("the pop-up was not closed");
+        const test::DevToolsDriver::Seen& seen = driver.seen(id);
+        created.push_back(seen.createdMs - start);
+        committed.push_back(seen.committedMs - start);
+        judged.push_back(judgedAt.value(id, seen.destroyedMs) - start);
+        closed.push_back(seen.destroyedMs - start);
+        state.SetIterationTime((seen.destroyedMs - start) / 1000.0);
+    }
+    const Spread toCreated = spread(created), toCommitted = spread(committed), toJudged = spread(judged),
+                 toClosed = spread(closed);
+    state.counters["created_median_ms"] = toCreated.median;
+    state.counters["created_worst_ms"] = toCreated.worst;
+    state.counters["committed_median_ms"] = toCommitted.median;
+    state.counters["committed_worst_ms"] = toCommitted.worst;
+    state.counters["judged_median_ms"] = toJudged.median;
+    state.counters["judged_worst_ms"] = toJudged.worst;
+    state.counters["closed_median_ms"] = toClosed.median;
+    state.counters["closed_worst_ms"] = toClosed.worst;
+    state.counters["closed_per_created"] = toClosed.median / toCreated.median;
+    state.counters["closed_per_committed"] = toClosed.median / toCommitted.median;
+}
+BENCHMARK(popupOpenToClosed)->Iterations(Openings)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Context switches of all the program's threads: each time one of them wakes up.
+qint64 wakeUps(qint64 pid)
+{
+    qint64 total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + "/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+    }
+    return total;
+}
+
+// The whole program at rest on a screen of its own, with the blocker off, or on while no browser runs.
+void programWakeUpsPerSecond(benchmark::State& state)
+{
+    const bool blockerOn = state.range(0) == 1;
+    test::ensureCoreApplication();
+    const test::BlockerProgram program(ZEPHLANE_PROGRAM, blockerOn ? 1 : 0, test::unusedLoopbackPort());
+    if (!program.isRunning())
+        return state.SkipWithError("the program did not start");
+    QThread::sleep(3); // start-up settles
+    double perSecond = 0;
+    for (auto _ : state) {
+        const qint64 before = wakeUps(program.processId());
+        QThread::sleep(10);
+        perSecond = (wakeUps(program.processId()) - before) / 10.0;
+    }
+    state.counters["wakeups_per_s"] = perSecond;
+}
+BENCHMARK(programWakeUpsPerSecond)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

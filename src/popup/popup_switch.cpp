@@ -1,0 +1,16 @@
+#include "popup/popup_switch.h"
+
+#include "stores/general2_registry.h"
+#include "stores/program_names.h"
+
+namespace zl::popup {
+
+std::int32_t ToggleNoPopup(const stores::General2& registry)
+{
+    const std::optional<bool> on = registry.GetDwordValue(stores::SoftwareKey, SwitchValueName).equals(1);
+    const std::int32_t now = on.value_or(true) ? 0 : 1;
+    registry.SetDwordValue(stores::SoftwareKey, SwitchValueName, now);
+    return now;
+}
+
+} // namespace zl::popup

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zl::stores {
+class General2;
+}
+
+namespace zl::popup {
+
+// The registry value that holds the blocker's switch, 1 on and 0 off.
+inline constexpr const char* SwitchValueName = "NoPopup";
+
+// The click of the "NoPopup" button: the stored value decides, not the flag. A stored 1 becomes 0, any
+// other number 1. A value that cannot be read counts as on, as it does at start-up, so the click the
+// user sees as "switch off" does switch off. Gives the new value of the flag; the write's outcome is
+// not looked at.
+std::int32_t ToggleNoPopup(const stores::General2& registry);
+
+} // namespace zl::popup
