@@ -1,9 +1,12 @@
 #include "lang/language.h"
+#include "optimizer/optimizer.h"
 #include "platform/system_facts.h"
 #include "shell/form2_main_window.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
+#include "stores/profile_writer.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_process_starter.h"
 #include "support/temp_registry.h"
 
 #include <QApplication>
@@ -27,17 +30,28 @@ double residentKilobytes()
     return 0;
 }
 
+// What the main window works with, on an empty registry file of its own.
+struct WindowParts {
+    WindowParts() { stores::createDefaultKeys(general2); }
+
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2{registry.store(), messages};
+    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    QStringList started;
+    test::RecordingProcessStarter processes{started};
+    stores::FileProfileWriter profiles;
+    optimizer::Optimizer optimizer{{general2, profiles, processes, messages, language, {}},
+                                   {"/tmp", ZEPHLANE_PROGRAM_DIR, ZEPHLANE_PROGRAM_DIR "/zephlane"}};
+};
+
 // Memory held by the process and by one shown window once start-up has settled. Runs first, so that
 // nothing else has been loaded yet.
 void shownWindowResidentMemory(benchmark::State& state)
 {
-    test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(general2);
-    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+    WindowParts parts;
     const double before = residentKilobytes();
-    shell::Form2 window(general2, language, {{}, "/tmp", "bench", 1024});
+    shell::Form2 window(parts.general2, parts.language, parts.optimizer, {{}, "/tmp", "bench", 1024});
     window.load();
     for (auto _ : state)
         QApplication::processEvents();
@@ -50,13 +64,9 @@ BENCHMARK(shownWindowResidentMemory)->Iterations(10);
 void startupToShownWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        test::TempRegistry registry;
-        test::RecordingMessageBoxes messages;
-        const stores::General2 general2(registry.store(), messages);
-        stores::createDefaultKeys(general2);
-        lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+        WindowParts parts;
         shell::Form2 window(
-            general2, language,
+            parts.general2, parts.language, parts.optimizer,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();

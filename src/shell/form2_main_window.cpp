@@ -2,7 +2,10 @@
 
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "optimizer/optimization_page.h"
+#include "optimizer/optimizer.h"
 #include "shell/clickable_picture.h"
+#include "shell/controls.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
 #include "shell/system_summary.h"
@@ -25,69 +28,16 @@ namespace {
 
 constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
 constexpr int WindowWidth = 9855;
-constexpr int ButtonWidth = 1335;
-constexpr int ButtonHeight = 615;
 constexpr int PopupOnPicture = 15;
 constexpr int PopupOffPicture = 14;
 
-QFont boldFont(qreal points)
-{
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-QWidget* makePage(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(name);
-    page->setGeometry(place);
-    page->setAutoFillBackground(true);
-    page->setBackgroundRole(QPalette::Base); // the system's window colour
-    return page;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture)
-{
-    auto* symbol = new QLabel(parent);
-    symbol->setObjectName(name);
-    symbol->setGeometry(twipsRect(left, top, 480, 480));
-    symbol->setPixmap(programPicture(picture).pixmap(symbol->size()));
-    return symbol;
-}
-
-// A button that shows its picture above its caption, with the hand pointer.
-QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(twipsRect(left, top, ButtonWidth, ButtonHeight));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIconSize(QSize(20, 20));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::StrongFocus);
-    return button;
-}
-
 } // namespace
 
-Form2::Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent)
+Form2::Form2(const stores::General2& registry, lang::Language& language, optimizer::Optimizer& optimizer,
+             StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_registry(registry), m_language(language), m_facts(std::move(facts)),
+      m_registry(registry), m_language(language), m_optimizer(optimizer), m_facts(std::move(facts)),
       m_background(programPicture("background.svg"))
 {
     setObjectName("Form2");
@@ -102,6 +52,8 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, Startup
     buildOptimizationPage();
     buildButtonRow();
 }
+
+Form2::~Form2() = default;
 
 void Form2::buildHomePage()
 {
@@ -143,6 +95,8 @@ void Form2::buildOptimizationPage()
     m_command1 = makeButton(m_frame3, "Command1", 5520, 4800);
     m_command10 = makeButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
+    m_optimizationPage = std::make_unique<optimizer::OptimizationPage>(m_frame3, m_language, m_registry);
+    connect(m_command1, &QToolButton::clicked, this, &Form2::applyOptimization);
 }
 
 void Form2::buildButtonRow()
@@ -160,6 +114,7 @@ void Form2::buildButtonRow()
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
+    connect(m_command3, &QToolButton::clicked, this, &Form2::restoreAndUninstall);
     connect(m_command2, &QToolButton::clicked, this, &QWidget::hide);
 }
 
@@ -188,13 +143,8 @@ void Form2::applyCaptions()
         {m_command5, "Bot5"}, {m_command3, "Bot6"}, {m_command2, "Bot7"}, {m_command1, "Bot8"},
         {m_label2, "Det1"},   {m_label3, "Det2"},   {m_label5, "Det3"},
     };
-    for (const auto& [control, key] : captions) {
-        const QString text = m_language.LanguageText(key);
-        if (auto* button = qobject_cast<QToolButton*>(control))
-            button->setText(text);
-        else
-            static_cast<QLabel*>(control)->setText(text);
-    }
+    for (const auto& [control, key] : captions)
+        setCaption(control, m_language.LanguageText(key));
 }
 
 void Form2::applyPictures()
@@ -230,8 +180,27 @@ void Form2::showHomePage()
 
 void Form2::showOptimizationPage()
 {
+    m_optimizationPage->setCaptions();
     m_frame3->show();
     m_frame2->hide();
+    m_optimizationPage->applyRememberedChoices();
+}
+
+void Form2::applyOptimization()
+{
+    m_optimizer.ApplyOptimization(m_optimizationPage->choices());
+}
+
+void Form2::restoreAndUninstall()
+{
+    const bool confirmed = m_optimizer.RestoreAndUninstall([this] {
+        if (m_trayRemove)
+            m_trayRemove();
+        m_trayAlreadyRemoved = 1;
+    });
+    // The uninstaller has taken over: the program ends without another question.
+    if (confirmed)
+        QCoreApplication::quit();
 }
 
 void Form2::changeEvent(QEvent* event)

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -14,6 +16,10 @@ class General2;
 namespace zl::lang {
 class Language;
 }
+namespace zl::optimizer {
+class OptimizationPage;
+class Optimizer;
+} // namespace zl::optimizer
 
 namespace zl::shell {
 
@@ -31,7 +37,9 @@ struct StartupFacts {
 class Form2 final : public QWidget {
     Q_OBJECT
 public:
-    Form2(const stores::General2& registry, lang::Language& language, StartupFacts facts, QWidget* parent = nullptr);
+    Form2(const stores::General2& registry, lang::Language& language, optimizer::Optimizer& optimizer,
+          StartupFacts facts, QWidget* parent = nullptr);
+    ~Form2() override;
 
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
@@ -41,6 +49,9 @@ public:
     const QString& OsName() const { return m_facts.osName; }
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
+
+    // Removes the tray icon (TrayRemove) when the uninstall ends the program.
+    void setTrayRemove(std::function<void()> trayRemove) { m_trayRemove = std::move(trayRemove); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -55,14 +66,19 @@ private:
     void readPopupBlockerState();
     void showHomePage();
     void showOptimizationPage();
+    void applyOptimization();
+    void restoreAndUninstall();
 
     const stores::General2& m_registry;
     lang::Language& m_language;
+    optimizer::Optimizer& m_optimizer;
     const StartupFacts m_facts;
     const QIcon m_background;
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
+    std::function<void()> m_trayRemove;
+    std::unique_ptr<optimizer::OptimizationPage> m_optimizationPage;
 
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;

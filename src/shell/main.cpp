@@ -1,4 +1,7 @@
 #include "lang/language.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/windows_directory_programs.h"
+#include "platform/spawn_process_starter.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
@@ -7,6 +10,7 @@
 #include "shell/program_paths.h"
 #include "shell/registry_startup.h"
 #include "stores/general2_registry.h"
+#include "stores/profile_writer.h"
 #include "stores/program_names.h"
 
 #include <QApplication>
@@ -33,9 +37,16 @@ int main(int argc, char* argv[])
     shell::prepareRegistry(store, registry, messages);
 
     lang::Language language(registry, facts::programFolder());
-    shell::Form2 window(
-        registry, language,
-        {argumentText, shell::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
+    const QString windowsDir = shell::windowsDirectory(dataFolder);
+    optimizer::linkWindowsDirectoryPrograms(windowsDir, facts::programFolder());
+
+    platform::SpawnProcessStarter processes;
+    stores::FileProfileWriter profiles;
+    // The restart (ShutdownSystem) is bound here.
+    optimizer::Optimizer optimizer({registry, profiles, processes, messages, language, {}},
+                                   {windowsDir, facts::programFolder(), facts::programFile()});
+    shell::Form2 window(registry, language, optimizer,
+                        {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();
     return QApplication::exec();

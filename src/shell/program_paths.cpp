@@ -23,8 +23,9 @@ QString registryFile(const QString& userDataFolder)
 
 QString windowsDirectory(const QString& userDataFolder)
 {
-    if (qEnvironmentVariableIsSet("WinDir"))
-        return qEnvironmentVariable("WinDir");
+    const QString winDir = qEnvironmentVariable("WinDir");
+    if (!winDir.isEmpty())
+        return winDir;
     return createdFolder(userDataFolder, "/windows");
 }
 

@@ -9,8 +9,8 @@ namespace zl::shell {
 // The registry file: the one ZEPHLANE_REGISTRY names, else registry.db in <data>/zephlane.
 QString registryFile(const QString& userDataFolder);
 
-// The Windows directory: the value of "WinDir" as it stands when it is set (even empty), else
-// <data>/zephlane/windows.
+// The Windows directory: the value of "WinDir" as it stands when it is set and not empty, else
+// <data>/zephlane/windows (an empty value would put the program's files at the root of the file system).
 QString windowsDirectory(const QString& userDataFolder);
 
 } // namespace zl::shell

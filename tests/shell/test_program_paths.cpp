@@ -53,14 +53,14 @@ TEST(ProgramPaths, RegistryFileIsChosenByTheEnvironmentOrLivesInTheDataFolder)
     }
 }
 
-TEST(ProgramPaths, WindowsDirectoryIsWinDirAsItStandsOrACreatedDefault)
+TEST(ProgramPaths, WindowsDirectoryIsWinDirAsItStandsOrACreatedDefaultWhenUnsetOrEmpty)
 {
     const struct {
         std::optional<QByteArray> variable;
         std::optional<QString> expected; // nothing: the default folder
     } cases[] = {
         {QByteArray("/opt/windows"), QString("/opt/windows")},
-        {QByteArray(""), QString("")},
+        {QByteArray(""), std::nullopt},
         {std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
