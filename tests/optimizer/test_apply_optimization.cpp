@@ -302,7 +302,7 @@ TEST_F(ApplyOptimization, BackupsCopyTheProfilesBeforeAnyChangeAndAreNeverMadeAg
 
 TEST_F(ApplyOptimization, AnEditorThatCannotStartIsSkippedAndTheRestRuns)
 {
-    m_processes.refuse = [](const QString&) { return true; };
+    m_processes.starts = [](const QString&) { return false; };
     QFile::remove(m_programFolder + "/CONFCFG.003");
     m_messages.answers = {true, true};
     m_optimizer.ApplyOptimization(PageChoices{});

@@ -31,7 +31,7 @@ std::unique_ptr<platform::StartedProcess> RecordingProcessStarter::StartCommand(
                                                                                 platform::ShowState showState)
 {
     m_journal.append(QStringLiteral("start %1 %2").arg(static_cast<int>(showState)).arg(commandLine));
-    if (refuse && refuse(commandLine))
+    if (starts && !starts(commandLine))
         return nullptr;
     return std::make_unique<RecordedProcess>(commandLine, m_journal);
 }
