@@ -33,7 +33,7 @@ QString desktopCommandArgument(const QString& argument)
 {
     // Characters that the command's rules reserve: such an argument goes in double quotes, where ", `, $
     // and \ take a backslash. A percent sign is doubled in any case, as it starts a field code.
-    static const QString Reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=%");
+    static const QString Reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     QString text = argument;
     text.replace(u'%', QLatin1String("%%"));
     const bool needsQuotes =

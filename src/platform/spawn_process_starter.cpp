@@ -91,15 +91,24 @@ struct SpawnSettings {
 std::unique_ptr<StartedProcess> SpawnProcessStarter::StartCommand(const QString& commandLine, ShowState)
 {
     const QStringList parts = splitCommandLine(commandLine);
-    if (parts.isEmpty())
+    // An unquoted program path may hold blanks: the shortest run of leading parts that names a program
+    // file wins, as the command lines the program builds are read on the system they were made for.
+    const qsizetype tries = commandLine.trimmed().startsWith(u'"') ? std::min<qsizetype>(parts.size(), 1) : parts.size();
+    QString program;
+    qsizetype used = 0;
+    while (used < tries && program.isEmpty()) {
+        ++used;
+        const QString found = findProgram(parts.first(used).join(u' '));
+        const QFileInfo info(found);
+        if (!found.isEmpty() && info.isFile() && info.isExecutable())
+            program = found;
+    }
+    if (program.isEmpty())
         return nullptr;
-    const QString program = findProgram(parts.front());
     const QFileInfo info(program);
-    if (program.isEmpty() || !info.isFile() || !info.isExecutable())
-        return nullptr;
 
     std::vector<QByteArray> arguments{QFile::encodeName(program)};
-    for (qsizetype i = 1; i < parts.size(); ++i)
+    for (qsizetype i = used; i < parts.size(); ++i)
         arguments.push_back(parts[i].toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& argument : arguments)
