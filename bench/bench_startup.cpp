@@ -32,7 +32,7 @@ double residentKilobytes()
 
 // What the main window works with, on an empty registry file of its own.
 struct WindowParts {
-    WindowParts() { stores::createDefaultKeys(general2); }
+    WindowParts() { stores::createDefaultKeys(registry.store()); }
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;

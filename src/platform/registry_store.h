@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace zl::platform {
 
@@ -18,6 +22,11 @@ enum class RegistryRoot : std::uint32_t {
 };
 
 bool isRegistryRoot(std::uint32_t handle);
+
+// The root's name, such as "HKEY_LOCAL_MACHINE".
+QString registryRootName(RegistryRoot root);
+// The root a name stands for, compared with the given case rule.
+std::optional<RegistryRoot> registryRootFromName(QStringView name, Qt::CaseSensitivity caseSensitivity);
 
 // Value kinds a registry file can carry, with the registry's own type codes.
 enum RegistryValueType : std::uint32_t {
@@ -35,6 +44,15 @@ struct RegistryValue {
 
     friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
 };
+
+struct NamedValue {
+    QString name;
+    RegistryValue value;
+
+    friend bool operator==(const NamedValue&, const NamedValue&) = default;
+};
+
+enum class RegistryAccess { Read, Write };
 
 enum class RegistryStatus {
     Ok,
@@ -67,6 +85,13 @@ public:
     // Refuses a key that still has sub-keys, and the root key itself.
     virtual RegistryStatus deleteKey(RegistryRoot root, const QString& subKey) = 0;
     virtual RegistryStatus deleteValue(RegistryRoot root, const QString& subKey, const QString& name) = 0;
+    // The names of the key's sub-keys, and its values, both ordered by name regardless of case.
+    virtual RegistryStatus subKeys(RegistryRoot root, const QString& subKey, QStringList& out) = 0;
+    virtual RegistryStatus values(RegistryRoot root, const QString& subKey, QList<NamedValue>& out) = 0;
+    // Runs the body's calls as one transaction: they all take effect when it gives Ok, none of them
+    // otherwise, and the body's status is the result. A read transaction sees one state throughout and
+    // must only read; a write transaction keeps other writers out until it ends.
+    virtual RegistryStatus transaction(RegistryAccess access, const std::function<RegistryStatus()>& body) = 0;
 };
 
 } // namespace zl::platform

@@ -1,5 +1,7 @@
 #include "platform/sqlite_registry_store.h"
 
+#include "platform/sqlite_busy_wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,8 @@ namespace {
 // mistaken for an empty registry and filled in.
 constexpr int ApplicationId = 0x5A4C5247;
 constexpr int SchemaVersion = 1;
-constexpr int BusyTimeoutMs = 5000;
+// How long a holder of the file may go without finishing a transaction before a waiting call gives up.
+constexpr std::chrono::milliseconds BusyPatience{5000};
 
 // Root keys are the rows whose id is the root's handle; every other key hangs below one of them.
 // Names keep their first spelling; lookups go through the case-folded copy.
@@ -237,10 +240,12 @@ bool createPrivateFile(const QString& path, QString& error)
 } // namespace
 
 struct SqliteRegistryStore::Connection {
-    QString path;
-    sqlite3* db = nullptr;
-
+    explicit Connection(const QString& file) : path(file), busyWait(file, BusyPatience) {}
     ~Connection() { sqlite3_close_v2(db); }
+
+    QString path;
+    SqliteBusyWait busyWait;
+    sqlite3* db = nullptr;
 };
 
 SqliteRegistryStore::SqliteRegistryStore(const QString& path)
@@ -253,7 +258,7 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path)
             return;
         }
     }
-    m_db = std::make_unique<Connection>(Connection{path});
+    m_db = std::make_unique<Connection>(path);
     // No SQLITE_OPEN_CREATE: SQLite would create a vanished file with the default mode.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db->db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -261,7 +266,7 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path)
         m_db.reset();
         return;
     }
-    sqlite3_busy_timeout(m_db->db, BusyTimeoutMs);
+    m_db->busyWait.install(m_db->db);
     try {
         const Prepared prepared = prepareFile(m_db->db, path);
         m_problem = prepared.problem;
@@ -290,24 +295,28 @@ bool SqliteRegistryStore::createdNew() const
     return m_createdNew;
 }
 
-RegistryStatus SqliteRegistryStore::run(RegistryRoot root, Access access,
-                                        const std::function<RegistryStatus(sqlite3*)>& operation)
+RegistryStatus SqliteRegistryStore::transaction(RegistryAccess access, const std::function<RegistryStatus()>& body)
 {
     if (!m_db)
         return RegistryStatus::Unavailable;
-    if (!isRegistryRoot(static_cast<std::uint32_t>(root)))
-        return RegistryStatus::InvalidRoot;
     sqlite3* db = m_db->db;
+    // Inside an open transaction a savepoint gives the same all-or-nothing for the inner part.
+    const bool outermost = sqlite3_get_autocommit(db) != 0;
     try {
-        // Reads too run in a transaction, so that a path is walked in one consistent state.
-        exec(db, access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
-        const RegistryStatus status = operation(db);
-        exec(db, status == RegistryStatus::Ok ? "COMMIT" : "ROLLBACK");
+        // A write transaction takes the write lock at once, so that it never fails half-way for want of it.
+        exec(db, !outermost ? "SAVEPOINT inner" : access == RegistryAccess::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        const RegistryStatus status = body();
+        if (!m_db) // the body found the file damaged
+            return RegistryStatus::Unavailable;
+        if (outermost)
+            exec(db, status == RegistryStatus::Ok ? "COMMIT" : "ROLLBACK");
+        else
+            exec(db, status == RegistryStatus::Ok ? "RELEASE inner" : "ROLLBACK TO inner; RELEASE inner");
         return status;
     } catch (const SqlError& error) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (isDamage(error.code)) {
+        if (m_db && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, outermost ? "ROLLBACK" : "ROLLBACK TO inner; RELEASE inner", nullptr, nullptr, nullptr);
+        if (m_db && isDamage(error.code)) {
             m_problem = damaged(m_db->path);
             m_db.reset();
         }
@@ -315,9 +324,20 @@ RegistryStatus SqliteRegistryStore::run(RegistryRoot root, Access access,
     }
 }
 
+RegistryStatus SqliteRegistryStore::run(RegistryRoot root, RegistryAccess access,
+                                        const std::function<RegistryStatus(sqlite3*)>& operation)
+{
+    if (!m_db)
+        return RegistryStatus::Unavailable;
+    if (!isRegistryRoot(static_cast<std::uint32_t>(root)))
+        return RegistryStatus::InvalidRoot;
+    // Reads too run in a transaction, so that a path is walked in one consistent state.
+    return transaction(access, [&] { return operation(m_db->db); });
+}
+
 RegistryStatus SqliteRegistryStore::openKey(RegistryRoot root, const QString& subKey)
 {
-    return run(root, Access::Read, [&](sqlite3* db) {
+    return run(root, RegistryAccess::Read, [&](sqlite3* db) {
         return findKey(db, root, subKey) ? RegistryStatus::Ok : RegistryStatus::KeyNotFound;
     });
 }
@@ -325,7 +345,7 @@ RegistryStatus SqliteRegistryStore::openKey(RegistryRoot root, const QString& su
 RegistryStatus SqliteRegistryStore::queryValue(RegistryRoot root, const QString& subKey, const QString& name,
                                                qsizetype maxBytes, RegistryValue& out)
 {
-    return run(root, Access::Read, [&](sqlite3* db) {
+    return run(root, RegistryAccess::Read, [&](sqlite3* db) {
         const auto key = findKey(db, root, subKey);
         if (!key)
             return RegistryStatus::KeyNotFound;
@@ -343,7 +363,7 @@ RegistryStatus SqliteRegistryStore::queryValue(RegistryRoot root, const QString&
 RegistryStatus SqliteRegistryStore::setValue(RegistryRoot root, const QString& subKey, const QString& name,
                                              const RegistryValue& value)
 {
-    return run(root, Access::Write, [&](sqlite3* db) {
+    return run(root, RegistryAccess::Write, [&](sqlite3* db) {
         const auto key = findKey(db, root, subKey);
         if (!key)
             return RegistryStatus::KeyNotFound;
@@ -359,7 +379,7 @@ RegistryStatus SqliteRegistryStore::setValue(RegistryRoot root, const QString& s
 
 RegistryStatus SqliteRegistryStore::createKey(RegistryRoot root, const QString& subKey)
 {
-    return run(root, Access::Write, [&](sqlite3* db) {
+    return run(root, RegistryAccess::Write, [&](sqlite3* db) {
         const auto names = keyNames(subKey);
         if (!names)
             return RegistryStatus::KeyNotFound;
@@ -379,7 +399,7 @@ RegistryStatus SqliteRegistryStore::createKey(RegistryRoot root, const QString& 
 
 RegistryStatus SqliteRegistryStore::deleteKey(RegistryRoot root, const QString& subKey)
 {
-    return run(root, Access::Write, [&](sqlite3* db) {
+    return run(root, RegistryAccess::Write, [&](sqlite3* db) {
         if (subKey.isEmpty())
             return RegistryStatus::AccessDenied;
         const auto key = findKey(db, root, subKey);
@@ -395,12 +415,42 @@ RegistryStatus SqliteRegistryStore::deleteKey(RegistryRoot root, const QString& 
 
 RegistryStatus SqliteRegistryStore::deleteValue(RegistryRoot root, const QString& subKey, const QString& name)
 {
-    return run(root, Access::Write, [&](sqlite3* db) {
+    return run(root, RegistryAccess::Write, [&](sqlite3* db) {
         const auto key = findKey(db, root, subKey);
         if (!key)
             return RegistryStatus::KeyNotFound;
         Statement(db, "DELETE FROM reg_values WHERE key_id = ?1 AND folded = ?2", *key, fold(name)).step();
         return sqlite3_changes(db) > 0 ? RegistryStatus::Ok : RegistryStatus::ValueNotFound;
+    });
+}
+
+RegistryStatus SqliteRegistryStore::subKeys(RegistryRoot root, const QString& subKey, QStringList& out)
+{
+    return run(root, RegistryAccess::Read, [&](sqlite3* db) {
+        const auto key = findKey(db, root, subKey);
+        if (!key)
+            return RegistryStatus::KeyNotFound;
+        QStringList names;
+        Statement query(db, "SELECT name FROM reg_keys WHERE parent = ?1 ORDER BY folded", *key);
+        while (query.step())
+            names.append(query.text(0));
+        out = names;
+        return RegistryStatus::Ok;
+    });
+}
+
+RegistryStatus SqliteRegistryStore::values(RegistryRoot root, const QString& subKey, QList<NamedValue>& out)
+{
+    return run(root, RegistryAccess::Read, [&](sqlite3* db) {
+        const auto key = findKey(db, root, subKey);
+        if (!key)
+            return RegistryStatus::KeyNotFound;
+        QList<NamedValue> found;
+        Statement query(db, "SELECT name, type, data FROM reg_values WHERE key_id = ?1 ORDER BY folded", *key);
+        while (query.step())
+            found.append({query.text(0), {static_cast<std::uint32_t>(query.integer(1)), query.blob(2)}});
+        out = found;
+        return RegistryStatus::Ok;
     });
 }
 

@@ -11,7 +11,8 @@ struct sqlite3;
 namespace zl::platform {
 
 // The registry kept in one SQLite database file. Several processes may share the file: it runs in
-// WAL mode with a busy timeout, and every operation is one transaction. A file that is corrupt or
+// WAL mode, a write transaction takes the write lock when it begins, and a busy file is waited on as
+// long as the other writers keep finishing. Every operation is one transaction. A file that is corrupt or
 // cannot be opened is never written: the store then reports Unavailable for every operation.
 class SqliteRegistryStore final : public RegistryStore {
 public:
@@ -34,13 +35,17 @@ public:
     RegistryStatus createKey(RegistryRoot root, const QString& subKey) override;
     RegistryStatus deleteKey(RegistryRoot root, const QString& subKey) override;
     RegistryStatus deleteValue(RegistryRoot root, const QString& subKey, const QString& name) override;
+    RegistryStatus subKeys(RegistryRoot root, const QString& subKey, QStringList& out) override;
+    RegistryStatus values(RegistryRoot root, const QString& subKey, QList<NamedValue>& out) override;
+    RegistryStatus transaction(RegistryAccess access, const std::function<RegistryStatus()>& body) override;
 
 private:
     struct Connection;
-    enum class Access { Read, Write };
 
-    // Runs one operation as one transaction; a damaged file found on the way makes the store unavailable.
-    RegistryStatus run(RegistryRoot root, Access access, const std::function<RegistryStatus(sqlite3*)>& operation);
+    // Runs one operation as one transaction, or inside the transaction that is open; a damaged file
+    // found on the way makes the store unavailable.
+    RegistryStatus run(RegistryRoot root, RegistryAccess access,
+                       const std::function<RegistryStatus(sqlite3*)>& operation);
 
     std::unique_ptr<Connection> m_db;
     QString m_problem;

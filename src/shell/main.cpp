@@ -1,13 +1,13 @@
 #include "lang/language.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/windows_directory_programs.h"
+#include "platform/program_paths.h"
 #include "platform/spawn_process_starter.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
 #include "shell/form2_main_window.h"
 #include "shell/hide_switch.h"
-#include "shell/program_paths.h"
 #include "shell/registry_startup.h"
 #include "stores/general2_registry.h"
 #include "stores/profile_writer.h"
@@ -32,12 +32,12 @@ int main(int argc, char* argv[])
     namespace facts = platform::system_facts;
     platform::WidgetMessageBoxes messages;
     const QString dataFolder = facts::userDataFolder();
-    platform::SqliteRegistryStore store(shell::registryFile(dataFolder));
+    platform::SqliteRegistryStore store(platform::registryFile(dataFolder));
     const stores::General2 registry(store, messages);
-    shell::prepareRegistry(store, registry, messages);
+    shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
-    const QString windowsDir = shell::windowsDirectory(dataFolder);
+    const QString windowsDir = platform::windowsDirectory(dataFolder);
     optimizer::linkWindowsDirectoryPrograms(windowsDir, facts::programFolder());
 
     platform::SpawnProcessStarter processes;

@@ -7,13 +7,12 @@
 
 namespace zl::shell {
 
-void prepareRegistry(const platform::SqliteRegistryStore& store, const stores::General2& registry,
-                     platform::MessageBoxes& messages)
+void prepareRegistry(platform::SqliteRegistryStore& store, platform::MessageBoxes& messages)
 {
     if (!store.isAvailable())
         messages.warn(stores::ProgramTitle, store.problem());
     else if (store.createdNew())
-        stores::createDefaultKeys(registry);
+        stores::createDefaultKeys(store);
 }
 
 } // namespace zl::shell

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "platform/registry_store.h"
+
+#include <QLatin1StringView>
+#include <span>
+
 namespace zl::stores {
 
-class General2;
+struct DefaultKey {
+    platform::RegistryRoot root;
+    QLatin1StringView subKey;
+};
 
-// Creates the keys a new registry starts with, so that the program's values have a place to go:
-// values are only ever written into keys that exist.
-void createDefaultKeys(const General2& registry);
+// The keys a new registry starts with: those a system of the NT family (2000, XP) has from its
+// installation and that the program's own values, the tuning, its start-up entry and the connection
+// profile files write into. Values are only ever written into keys that exist. Keys only the 95/98/ME
+// family has ("VxD", "Class") are left out, so their exports make no file, as on such a system.
+std::span<const DefaultKey> defaultKeys();
+
+void createDefaultKeys(platform::RegistryStore& store);
 
 } // namespace zl::stores

@@ -4,8 +4,6 @@
 #include "stores/program_names.h"
 
 #include <QLatin1StringView>
-#include <array>
-#include <utility>
 
 namespace zl::stores {
 
@@ -14,16 +12,6 @@ using platform::RegistryStatus;
 using platform::RegistryValue;
 
 namespace {
-
-constexpr std::array<std::pair<QLatin1StringView, RegistryRoot>, 7> RootNames{{
-    {QLatin1StringView("HKEY_CLASSES_ROOT"), RegistryRoot::ClassesRoot},
-    {QLatin1StringView("HKEY_CURRENT_USER"), RegistryRoot::CurrentUser},
-    {QLatin1StringView("HKEY_LOCAL_MACHINE"), RegistryRoot::LocalMachine},
-    {QLatin1StringView("HKEY_USERS"), RegistryRoot::Users},
-    {QLatin1StringView("HKEY_PERFORMANCE_DATA"), RegistryRoot::PerformanceData},
-    {QLatin1StringView("HKEY_CURRENT_CONFIG"), RegistryRoot::CurrentConfig},
-    {QLatin1StringView("HKEY_DYN_DATA"), RegistryRoot::DynData},
-}};
 
 const QChar Separator = QLatin1Char('\\');
 
@@ -49,11 +37,8 @@ std::int32_t fromLittleEndian(const QByteArray& bytes)
 
 std::uint32_t RootKeyFromName(const QString& name)
 {
-    for (const auto& [rootName, root] : RootNames) {
-        if (name == rootName)
-            return static_cast<std::uint32_t>(root);
-    }
-    return 0;
+    const auto root = platform::registryRootFromName(name, Qt::CaseSensitive);
+    return root ? static_cast<std::uint32_t>(*root) : 0;
 }
 
 General2::General2(platform::RegistryStore& store, platform::MessageBoxes& messages)

@@ -18,7 +18,7 @@ struct Start {
     platform::SqliteRegistryStore store;
     stores::General2 registry{store, messages};
 
-    explicit Start(const QString& path) : store(path) { shell::prepareRegistry(store, registry, messages); }
+    explicit Start(const QString& path) : store(path) { shell::prepareRegistry(store, messages); }
 };
 
 } // namespace

@@ -90,4 +90,21 @@ RegistryStatus RecordingRegistryStore::deleteValue(RegistryRoot root, const QStr
     return m_store.deleteValue(root, subKey, name);
 }
 
+RegistryStatus RecordingRegistryStore::subKeys(RegistryRoot root, const QString& subKey, QStringList& out)
+{
+    return m_store.subKeys(root, subKey, out);
+}
+
+RegistryStatus RecordingRegistryStore::values(RegistryRoot root, const QString& subKey,
+                                              QList<platform::NamedValue>& out)
+{
+    return m_store.values(root, subKey, out);
+}
+
+RegistryStatus RecordingRegistryStore::transaction(platform::RegistryAccess access,
+                                                   const std::function<RegistryStatus()>& body)
+{
+    return m_store.transaction(access, body);
+}
+
 } // namespace zl::test

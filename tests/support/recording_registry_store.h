@@ -11,7 +11,7 @@ namespace zl::test {
 //   "set HKEY_CURRENT_USER\Control Panel\desktop|MenuShowDelay = sz:1"
 //   "set HKEY_LOCAL_MACHINE\Software|OPT = dword:1"
 //   "create HKEY_LOCAL_MACHINE\...\BIOS", "delete key ...", "delete value <key>|<name>"
-// Reads are passed on without a line.
+// Reads and transactions are passed on without a line.
 class RecordingRegistryStore final : public platform::RegistryStore {
 public:
     RecordingRegistryStore(platform::RegistryStore& store, QStringList& journal);
@@ -25,6 +25,11 @@ public:
     platform::RegistryStatus deleteKey(platform::RegistryRoot root, const QString& subKey) override;
     platform::RegistryStatus deleteValue(platform::RegistryRoot root, const QString& subKey,
                                          const QString& name) override;
+    platform::RegistryStatus subKeys(platform::RegistryRoot root, const QString& subKey, QStringList& out) override;
+    platform::RegistryStatus values(platform::RegistryRoot root, const QString& subKey,
+                                    QList<platform::NamedValue>& out) override;
+    platform::RegistryStatus transaction(platform::RegistryAccess access,
+                                         const std::function<platform::RegistryStatus()>& body) override;
 
 private:
     platform::RegistryStore& m_store;

@@ -1,8 +1,8 @@
-#include "shell/program_paths.h"
+#include "platform/program_paths.h"
 
 #include <QDir>
 
-namespace zl::shell {
+namespace zl::platform {
 
 namespace {
 
@@ -23,10 +23,8 @@ QString registryFile(const QString& userDataFolder)
 
 QString windowsDirectory(const QString& userDataFolder)
 {
-    const QString winDir = qEnvironmentVariable("WinDir");
-    if (!winDir.isEmpty())
-        return winDir;
-    return createdFolder(userDataFolder, "/windows");
+    const QString chosen = qEnvironmentVariable("WinDir");
+    return chosen.isEmpty() ? createdFolder(userDataFolder, "/windows") : chosen;
 }
 
-} // namespace zl::shell
+} // namespace zl::platform

@@ -1,4 +1,4 @@
-#include "shell/program_paths.h"
+#include "platform/program_paths.h"
 #include "support/scoped_variable.h"
 
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-using namespace zl::shell;
+using namespace zl::platform;
 
 using zl::test::ScopedVariable;
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zl::shell {
+namespace zl::platform {
 
 // Where the program keeps its files, below the user's data folder. Folders are created when missing.
 
@@ -10,7 +10,7 @@ namespace zl::shell {
 QString registryFile(const QString& userDataFolder);
 
 // The Windows directory: the value of "WinDir" as it stands when it is set and not empty, else
-// <data>/zephlane/windows (an empty value would put the program's files at the root of the file system).
+// <data>/zephlane/windows. An empty value must not send files to the root of the file system.
 QString windowsDirectory(const QString& userDataFolder);
 
-} // namespace zl::shell
+} // namespace zl::platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace zl::platform {
+
+// One kernel netlink socket kept open for repeated dumps, so a reader that polls every second
+// pays for the request and the answer only.
+class NetlinkSocket {
+public:
+    using MessageVisitor = std::function<void(std::uint16_t type, std::span<const std::byte> payload)>;
+
+    // protocol: NETLINK_ROUTE, NETLINK_SOCK_DIAG, ...
+    explicit NetlinkSocket(int protocol);
+    ~NetlinkSocket();
+    NetlinkSocket(const NetlinkSocket&) = delete;
+    NetlinkSocket& operator=(const NetlinkSocket&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Sends one dump request of the given message type with requestBody after the netlink header,
+    // and hands every answer message's payload to visit, in the kernel's order. False when the
+    // socket, the request or the answer failed, or the kernel answered with an error; the messages
+    // visited before a failure stay visited. A payload is valid only during its visit.
+    bool dump(std::uint16_t type, std::span<const std::byte> requestBody, const MessageVisitor& visit);
+
+    // The errno of the last failure, 0 after a success.
+    int lastError() const { return m_lastError; }
+
+private:
+    bool fail(int error);
+
+    int m_fd = -1;
+    std::uint32_t m_sequence = 0;
+    int m_lastError = 0;
+};
+
+// Walks the netlink attributes (struct rtattr / struct nlattr, which share one layout) in data.
+// A truncated attribute ends the walk.
+void forEachAttribute(std::span<const std::byte> data,
+                      const std::function<void(std::uint16_t type, std::span<const std::byte> value)>& visit);
+
+// The bytes of a plain struct, for use as a request body.
+template <typename T> std::span<const std::byte> bytesOf(const T& value)
+{
+    return std::as_bytes(std::span<const T, 1>(&value, 1));
+}
+
+} // namespace zl::platform

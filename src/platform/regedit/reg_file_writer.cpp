@@ -1,0 +1,137 @@
+#include "platform/regedit/reg_file_writer.h"
+
+#include "platform/regedit/reg_file_text.h"
+
+namespace zl::platform::regedit {
+
+namespace {
+
+constexpr QLatin1StringView LineEnd("\r\n");
+// The platform's editor breaks hexadecimal data once a line has reached this many characters.
+constexpr qsizetype HexLineLimit = 77;
+
+bool isTextKind(std::uint32_t type)
+{
+    return type == RegSz || type == RegExpandSz || type == RegMultiSz;
+}
+
+QString quoted(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'\\', QLatin1StringView("\\\\")).replace(u'"', QLatin1StringView("\\\""));
+    return u'"' + escaped + u'"';
+}
+
+// A string that a quoted form cannot carry: line breaks would end the line, a zero would end the text.
+bool needsHexForm(const QString& text)
+{
+    return text.contains(u'\0') || text.contains(u'\r') || text.contains(u'\n');
+}
+
+QString hexPrefix(std::uint32_t type)
+{
+    return type == RegBinary ? QStringLiteral("hex:") : QStringLiteral("hex(%1):").arg(type, 0, 16);
+}
+
+// Bytes as "xx,xx,...", broken after the limit with a backslash and continued two blanks in.
+QString hexData(const QByteArray& bytes, qsizetype lineLength)
+{
+    QString text;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        text += QStringLiteral("%1").arg(static_cast<unsigned char>(bytes[i]), 2, 16, QLatin1Char('0'));
+        if (i == bytes.size() - 1)
+            break;
+        text += u',';
+        lineLength += 3;
+        if (lineLength >= HexLineLimit) {
+            text += u'\\' + LineEnd + QLatin1StringView("  ");
+            lineLength = 2;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+QString formatValue(const NamedValue& named, TextEncoding encoding)
+{
+    const QString lead = (named.name.isEmpty() ? QStringLiteral("@") : quoted(named.name)) + u'=';
+    const RegistryValue& value = named.value;
+    QByteArray bytes = value.data;
+    if (value.type == RegDword && value.data.size() == 4) {
+        std::uint32_t number = 0;
+        for (int i = 0; i < 4; ++i)
+            number |= std::uint32_t(static_cast<unsigned char>(value.data[i])) << (8 * i);
+        return lead + QStringLiteral("dword:%1").arg(number, 8, 16, QLatin1Char('0')) + LineEnd;
+    }
+    if (isTextKind(value.type)) {
+        QString text = storedText(value.data);
+        if (value.type == RegSz && !needsHexForm(text))
+            return lead + quoted(text) + LineEnd;
+        // The platform keeps a string's terminating zero; the registry here does not.
+        if (value.type == RegSz)
+            text += u'\0';
+        bytes = encodeText(text, encoding);
+    }
+    const QString prefix = lead + hexPrefix(value.type);
+    return prefix + hexData(bytes, prefix.size()) + LineEnd;
+}
+
+namespace {
+
+bool sectionsFitWindows1252(const QList<KeySection>& sections)
+{
+    for (const KeySection& section : sections) {
+        if (!fitsWindows1252(section.path))
+            return false;
+        for (const NamedValue& value : section.values) {
+            if (!fitsWindows1252(value.name) ||
+                (isTextKind(value.value.type) && !fitsWindows1252(storedText(value.value.data))))
+                return false;
+        }
+    }
+    return true;
+}
+
+RegistryStatus readKey(RegistryStore& store, const KeyName& key, QList<KeySection>& out)
+{
+    KeySection section{key.path(), {}};
+    QStringList children;
+    if (const auto status = store.values(key.root, key.subKey, section.values); status != RegistryStatus::Ok)
+        return status;
+    if (const auto status = store.subKeys(key.root, key.subKey, children); status != RegistryStatus::Ok)
+        return status;
+    out.append(section);
+    for (const QString& child : children) {
+        const KeyName below{key.root, key.subKey.isEmpty() ? child : key.subKey + u'\\' + child};
+        if (const auto status = readKey(store, below, out); status != RegistryStatus::Ok)
+            return status;
+    }
+    return RegistryStatus::Ok;
+}
+
+} // namespace
+
+RegistryStatus readBranch(RegistryStore& store, const KeyName& key, QList<KeySection>& out)
+{
+    QList<KeySection> sections;
+    const auto status = store.transaction(RegistryAccess::Read, [&] { return readKey(store, key, sections); });
+    if (status == RegistryStatus::Ok)
+        out = sections;
+    return status;
+}
+
+QByteArray formatRegedit4(const QList<KeySection>& sections)
+{
+    const TextEncoding encoding = sectionsFitWindows1252(sections) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    QString text = Regedit4Header + LineEnd + LineEnd;
+    for (const KeySection& section : sections) {
+        text += u'[' + section.path + u']' + LineEnd;
+        for (const NamedValue& value : section.values)
+            text += formatValue(value, encoding);
+        text += LineEnd;
+    }
+    return encodeText(text, encoding);
+}
+
+} // namespace zl::platform::regedit

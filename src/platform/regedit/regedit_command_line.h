@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zl::platform::regedit {
+
+struct RegeditCommand {
+    enum class Action { Help, Import, Export, Print };
+
+    Action action = Action::Help;
+    bool silent = false;
+    QStringList files; // the files to import, or the one file to export into
+    QString key;       // the branch to export (empty: the whole registry) or the key to print
+};
+
+struct ParsedCommandLine {
+    std::optional<RegeditCommand> command;
+    QString error; // why the arguments make no command
+};
+
+// Reads the arguments after the program name. Switches come first: "/S" (silent), "/E" (export),
+// "/I" (import), in any case, alone or run together ("/I/S"). A word counts as switches only when it
+// is made of slashes each followed by one letter, so absolute paths are never taken for switches.
+// "/E file branch": the branch is every word after the file, joined by single blanks, because the
+// command line it comes from was split at blanks: "FS Templates" stays one name, while runs of blanks
+// and blanks at the ends are lost, as they are for the platform's editor. Without "/E" every word is a
+// file to import. "--help" and "--print KEY" are for people.
+ParsedCommandLine parseCommandLine(const QStringList& arguments);
+
+QString helpText(const QString& programName);
+
+} // namespace zl::platform::regedit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zl::platform {
+
+// One protocol's line pair of /proc/net/snmp ("Tcp: RtoAlgorithm RtoMin ..." then its values).
+struct SnmpRecord {
+    QByteArray section;
+    std::vector<QByteArray> names;
+    // As the kernel prints them; a negative field (Tcp MaxConn is -1) is kept in two's complement.
+    std::vector<std::uint64_t> values;
+
+    std::optional<std::uint64_t> counter(QByteArrayView name) const;
+};
+
+// The kernel's protocol counters, in the order the kernel lists them.
+class SnmpCounters {
+public:
+    // Nothing when the text is not a list of header and value line pairs.
+    static std::optional<SnmpCounters> parse(QByteArrayView text);
+
+    const std::vector<SnmpRecord>& records() const { return m_records; }
+    const SnmpRecord* record(QByteArrayView section) const;
+    std::optional<std::uint64_t> counter(QByteArrayView section, QByteArrayView name) const;
+    // For the fields that are signed by definition.
+    std::optional<std::int64_t> signedCounter(QByteArrayView section, QByteArrayView name) const;
+
+private:
+    std::vector<SnmpRecord> m_records;
+};
+
+// /proc/net/snmp, opened once and read again from its start on every read.
+class SnmpFile {
+public:
+    explicit SnmpFile(const QString& path = QStringLiteral("/proc/net/snmp"));
+    ~SnmpFile();
+    SnmpFile(const SnmpFile&) = delete;
+    SnmpFile& operator=(const SnmpFile&) = delete;
+
+    // Nothing when the file cannot be opened, read or parsed.
+    std::optional<SnmpCounters> read();
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    QByteArray m_buffer;
+};
+
+} // namespace zl::platform

@@ -1,0 +1,67 @@
+#include "platform/snmp_counters.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using zl::platform::SnmpCounters;
+using zl::platform::SnmpFile;
+
+TEST(SnmpCounters, ParsesRecordsInTheKernelsOrder)
+{
+    const auto counters = SnmpCounters::parse("Ip: Forwarding DefaultTTL InReceives\n"
+                                              "Ip: 2 64 18446744073709551615\n"
+                                              "Tcp: RtoAlgorithm MaxConn\n"
+                                              "Tcp: 1 -1\n");
+    ASSERT_TRUE(counters);
+    ASSERT_EQ(counters->records().size(), 2u);
+    EXPECT_EQ(counters->records()[0].section, "Ip");
+    EXPECT_EQ(counters->records()[1].names, (std::vector<QByteArray>{"RtoAlgorithm", "MaxConn"}));
+    EXPECT_EQ(counters->counter("Ip", "InReceives"), 18446744073709551615ull);
+    EXPECT_EQ(counters->signedCounter("Tcp", "MaxConn"), -1);
+    EXPECT_EQ(counters->counter("Tcp", "Missing"), std::nullopt);
+    EXPECT_EQ(counters->counter("Udp", "InDatagrams"), std::nullopt);
+}
+
+TEST(SnmpCounters, RejectsMalformedText)
+{
+    const char* const cases[] = {
+        "",                                           // nothing at all
+        "Ip: Forwarding\n",                           // a header without values
+        "Ip: Forwarding DefaultTTL\nIp: 1\n",         // fewer values than names
+        "Ip: Forwarding\nTcp: 1\n",                   // values of another section
+        "Ip: Forwarding\nIp: x1\n",                   // not a number
+        "Ip: Forwarding\nIp: 99999999999999999999\n", // beyond 64 bits
+        "Forwarding\n1\n",                            // no section names
+    };
+    for (const char* text : cases)
+        EXPECT_FALSE(SnmpCounters::parse(text)) << text;
+}
+
+TEST(SnmpCounters, ReadsTheKernelsTableAgainOnEveryRead)
+{
+    SnmpFile file;
+    const auto first = file.read();
+    ASSERT_TRUE(first);
+    for (const char* section : {"Ip", "Icmp", "Tcp", "Udp"})
+        EXPECT_TRUE(first->record(section)) << section;
+    EXPECT_EQ(first->signedCounter("Tcp", "MaxConn"), -1);
+
+    // Our own read of the file moves no counter back, and the table keeps its shape.
+    const auto second = file.read();
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->records().size(), first->records().size());
+    EXPECT_GE(*second->counter("Ip", "InReceives"), *first->counter("Ip", "InReceives"));
+
+    QFile plain("/proc/net/snmp");
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const auto direct = SnmpCounters::parse(plain.readAll());
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->records().size(), second->records().size());
+}
+
+TEST(SnmpCounters, MissingFileReadsAsNothing)
+{
+    SnmpFile file("/nonexistent/snmp");
+    EXPECT_FALSE(file.read());
+}
