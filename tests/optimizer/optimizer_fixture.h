@@ -6,6 +6,7 @@
 #include "support/recording_message_boxes.h"
 #include "support/recording_process_starter.h"
 #include "support/recording_profile_writer.h"
+#include "support/qt_printers.h"
 #include "support/recording_registry_store.h"
 #include "support/scoped_variable.h"
 #include "support/temp_registry.h"

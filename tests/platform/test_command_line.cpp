@@ -1,4 +1,5 @@
 #include "platform/command_line.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "platform/spawn_process_starter.h"
 #include "support/files.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QFile>
