@@ -5,6 +5,7 @@
 #include "shell/controls.h"
 #include "shell/twips.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -58,7 +59,7 @@ OptimizationPage::OptimizationPage(QWidget* frame3, const lang::Language& langua
     m_label8 = shell::makeLabel(frame3, "Label8", twipsRect(840, 2040, 7215, 255), small);
     m_label9 = shell::makeLabel(frame3, "Label9", twipsRect(840, 3120, 6015, 255), small);
 
-    // The connection profiles are one group because they share Frame7; the port profiles share Frame3.
+    // The connection profiles are one group in Frame7; the port profiles another on the page itself.
     auto* frame7 = new QWidget(frame3);
     frame7->setObjectName("Frame7");
     frame7->setGeometry(twipsRect(720, 1200, 5055, 735));
@@ -72,6 +73,13 @@ OptimizationPage::OptimizationPage(QWidget* frame3, const lang::Language& langua
         makeChoice<QRadioButton>(frame3, "Option2", twipsRect(840, 2520, 4215, 255)),
         makeChoice<QRadioButton>(frame3, "Option3", twipsRect(840, 2760, 3375, 255)),
     };
+    // Each group is exclusive by itself: Qt would otherwise take the options of Frame7 for members of the
+    // page's own group, as they are children of its children.
+    for (const auto& group : {m_connectionOptions, m_portOptions}) {
+        auto* exclusive = new QButtonGroup(frame3);
+        for (QRadioButton* option : group)
+            exclusive->addButton(option);
+    }
     for (std::size_t i = 0; i < CheckPlaces.size(); ++i) {
         const CheckPlace& place = CheckPlaces[i];
         m_checks[i] = makeChoice<QCheckBox>(frame3, place.name, twipsRect(840, place.top, place.width, 255));

@@ -5,6 +5,7 @@
 #include "shell/image_list.h"
 #include "stores/general2_registry.h"
 #include "stores/profile_writer.h"
+#include "support/marked_language_files.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_process_starter.h"
 #include "support/temp_registry.h"
@@ -22,19 +23,6 @@ using namespace zl;
 namespace {
 
 constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
-
-// Language files whose every text names its code and key ("5:Bot1"), so that each caption shows
-// which file and which key it came from.
-void writeMarkedLanguageFiles(const QString& folder)
-{
-    for (const lang::LanguageEntry& entry : lang::languageTable()) {
-        QFile file(folder + '/' + QString::fromUtf8(entry.file).mid(1));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Language]\n");
-        for (const char* key : lang::languageKeys())
-            file.write(key + ("=" + QByteArray::number(entry.code)) + ":" + key + "\n");
-    }
-}
 
 QImage pictureOf(const QIcon& icon)
 {
@@ -88,7 +76,7 @@ private:
 void TestForm2::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
-    writeMarkedLanguageFiles(m_folder->path());
+    QVERIFY(test::writeMarkedLanguageFiles(m_folder->path()));
     m_registry = std::make_unique<test::TempRegistry>();
     m_messages.shown.clear();
     m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
