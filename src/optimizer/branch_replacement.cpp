@@ -28,8 +28,7 @@ std::optional<QByteArray> branchReplacement(const QByteArray& backup, const QStr
 {
     if (backup.startsWith(Utf16Mark)) {
         const QByteArray body = backup.sliced(Utf16Mark.size());
-        const QString text =
-            QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
         const std::optional<QString> replaced = withDeletion(text, keyPath);
         if (!replaced)
             return std::nullopt;

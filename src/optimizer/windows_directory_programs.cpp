@@ -33,8 +33,8 @@ void provideLink(const QString& windowsDir, const QString& name, const QString& 
         return;
     // A new link takes the old one's place in one step.
     namespace fs = std::filesystem;
-    const fs::path link = QFile::encodeName(info.isSymLink() ? existing : existing.section(u'/', 0, -2) + "/" + name)
-                              .toStdString();
+    const fs::path link =
+        QFile::encodeName(info.isSymLink() ? existing : existing.section(u'/', 0, -2) + "/" + name).toStdString();
     fs::path fresh = link;
     fresh += ".new";
     std::error_code error;

@@ -93,7 +93,8 @@ std::unique_ptr<StartedProcess> SpawnProcessStarter::StartCommand(const QString&
     const QStringList parts = splitCommandLine(commandLine);
     // An unquoted program path may hold blanks: the shortest run of leading parts that names a program
     // file wins, as the command lines the program builds are read on the system they were made for.
-    const qsizetype tries = commandLine.trimmed().startsWith(u'"') ? std::min<qsizetype>(parts.size(), 1) : parts.size();
+    const qsizetype tries =
+        commandLine.trimmed().startsWith(u'"') ? std::min<qsizetype>(parts.size(), 1) : parts.size();
     QString program;
     qsizetype used = 0;
     while (used < tries && program.isEmpty()) {

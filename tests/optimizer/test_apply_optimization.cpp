@@ -87,8 +87,7 @@ const QStringList DirectX{
     "set HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Direct3D\\Drivers|SoftwareOnly = dword:0",
 };
 
-const QString Memory =
-    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+const QString Memory = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
 const QStringList PriorityAndMemory{
     "create HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\BIOS",
     "set HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\BIOS|CPUPriority = dword:1",
@@ -200,9 +199,9 @@ TEST_F(ApplyOptimization, WritesTheCatalogueThePageSelectsInItsOrder)
          {expected::waitImport(3)}},
         {"all checked, dial-up, internal modem",
          page(C::Option7, P::Option2, {X, X, X, X, X, X, X, X, X}),
-         QStringList{expected::import(1)} + expected::LimitsSet + QStringList{expected::import(4)} +
-             expected::DirectX + expected::PriorityAndMemory + expected::DmaBuffer + expected::Desktop +
-             QStringList{expected::import(5)} + expected::serialPorts("0") + expected::Interrupts,
+         QStringList{expected::import(1)} + expected::LimitsSet + QStringList{expected::import(4)} + expected::DirectX +
+             expected::PriorityAndMemory + expected::DmaBuffer + expected::Desktop + QStringList{expected::import(5)} +
+             expected::serialPorts("0") + expected::Interrupts,
          {3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1},
          {expected::waitImport(1), expected::waitImport(4), expected::waitImport(5)}},
         {"the initial page: ADSL, no modem",
@@ -286,8 +285,8 @@ TEST_F(ApplyOptimization, BackupsCopyTheProfilesBeforeAnyChangeAndAreNeverMadeAg
     EXPECT_EQ(readFile(windowsFile("CONFCFG.003")), readFile(m_programFolder + "/CONFCFG.003"));
 
     // The exports are only recorded here: make their files, then lose one by hand.
-    for (const char* backup : {"KRVLOG.000", "KRVLOG.001", "KRVLOG.002", "KRVLOG.003", "KRVLOG.005", "KRVLOG.006",
-                               "KRVLOG.010"})
+    for (const char* backup :
+         {"KRVLOG.000", "KRVLOG.001", "KRVLOG.002", "KRVLOG.003", "KRVLOG.005", "KRVLOG.006", "KRVLOG.010"})
         ASSERT_TRUE(test::writeFile(windowsFile(backup), "REGEDIT4\r\n"));
     m_journal.clear();
     m_messages.answers = {true, false};
@@ -317,10 +316,9 @@ TEST_F(ApplyOptimization, AnEditorThatCannotStartIsSkippedAndTheRestRuns)
 
 TEST_F(ApplyOptimization, ARestartThatFailsEndsTheApplySilently)
 {
-    optimizer::Optimizer failing(
-        {m_general2, m_profiles, m_processes, m_messages, m_language,
-         [](std::int32_t) -> bool { throw std::runtime_error("no privilege"); }},
-        {m_windowsDir, m_programFolder, m_programFolder + "/zephlane"});
+    optimizer::Optimizer failing({m_general2, m_profiles, m_processes, m_messages, m_language,
+                                  [](std::int32_t) -> bool { throw std::runtime_error("no privilege"); }},
+                                 {m_windowsDir, m_programFolder, m_programFolder + "/zephlane"});
     m_messages.answers = {true, true};
     EXPECT_NO_THROW(failing.ApplyOptimization(PageChoices{}));
     // Msg1, Msg2 and Msg3, and nothing about the restart.

@@ -23,8 +23,7 @@ namespace {
 
 constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 const char* const Options[] = {"Option6", "Option5", "Option7", "Option1", "Option2", "Option3"};
-const char* const Checks[] = {"Check1", "Check2", "Check3", "Check4", "Check5",
-                              "Check6", "Check7", "Check8", "Check9"};
+const char* const Checks[] = {"Check1", "Check2", "Check3", "Check4", "Check5", "Check6", "Check7", "Check8", "Check9"};
 
 } // namespace
 
@@ -132,11 +131,10 @@ void TestOptimizationPage::captionsComeFromTheCurrentLanguage()
     showPage();
     QVERIFY(child<QWidget>("Frame3")->isVisible() && !child<QWidget>("Frame2")->isVisible());
     const std::pair<const char*, const char*> captions[] = {
-        {"Label14", "Conf1"}, {"Label7", "Conf2"},  {"Option6", "Conf3"}, {"Option5", "Conf4"},
-        {"Option7", "Conf5"}, {"Label8", "Conf6"},  {"Option1", "Conf7"}, {"Option2", "Conf8"},
-        {"Option3", "Conf9"}, {"Label9", "Conf10"}, {"Check2", "Conf11"}, {"Check3", "Conf12"},
-        {"Check4", "Conf13"}, {"Check5", "Conf14"}, {"Check1", "Conf15"}, {"Check6", "Conf16"},
-        {"Check7", "Conf17"}, {"Check8", "Conf18"}, {"Check9", "Conf19"},
+        {"Label14", "Conf1"}, {"Label7", "Conf2"},  {"Option6", "Conf3"}, {"Option5", "Conf4"}, {"Option7", "Conf5"},
+        {"Label8", "Conf6"},  {"Option1", "Conf7"}, {"Option2", "Conf8"}, {"Option3", "Conf9"}, {"Label9", "Conf10"},
+        {"Check2", "Conf11"}, {"Check3", "Conf12"}, {"Check4", "Conf13"}, {"Check5", "Conf14"}, {"Check1", "Conf15"},
+        {"Check6", "Conf16"}, {"Check7", "Conf17"}, {"Check8", "Conf18"}, {"Check9", "Conf19"},
     };
     const auto captionOf = [this](const char* name) {
         if (auto* label = qobject_cast<QLabel*>(child<QWidget>(name)))

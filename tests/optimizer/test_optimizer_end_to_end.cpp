@@ -29,14 +29,10 @@ constexpr auto Hklm = RegistryRoot::LocalMachine;
 
 // The branches the backups cover, each given a value and the Tcpip branch a sub-key of its own.
 const char* const Branches[] = {
-    "System\\CurrentControlSet\\Services\\Class\\Modem",
-    "System\\CurrentControlSet\\Services\\VxD\\MSTCP",
-    "System\\CurrentControlSet\\Services\\Class\\Net",
-    "System\\CurrentControlSet\\Services\\Class\\NetTrans",
-    "System\\CurrentControlSet\\Services\\VxD\\NWLink",
-    "System\\CurrentControlSet\\Services\\VxD\\NETBEUI",
-    "SYSTEM\\CurrentControlSet\\Services\\Tcpip",
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates",
+    "System\\CurrentControlSet\\Services\\Class\\Modem", "System\\CurrentControlSet\\Services\\VxD\\MSTCP",
+    "System\\CurrentControlSet\\Services\\Class\\Net",   "System\\CurrentControlSet\\Services\\Class\\NetTrans",
+    "System\\CurrentControlSet\\Services\\VxD\\NWLink",  "System\\CurrentControlSet\\Services\\VxD\\NETBEUI",
+    "SYSTEM\\CurrentControlSet\\Services\\Tcpip",        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates",
 };
 
 // Every key and value of a branch, one line each, in the store's order.

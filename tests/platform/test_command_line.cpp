@@ -30,8 +30,8 @@ TEST(CommandLine, SplitsAtBlanksGroupsQuotesAndKeepsBackslashes)
         {"a\\\\\\\"b", {"a\\\"b"}},
         {"c:\\dir\\ x", {"c:\\dir\\", "x"}},
         // Nothing a shell would read means anything here.
-        {"prog $HOME *.ini `id` ; rm -rf ~ | x > y", {"prog", "$HOME", "*.ini", "`id`", ";", "rm", "-rf", "~", "|",
-                                                       "x", ">", "y"}},
+        {"prog $HOME *.ini `id` ; rm -rf ~ | x > y",
+         {"prog", "$HOME", "*.ini", "`id`", ";", "rm", "-rf", "~", "|", "x", ">", "y"}},
         {"\"unclosed quote", {"unclosed quote"}},
     };
     for (const auto& c : cases) {

@@ -98,9 +98,9 @@ void TestForm2::cleanup()
 
 std::unique_ptr<shell::Form2> TestForm2::makeWindow(const QString& argumentText)
 {
-    auto window = std::make_unique<shell::Form2>(
-        *m_general2, *m_language, *m_optimizer,
-        shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
+    auto window =
+        std::make_unique<shell::Form2>(*m_general2, *m_language, *m_optimizer,
+                                       shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
     window->load();
     return window;
 }

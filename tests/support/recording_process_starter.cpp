@@ -6,7 +6,8 @@ namespace {
 
 class RecordedProcess final : public platform::StartedProcess {
 public:
-    RecordedProcess(QString commandLine, QStringList& journal) : m_commandLine(std::move(commandLine)), m_journal(journal)
+    RecordedProcess(QString commandLine, QStringList& journal)
+        : m_commandLine(std::move(commandLine)), m_journal(journal)
     {
     }
 
