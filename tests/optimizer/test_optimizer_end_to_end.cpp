@@ -71,18 +71,31 @@ protected:
         ASSERT_TRUE(test::writeFile(m_windowsDir + "/win.ini", "[windows]\r\nload=\r\n"));
         ASSERT_TRUE(test::writeFile(m_windowsDir + "/system.ini", "[386Enh]\r\nCOM1Buffer=0\r\n"));
 
+        // A new registry, as the program and the editor make it, with a value of the user's own.
         platform::RegistryStore& store = m_registry.store();
         stores::createDefaultKeys(store);
+        ASSERT_EQ(store.setValue(Hklm, "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", "DefaultTTL",
+                                 {platform::RegDword, QByteArray("\x80\0\0\0", 4)}),
+                  RegistryStatus::Ok);
+        m_language.setLanguageFile("\\English.lng");
+    }
+
+    // Gives every branch of the backups a value, as a system that has them all.
+    void createAllBranches()
+    {
+        platform::RegistryStore& store = m_registry.store();
         for (const char* branch : Branches) {
             ASSERT_EQ(store.createKey(Hklm, branch), RegistryStatus::Ok);
             ASSERT_EQ(store.setValue(Hklm, branch, "Before", {platform::RegSz, "as installed"}), RegistryStatus::Ok);
         }
-        ASSERT_EQ(store.setValue(Hklm, "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", "DefaultTTL",
-                                 {platform::RegDword, QByteArray("\x80\0\0\0", 4)}),
-                  RegistryStatus::Ok);
+    }
+
+    QStringList branchContents()
+    {
+        QStringList lines;
         for (const char* branch : Branches)
-            m_before += contentsOf(store, branch);
-        m_language.setLanguageFile("\\English.lng");
+            lines += contentsOf(m_registry.store(), branch);
+        return lines;
     }
 
     QStringList backups() const { return QDir(m_windowsDir).entryList({"KRVLOG.*"}, QDir::Files, QDir::Name); }
@@ -105,11 +118,12 @@ protected:
     Optimizer m_optimizer{{m_general2, m_profiles, m_processes, m_messages, m_language,
                            [this](std::int32_t) { return ++m_restarts > 0; }},
                           {m_windowsDir, ProgramFolder, ProgramFolder + "/zephlane"}};
-    QStringList m_before;
 };
 
 TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestoreBringsTheStateBack)
 {
+    createAllBranches();
+    const QStringList before = branchContents();
     const QByteArray winIni = readFile(m_windowsDir + "/win.ini");
     const QByteArray systemIni = readFile(m_windowsDir + "/system.ini");
     PageChoices everything;
@@ -159,10 +173,7 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
     // The restore brings back the branches and the profile files, and the start with the system goes.
     m_messages.answers = {true};
     EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
-    QStringList after;
-    for (const char* branch : Branches)
-        after += contentsOf(m_registry.store(), branch);
-    EXPECT_EQ(after, m_before);
+    EXPECT_EQ(branchContents(), before);
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), winIni);
     EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), systemIni);
     EXPECT_FALSE(QFileInfo::exists(autostart));
@@ -171,6 +182,27 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
               RegistryStatus::ValueNotFound);
     EXPECT_EQ(backups().size(), 10);
     EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
+}
+
+TEST_F(OptimizerEndToEnd, OnANewRegistryOnlyTheBranchesThatExistAreBackedUpAndRestored)
+{
+    const QStringList before = branchContents();
+    PageChoices cable;
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(cable);
+    // The editor writes no file for a branch that does not exist, so its export is tried again next time.
+    EXPECT_EQ(backups(), QStringList({"KRVLOG.007", "KRVLOG.008", "KRVLOG.009"}));
+    createAllBranches();
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(cable);
+    EXPECT_EQ(backups().size(), 10);
+
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    // The branches exported by the second apply come back as they were then; Tcpip as before the first.
+    const QStringList after = branchContents();
+    EXPECT_EQ(after.filter("tcpip", Qt::CaseInsensitive), before.filter("tcpip", Qt::CaseInsensitive));
+    EXPECT_TRUE(after.contains("Before=1:617320696e7374616c6c6564"));
 }
 
 } // namespace
