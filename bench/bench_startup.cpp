@@ -1,12 +1,10 @@
 #include "lang/language.h"
-#include "optimizer/optimizer.h"
 #include "platform/system_facts.h"
 #include "shell/form2_main_window.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
-#include "stores/profile_writer.h"
+#include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
-#include "support/recording_process_starter.h"
 #include "support/temp_registry.h"
 
 #include <QApplication>
@@ -38,11 +36,7 @@ struct WindowParts {
     test::RecordingMessageBoxes messages;
     const stores::General2 general2{registry.store(), messages};
     lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
-    QStringList started;
-    test::RecordingProcessStarter processes{started};
-    stores::FileProfileWriter profiles;
-    optimizer::Optimizer optimizer{{general2, profiles, processes, messages, language, {}},
-                                   {"/tmp", ZEPHLANE_PROGRAM_DIR, ZEPHLANE_PROGRAM_DIR "/zephlane"}};
+    test::QuietOptimizer optimizer{general2, messages, language, ZEPHLANE_PROGRAM_DIR};
 };
 
 // Memory held by the process and by one shown window once start-up has settled. Runs first, so that
@@ -51,7 +45,7 @@ void shownWindowResidentMemory(benchmark::State& state)
 {
     WindowParts parts;
     const double before = residentKilobytes();
-    shell::Form2 window(parts.general2, parts.language, parts.optimizer, {{}, "/tmp", "bench", 1024});
+    shell::Form2 window(parts.general2, parts.language, parts.messages, *parts.optimizer, {{}, "/tmp", "bench", 1024});
     window.load();
     for (auto _ : state)
         QApplication::processEvents();
@@ -66,7 +60,7 @@ void startupToShownWindow(benchmark::State& state)
     for (auto _ : state) {
         WindowParts parts;
         shell::Form2 window(
-            parts.general2, parts.language, parts.optimizer,
+            parts.general2, parts.language, parts.messages, *parts.optimizer,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();

@@ -4,11 +4,13 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libudev-dev
     # run: the SVG picture plugins, fonts, and a virtual display for machines without one
     libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xvfb xauth x11vnc
     # test
-    googletest libgtest-dev libbenchmark-dev xdotool x11-utils
+    googletest libgtest-dev libbenchmark-dev xdotool x11-utils iproute2
+    # test: a private system bus with a mocked logind
+    dbus python3-dbusmock
 )
 
 missing=()

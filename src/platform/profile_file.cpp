@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringTokenizer>
 
 #include <algorithm>
 #include <optional>
@@ -13,17 +12,17 @@ namespace zl::platform {
 
 namespace {
 
-bool isBlank(QChar c)
+bool isBlank(char16_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r';
+    return c == u' ' || c == u'\t';
 }
 
 QStringView trimBlanks(QStringView text)
 {
-    while (!text.isEmpty() && isBlank(text.front())) {
+    while (!text.isEmpty() && isBlank(text.front().unicode())) {
         text = text.sliced(1);
     }
-    while (!text.isEmpty() && isBlank(text.back())) {
+    while (!text.isEmpty() && isBlank(text.back().unicode())) {
         text.chop(1);
     }
     return text;
@@ -58,6 +57,76 @@ ParsedLine parseLine(QStringView line)
     return {LineKind::Entry, trimBlanks(line.first(equals)), trimBlanks(line.sliced(equals + 1))};
 }
 
+// Offsets of one line: its start, the end of its text (before its line break), and the start of the next line.
+struct LineSpan {
+    qsizetype begin;
+    qsizetype end;
+    qsizetype next;
+};
+
+// Splits where the platform does: "\r\n", "\n" and a lone "\r" each end a line. unitAt(offset) gives the code
+// unit at an offset; units lie step apart. Used on decoded text and on the file's bytes alike, so that line
+// numbers agree: decoding keeps every line break as one character.
+template <typename UnitAt> QList<LineSpan> splitLines(qsizetype begin, qsizetype size, qsizetype step, UnitAt unitAt)
+{
+    QList<LineSpan> lines;
+    qsizetype lineBegin = begin;
+    qsizetype at = begin;
+    while (at < size) {
+        const char16_t unit = unitAt(at);
+        at += step;
+        if (unit != u'\n' && unit != u'\r') {
+            continue;
+        }
+        const qsizetype breakBegin = at - step;
+        if (unit == u'\r' && at < size && unitAt(at) == u'\n') {
+            at += step;
+        }
+        lines.append({lineBegin, breakBegin, at});
+        lineBegin = at;
+    }
+    if (lineBegin < size) {
+        lines.append({lineBegin, size, size});
+    }
+    return lines;
+}
+
+QList<LineSpan> textLines(QStringView text)
+{
+    return splitLines(0, text.size(), 1, [text](qsizetype at) { return text.at(at).unicode(); });
+}
+
+// The code units of a file in its encoding, read from its bytes.
+class ByteUnits {
+public:
+    ByteUnits(const QByteArray& bytes, TextEncoding encoding)
+        : m_bytes(bytes), m_step(codeUnitSize(encoding)), m_begin(byteOrderMarkSize(bytes, encoding))
+    {
+    }
+
+    qsizetype step() const { return m_step; }
+
+    // A lone byte at the end of a UTF-16 file is no line break, blank or "=".
+    char16_t at(qsizetype offset) const
+    {
+        if (offset + m_step > m_bytes.size()) {
+            return u'\xfffd';
+        }
+        const auto byte = [this](qsizetype i) { return static_cast<char16_t>(static_cast<uchar>(m_bytes.at(i))); };
+        return m_step == 1 ? byte(offset) : static_cast<char16_t>(byte(offset) | byte(offset + 1) << 8);
+    }
+
+    QList<LineSpan> lines() const
+    {
+        return splitLines(m_begin, m_bytes.size(), m_step, [this](qsizetype offset) { return at(offset); });
+    }
+
+private:
+    const QByteArray& m_bytes;
+    qsizetype m_step;
+    qsizetype m_begin;
+};
+
 // Where an entry stands in a file, by line number. Only the first section of that name counts.
 struct Location {
     std::optional<qsizetype> sectionLine;
@@ -66,12 +135,12 @@ struct Location {
     QString value;
 };
 
-Location locate(const QString& text, QStringView section, QStringView key)
+Location locate(QStringView text, const QList<LineSpan>& lines, QStringView section, QStringView key)
 {
     Location at;
-    qsizetype index = 0;
-    for (const QStringView line : qTokenize(text, u'\n')) {
-        const ParsedLine parsed = parseLine(line);
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const LineSpan& line = lines.at(index);
+        const ParsedLine parsed = parseLine(text.sliced(line.begin, line.end - line.begin));
         if (parsed.kind == LineKind::Section) {
             if (at.sectionLine) {
                 break;
@@ -87,7 +156,6 @@ Location locate(const QString& text, QStringView section, QStringView key)
                 break;
             }
         }
-        ++index;
     }
     return at;
 }
@@ -124,71 +192,66 @@ std::optional<QByteArray> readBytes(const QString& path)
     return file.readAll();
 }
 
-// Byte offsets of one line: its first byte, the end of its text (before "\n" or "\r\n"), and the start of
-// the next line. Both encodings keep ASCII bytes as they are, so line numbers and "=" match the decoded text.
-struct ByteLine {
-    qsizetype begin;
-    qsizetype end;
-    qsizetype next;
-};
-
-ByteLine byteLine(const QByteArray& bytes, qsizetype index)
+// New lines follow the file's first line break; a file without one gets "\n".
+QString lineBreakOf(QStringView text, const QList<LineSpan>& lines)
 {
-    qsizetype begin = 0;
-    for (qsizetype i = 0; i < index; ++i) {
-        begin = bytes.indexOf('\n', begin) + 1;
+    for (const LineSpan& line : lines) {
+        if (line.next > line.end) {
+            return text.sliced(line.end, line.next - line.end).toString();
+        }
     }
-    const qsizetype newline = bytes.indexOf('\n', begin);
-    if (newline < 0) {
-        return {begin, bytes.size(), bytes.size()};
-    }
-    const qsizetype end = newline > begin && bytes.at(newline - 1) == '\r' ? newline - 1 : newline;
-    return {begin, end, newline + 1};
+    return QStringLiteral("\n");
 }
 
-// New lines follow the file's first line end; a file without one gets "\n".
-QByteArray lineEndOf(const QByteArray& bytes)
-{
-    const qsizetype newline = bytes.indexOf('\n');
-    return newline > 0 && bytes.at(newline - 1) == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-}
-
-QByteArray insertLineAfter(const QByteArray& bytes, const ByteLine& line, const QByteArray& text,
-                           const QByteArray& lineEnd)
+QByteArray insertLineAfter(const QByteArray& bytes, const LineSpan& line, const QByteArray& text,
+                           const QByteArray& lineBreak)
 {
     QByteArray result = bytes;
-    return line.next > line.end ? result.insert(line.next, text + lineEnd) : result.insert(line.end, lineEnd + text);
+    return line.next > line.end ? result.insert(line.next, text + lineBreak)
+                                : result.insert(line.end, lineBreak + text);
 }
 
 // The existing line keeps everything up to its value (the key's spelling and the blanks around "="),
-// and its line end.
-QByteArray replaceValue(const QByteArray& bytes, const ByteLine& line, const QByteArray& value)
+// and its line break.
+QByteArray replaceValue(const QByteArray& bytes, const ByteUnits& units, const LineSpan& line, const QByteArray& value)
 {
-    qsizetype valueStart = bytes.indexOf('=', line.begin) + 1;
-    while (valueStart < line.end && (bytes.at(valueStart) == ' ' || bytes.at(valueStart) == '\t')) {
-        ++valueStart;
+    qsizetype valueStart = line.begin;
+    while (units.at(valueStart) != u'=') {
+        valueStart += units.step();
+    }
+    valueStart += units.step();
+    while (valueStart < line.end && isBlank(units.at(valueStart))) {
+        valueStart += units.step();
     }
     QByteArray result = bytes;
     return result.replace(valueStart, line.end - valueStart, value);
 }
 
+// Pieces are placed by the lines of the bytes and encoded in the file's own encoding, so every other byte
+// stays as it was.
 QByteArray withEntry(const QByteArray& bytes, TextEncoding encoding, const QString& section, const QString& key,
                      const QString& value)
 {
-    const Location at = locate(decodeText(bytes, encoding), section, key);
-    const QByteArray lineEnd = lineEndOf(bytes);
+    const QString text = decodeText(bytes, encoding);
+    const QList<LineSpan> lines = textLines(text);
+    const ByteUnits units(bytes, encoding);
+    const QList<LineSpan> byteLines = units.lines();
+    const Location at = locate(text, lines, section, key);
+    const QString lineBreak = lineBreakOf(text, lines);
+    const auto encoded = [encoding](const QString& piece) { return encodeText(piece, encoding); };
     if (at.keyLine) {
-        return replaceValue(bytes, byteLine(bytes, *at.keyLine), encodeText(value, encoding));
+        return replaceValue(bytes, units, byteLines.at(*at.keyLine), encoded(value));
     }
-    const QByteArray entry = encodeText(key + u'=' + value, encoding);
+    const QByteArray entry = encoded(key + u'=' + value);
     if (at.sectionLine) {
-        return insertLineAfter(bytes, byteLine(bytes, at.lastEntryLine.value_or(*at.sectionLine)), entry, lineEnd);
+        return insertLineAfter(bytes, byteLines.at(at.lastEntryLine.value_or(*at.sectionLine)), entry,
+                               encoded(lineBreak));
     }
     QByteArray result = bytes;
-    if (!result.isEmpty() && !result.endsWith('\n')) {
-        result += lineEnd;
+    if (!byteLines.isEmpty() && byteLines.back().next == byteLines.back().end) {
+        result += encoded(lineBreak);
     }
-    return result + encodeText(u'[' + section + u']', encoding) + lineEnd + entry + lineEnd;
+    return result + encoded(u'[' + section + u']' + lineBreak + key + u'=' + value + lineBreak);
 }
 
 bool canEncode(const QString& text, TextEncoding encoding)
@@ -224,7 +287,8 @@ bool saveAtomically(const QString& path, const QByteArray& bytes)
 QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars)
 {
     const QByteArray bytes = readBytes(path).value_or(QByteArray());
-    const Location at = locate(decodeText(bytes, detectEncoding(bytes)), trimBlanks(section), trimBlanks(key));
+    const QString text = decodeText(bytes, detectEncoding(bytes));
+    const Location at = locate(text, textLines(text), trimBlanks(section), trimBlanks(key));
     return cut(unquoted(at.value), maxChars).toString();
 }
 
@@ -240,9 +304,10 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
         return false;
     }
     // A legacy file that cannot hold the new text is refused rather than converted: every other byte of the
-    // file stays as it was, and no character is lost.
+    // file stays as it was, and no character is lost. So is a UTF-16 file cut in the middle of a character,
+    // where new text would land out of step.
     const TextEncoding encoding = detectEncoding(*bytes);
-    if (!canEncode(sectionName + keyName + value, encoding)) {
+    if (!canEncode(sectionName + keyName + value, encoding) || bytes->size() % codeUnitSize(encoding) != 0) {
         return false;
     }
     return saveAtomically(path, withEntry(*bytes, encoding, sectionName, keyName, value));

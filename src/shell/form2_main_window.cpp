@@ -6,12 +6,15 @@
 #include "optimizer/optimizer.h"
 #include "shell/clickable_picture.h"
 #include "shell/controls.h"
+#include "shell/graph_display.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
 #include "shell/system_summary.h"
 #include "shell/twips.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
+#include "traffic/cached_language_texts.h"
+#include "traffic/traffic_sampling.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -33,12 +36,12 @@ constexpr int PopupOffPicture = 14;
 
 } // namespace
 
-Form2::Form2(const stores::General2& registry, lang::Language& language, optimizer::Optimizer& optimizer,
-             StartupFacts facts, QWidget* parent)
+Form2::Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
+             optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_registry(registry), m_language(language), m_optimizer(optimizer), m_facts(std::move(facts)),
-      m_background(programPicture("background.svg"))
+      m_messages(messages), m_background(programPicture("background.svg"))
 {
     setObjectName("Form2");
     setWindowIcon(programPicture("icon.svg"));
@@ -53,8 +56,6 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, optimiz
     buildButtonRow();
 }
 
-Form2::~Form2() = default;
-
 void Form2::buildHomePage()
 {
     m_frame2 = makePage(this, "Frame2", twipsRect(2640, 0, 7095, 5535));
@@ -64,7 +65,13 @@ void Form2::buildHomePage()
     m_label1 = makeLabel(m_frame2, "Label1", twipsRect(840, 840, 6015, 1215), bold);
     makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
     m_label3 = makeLabel(m_frame2, "Label3", twipsRect(840, 2280, 3735, 255), bold);
-    makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
+    m_label4 = makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
+    const QRect graphPlace = twipsRect(840, 4560, 4515, 900);
+    m_graph = std::make_unique<traffic::TrafficGraph>(m_graphSettings, GraphDisplay::innerSize(graphPlace.size()),
+                                                      palette().color(QPalette::Base));
+    m_picdisplay = new GraphDisplay(*m_graph, m_frame2);
+    m_picdisplay->setObjectName("picdisplay");
+    m_picdisplay->setGeometry(graphPlace);
     m_command9 = makeButton(m_frame2, "Command9", 5640, 4800);
 
     m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
@@ -123,6 +130,8 @@ void Form2::load()
     m_trayAlreadyRemoved = 0;
     m_language.ResolveLanguage();
     setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
+    m_sampling = std::make_unique<traffic::TrafficSampling>(m_interfaceTable, m_ipStatistics, m_messages,
+                                                            traffic::CachedLanguageTexts(m_language), *m_graph);
     m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
     applyCaptions();
     setFixedHeight(twips(5520 + 975 + 380));
@@ -134,6 +143,40 @@ void Form2::load()
     move(screen.center() - rect().center());
     if (!isHideSwitch(m_facts.argumentText))
         show();
+
+    connect(&m_timer2, &QTimer::timeout, this, &Form2::Timer2_Timer, Qt::UniqueConnection);
+    m_timer2.start(1000);
+}
+
+Form2::~Form2()
+{
+    // The graph box goes before the graph it shows: closing the window later still sends it a hide event.
+    delete m_picdisplay;
+}
+
+void Form2::Timer2_Timer()
+{
+    const std::uint64_t frames = m_graph->frames();
+    m_sampling->Timer2_Timer();
+    emit trayIconPicture(ImageList2(m_sampling->picture()));
+    // A hidden window gets its text when it is shown again: laying out text nobody sees costs more
+    // than the sample itself.
+    if (isVisible())
+        showConnectionText();
+    if (m_graph->frames() != frames)
+        m_picdisplay->update();
+}
+
+void Form2::showConnectionText()
+{
+    if (m_sampling && m_label4->text() != m_sampling->Label4())
+        m_label4->setText(m_sampling->Label4());
+}
+
+void Form2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showConnectionText();
 }
 
 void Form2::applyCaptions()

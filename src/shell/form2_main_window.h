@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/netlink_interface_table.h"
+#include "platform/snmp_counters.h"
+#include "traffic/traffic_graph.h"
+
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -20,6 +25,12 @@ namespace zl::optimizer {
 class OptimizationPage;
 class Optimizer;
 } // namespace zl::optimizer
+namespace zl::platform {
+class MessageBoxes;
+}
+namespace zl::traffic {
+class TrafficSampling;
+}
 
 namespace zl::shell {
 
@@ -37,8 +48,8 @@ struct StartupFacts {
 class Form2 final : public QWidget {
     Q_OBJECT
 public:
-    Form2(const stores::General2& registry, lang::Language& language, optimizer::Optimizer& optimizer,
-          StartupFacts facts, QWidget* parent = nullptr);
+    Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
+          optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent = nullptr);
     ~Form2() override;
 
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
@@ -49,12 +60,20 @@ public:
     const QString& OsName() const { return m_facts.osName; }
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
+    // The traffic sample behind the connection text, the tray picture and the graph; null before load().
+    const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
+    const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
 
     // Removes the tray icon (TrayRemove) when the uninstall ends the program.
     void setTrayRemove(std::function<void()> trayRemove) { m_trayRemove = std::move(trayRemove); }
 
+signals:
+    // Every traffic tick: the tray picture telling whether packets came in, went out, both or neither.
+    void trayIconPicture(const QIcon& picture);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -68,12 +87,22 @@ private:
     void showOptimizationPage();
     void applyOptimization();
     void restoreAndUninstall();
+    void Timer2_Timer();
+    void showConnectionText();
 
     const stores::General2& m_registry;
     lang::Language& m_language;
     optimizer::Optimizer& m_optimizer;
     const StartupFacts m_facts;
+    platform::MessageBoxes& m_messages;
     const QIcon m_background;
+
+    traffic::GraphSettings m_graphSettings;
+    platform::NetlinkInterfaceTable m_interfaceTable;
+    platform::SnmpFile m_ipStatistics;
+    std::unique_ptr<traffic::TrafficGraph> m_graph;
+    std::unique_ptr<traffic::TrafficSampling> m_sampling;
+    QTimer m_timer2;
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
@@ -85,7 +114,9 @@ private:
     QLabel* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
+    QLabel* m_label4 = nullptr;
     QLabel* m_label5 = nullptr;
+    QWidget* m_picdisplay = nullptr;
     QToolButton* m_command1 = nullptr;
     QToolButton* m_command2 = nullptr;
     QToolButton* m_command3 = nullptr;

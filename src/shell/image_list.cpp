@@ -1,6 +1,7 @@
 #include "shell/image_list.h"
 
 #include <QFile>
+#include <array>
 
 namespace zl::shell {
 
@@ -13,6 +14,20 @@ QIcon programPicture(const QString& name)
 QIcon ImageList1(int index)
 {
     return programPicture(QStringLiteral("buttons/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
+}
+
+QIcon ImageList2(int index)
+{
+    // Loaded once and kept to the end: icons must not outlive the application's teardown.
+    static const auto* pictures = [] {
+        auto* loaded = new std::array<QIcon, 4>;
+        for (std::size_t i = 0; i < loaded->size(); ++i)
+            (*loaded)[i] = programPicture(QStringLiteral("tray/%1.svg").arg(i + 1));
+        return loaded;
+    }();
+    if (index < 1 || index > static_cast<int>(pictures->size()))
+        return {};
+    return (*pictures)[static_cast<std::size_t>(index - 1)];
 }
 
 } // namespace zl::shell

@@ -1,6 +1,8 @@
 #include "lang/language.h"
 #include "optimizer/optimizer.h"
+#include "optimizer/system_restart.h"
 #include "optimizer/windows_directory_programs.h"
+#include "platform/logind_system_power.h"
 #include "platform/program_paths.h"
 #include "platform/spawn_process_starter.h"
 #include "platform/sqlite_registry_store.h"
@@ -42,10 +44,19 @@ int main(int argc, char* argv[])
 
     platform::SpawnProcessStarter processes;
     stores::FileProfileWriter profiles;
-    // The restart (ShutdownSystem) is bound here.
-    optimizer::Optimizer optimizer({registry, profiles, processes, messages, language, {}},
+    platform::LogindSystemPower power;
+    optimizer::rEsTaRt restart(power);
+    // The apply looks at neither the restart's answer nor its errors.
+    const auto shutdownSystem = [&restart](std::int32_t flags) {
+        try {
+            return restart.ShutdownSystem(flags);
+        } catch (const optimizer::ShutdownError&) {
+            return false;
+        }
+    };
+    optimizer::Optimizer optimizer({registry, profiles, processes, messages, language, shutdownSystem},
                                    {windowsDir, facts::programFolder(), facts::programFile()});
-    shell::Form2 window(registry, language, optimizer,
+    shell::Form2 window(registry, language, messages, optimizer,
                         {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.load();

@@ -119,7 +119,7 @@ void TestOptimizationPage::cleanup()
 
 void TestOptimizationPage::makeWindow()
 {
-    m_window = std::make_unique<shell::Form2>(*m_general2, *m_language, *m_optimizer,
+    m_window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_optimizer,
                                               shell::StartupFacts{{}, m_folder->filePath("windows"), "Test OS", 1024});
     m_window->load();
 }

@@ -11,6 +11,7 @@ namespace zl::platform {
 namespace {
 
 using test::readFile;
+using test::utf16LE;
 
 constexpr int maxChars = 2999;
 
@@ -83,10 +84,15 @@ TEST_F(ProfileFile, ReadsEntriesWithTheProfileRules)
         {"Missing", "Name", ""},
         {"Main", "Missing", ""},
     };
-    for (const char* lineEnd : {"\n", "\r\n"}) {
-        const QString file = create(lines.join(lineEnd) + lineEnd);
+    struct LineEnd {
+        const char* name;
+        QByteArray bytes;
+    };
+    const LineEnd lineEnds[] = {{"LF", "\n"}, {"CRLF", "\r\n"}, {"lone CR", "\r"}};
+    for (const LineEnd& lineEnd : lineEnds) {
+        const QString file = create(lines.join(lineEnd.bytes) + lineEnd.bytes);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (lineEnd[0] == '\r' ? "CRLF " : "LF ") << c.section << "/" << c.key);
+            SCOPED_TRACE(testing::Message() << lineEnd.name << " " << c.section << "/" << c.key);
             EXPECT_EQ(readProfileString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), file, maxChars)
                           .toStdString(),
                       c.expected);
@@ -130,6 +136,10 @@ TEST_F(ProfileFile, ReadsUtf8AndLegacyFiles)
         "[Lang]\r\nName=Portugu\xeas\r\n",
         "[Lang]\nName=Portugu\xc3\xaas\n",
         "\xef\xbb\xbf[Lang]\nName=Portugu\xc3\xaas\n",
+        "\xef\xbb\xbf[Lang]\nName=Portugu\xc3\xaas\nBroken=\xff\n",
+        "[Lang]\nName=Portugu\xc3\xaas\rOther=x\r",
+        utf16LE(u"\ufeff[Lang]\r\nName=Portugu\u00eas\r\n"),
+        utf16LE(u"\ufeff[Lang]\rName=Portugu\u00eas\rOther=\u010a\u0d0d"),
     };
     for (const QByteArray& bytes : files) {
         SCOPED_TRACE(bytes.toStdString());
@@ -189,6 +199,21 @@ TEST_F(ProfileFile, WritesOnlyTheEntryItself)
          "\xef\xbb\xbf[Lang]\nName=\xc3\xaa\n"},
         {"byte order mark before a section without entries", "\xef\xbb\xbf[Lang]\n", "lang", "New", "z",
          "\xef\xbb\xbf[Lang]\nNew=z\n"},
+        {"byte order mark decides before a byte that is not UTF-8", "\xef\xbb\xbf[Lang]\nBad=\xff\n", "Lang", "Name",
+         QString::fromUtf8("ê"), "\xef\xbb\xbf[Lang]\nBad=\xff\nName=\xc3\xaa\n"},
+        {"lone carriage return ends a line: the next entry stays", "[a]\nb=2\rc=3\n", "a", "b", "9", "[a]\nb=9\rc=3\n"},
+        {"lone carriage returns: new key", "[a]\rx=1\r[b]\r", "a", "y", "2", "[a]\rx=1\ry=2\r[b]\r"},
+        {"lone carriage returns: new section", "[a]\rx=1\r", "b", "y", "2", "[a]\rx=1\r[b]\ry=2\r"},
+        {"lone carriage returns, none at the end: new key", "[a]\rx=1", "a", "y", "2", "[a]\rx=1\ry=2"},
+        {"UTF-16: existing key", utf16LE(u"\ufeff[Lang]\r\nName=x\r\nNext=y\r\n"), "lang", "name",
+         QString::fromUtf8("日本"), utf16LE(u"\ufeff[Lang]\r\nName=\u65e5\u672c\r\nNext=y\r\n")},
+        {"UTF-16: new key", utf16LE(u"\ufeff[Lang]\r\nName=x\r\n"), "Lang", "Other", "z",
+         utf16LE(u"\ufeff[Lang]\r\nName=x\r\nOther=z\r\n")},
+        {"UTF-16: new section", utf16LE(u"\ufeff[Lang]\nName=x\n"), "More", "Other", "z",
+         utf16LE(u"\ufeff[Lang]\nName=x\n[More]\nOther=z\n")},
+        {"UTF-16: characters holding line-break bytes", utf16LE(u"\ufeff[L]\r\u010a=\u0d0d\rk=v\r"), "L", "k", "w",
+         utf16LE(u"\ufeff[L]\r\u010a=\u0d0d\rk=w\r")},
+        {"UTF-16: mark alone", utf16LE(u"\ufeff"), "s", "k", "v", utf16LE(u"\ufeff[s]\nk=v\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,29 +264,32 @@ TEST_F(ProfileFile, RefusesWritesItCannotDoSoundly)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }
 
-// Windows-1252 has no Japanese: rather than turn the whole file into UTF-8 or lose the new text, the write
-// is refused.
-TEST_F(ProfileFile, RefusesTextALegacyFileCannotHold)
+// Windows-1252 has no Japanese, and a UTF-16 file of an odd length has no place for new characters: rather
+// than convert the whole file or lose the new text, the write is refused.
+TEST_F(ProfileFile, RefusesTextAFileCannotHold)
 {
-    const QByteArray original = "[Lang]\r\nName=Portugu\xeas\r\n";
+    const QByteArray legacy = "[Lang]\r\nName=Portugu\xeas\r\n";
     const QString japanese = QString::fromUtf8("日本");
     struct Case {
         const char* name;
+        QByteArray original;
         QString section;
         QString key;
         QString value;
     };
     const Case cases[] = {
-        {"value of an existing key", "Lang", "Name", japanese},
-        {"value of a new key", "Lang", "Other", japanese},
-        {"name of a new key", "Lang", japanese, "x"},
-        {"name of a new section", japanese, "Name", "x"},
+        {"value of an existing key", legacy, "Lang", "Name", japanese},
+        {"value of a new key", legacy, "Lang", "Other", japanese},
+        {"name of a new key", legacy, "Lang", japanese, "x"},
+        {"name of a new section", legacy, japanese, "Name", "x"},
+        {"UTF-16 file cut in the middle of a character", utf16LE(u"\ufeff[Lang]\r\nName=x\r\n") + "x", "Lang", "Other",
+         "y"},
     };
-    const QString file = create(original);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString file = create(c.original);
         EXPECT_FALSE(writeProfileString(c.section, c.key, c.value, file));
-        EXPECT_EQ(readFile(file).toStdString(), original.toStdString());
+        EXPECT_EQ(readFile(file).toStdString(), c.original.toStdString());
     }
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }

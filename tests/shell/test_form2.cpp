@@ -1,13 +1,11 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
-#include "optimizer/optimizer.h"
 #include "shell/form2_main_window.h"
 #include "shell/image_list.h"
 #include "stores/general2_registry.h"
-#include "stores/profile_writer.h"
 #include "support/marked_language_files.h"
+#include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
-#include "support/recording_process_starter.h"
 #include "support/temp_registry.h"
 
 #include <QAccessible>
@@ -67,10 +65,7 @@ private:
     test::RecordingMessageBoxes m_messages;
     std::unique_ptr<stores::General2> m_general2;
     std::unique_ptr<lang::Language> m_language;
-    QStringList m_started;
-    test::RecordingProcessStarter m_processes{m_started};
-    stores::FileProfileWriter m_profiles;
-    std::unique_ptr<optimizer::Optimizer> m_optimizer;
+    std::unique_ptr<test::QuietOptimizer> m_optimizer;
 };
 
 void TestForm2::init()
@@ -82,9 +77,7 @@ void TestForm2::init()
     m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
     m_general2->CreateKey(SoftwareKey);
     m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
-    m_optimizer = std::make_unique<optimizer::Optimizer>(
-        optimizer::Optimizer::Services{*m_general2, m_profiles, m_processes, m_messages, *m_language, {}},
-        optimizer::Optimizer::Paths{m_folder->filePath("windows"), m_folder->path(), m_folder->filePath("zephlane")});
+    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, m_folder->path());
 }
 
 void TestForm2::cleanup()
@@ -99,7 +92,7 @@ void TestForm2::cleanup()
 std::unique_ptr<shell::Form2> TestForm2::makeWindow(const QString& argumentText)
 {
     auto window =
-        std::make_unique<shell::Form2>(*m_general2, *m_language, *m_optimizer,
+        std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, **m_optimizer,
                                        shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
     window->load();
     return window;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace zl::test {
 
@@ -9,5 +10,7 @@ namespace zl::test {
 bool writeFile(const QString& path, const QByteArray& bytes);
 // The whole file, or an empty array when it cannot be read.
 QByteArray readFile(const QString& path);
+// The text as UTF-16 little-endian bytes, low byte first, without a byte-order mark unless the text holds one.
+QByteArray utf16LE(QStringView text);
 
 } // namespace zl::test

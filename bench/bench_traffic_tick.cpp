@@ -1,0 +1,68 @@
+#include "lang/language.h"
+#include "platform/netlink_interface_table.h"
+#include "platform/netlink_socket.h"
+#include "platform/snmp_counters.h"
+#include "stores/default_registry.h"
+#include "stores/general2_registry.h"
+#include "support/recording_message_boxes.h"
+#include "support/temp_registry.h"
+#include "traffic/cached_language_texts.h"
+#include "traffic/traffic_sampling.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+
+using namespace zl;
+
+namespace {
+
+// The floor: one rtnetlink link dump of this machine, answers walked and dropped.
+void bareLinkDump(benchmark::State& state)
+{
+    platform::NetlinkSocket socket(NETLINK_ROUTE);
+    const ifinfomsg request{};
+    std::size_t messages = 0;
+    for (auto _ : state) {
+        socket.dump(RTM_GETLINK, platform::bytesOf(request),
+                    [&](std::uint16_t, std::span<const std::byte> payload) { messages += payload.size() > 0; });
+    }
+    benchmark::DoNotOptimize(messages);
+}
+BENCHMARK(bareLinkDump)->Unit(benchmark::kMicrosecond);
+
+// One whole tick as the program runs it: IP counters, two table reads, the connection text with its
+// language texts from the language file, and the graph drawn when shown.
+void wholeTick(benchmark::State& state)
+{
+    const bool shown = state.range(0) != 0;
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2(registry.store(), messages);
+    stores::createDefaultKeys(registry.store());
+    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
+    language.ResolveLanguage();
+
+    platform::NetlinkInterfaceTable table;
+    platform::SnmpFile ipStatistics;
+    traffic::TrafficGraph graph(traffic::GraphSettings{}, QSize(297, 56), Qt::white);
+    graph.setDrawing(shown);
+    traffic::TrafficSampling sampling(table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph);
+    for (auto _ : state)
+        sampling.Timer2_Timer();
+    benchmark::DoNotOptimize(sampling.Label4());
+}
+BENCHMARK(wholeTick)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

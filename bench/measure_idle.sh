@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The program's cost over a minute on a virtual display with a tray, beside a bare Qt program with a tray
+# icon and a 1 s timer, all three at the same time: the program hidden ("/HIDE"), the program shown with
+# its graph, and the bare program. Prints CPU share, wake-ups per second (voluntary context switches of
+# all threads) and resident memory of each.
+#   bench/measure_idle.sh <zephlane> <bench_bare_tray> [seconds]
+set -euo pipefail
+
+program=$1
+bare=$2
+seconds=${3:-60}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display"
+# A private session bus without a StatusNotifierItem host, so that the icons go to the XEmbed tray.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
+export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false \
+    >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+export QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
+ZEPHLANE_REGISTRY="$work/hidden.db" "$program" /HIDE >/dev/null 2>&1 &
+hidden=$!
+pids+=($hidden)
+ZEPHLANE_REGISTRY="$work/shown.db" "$program" >/dev/null 2>&1 &
+shown=$!
+pids+=($shown)
+"$bare" >/dev/null 2>&1 &
+baseline=$!
+pids+=($baseline)
+sleep 5 # start-up done, first ticks past
+
+# Nanoseconds on a CPU, summed over all threads.
+cputime() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%.0f", sum}'; }
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ {sum += $2} END {print sum}'; }
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+
+declare -A cpu0 wake0
+for pid in $hidden $shown $baseline; do
+    cpu0[$pid]=$(cputime "$pid")
+    wake0[$pid]=$(wakeups "$pid")
+done
+sleep "$seconds"
+printf '%-28s %10s %12s %10s\n' "process ($seconds s)" "CPU %" "wake-ups/s" "RSS MiB"
+for entry in "program hidden:$hidden" "program shown with graph:$shown" "bare Qt tray + 1 s timer:$baseline"; do
+    name=${entry%%:*}
+    pid=${entry##*:}
+    cpu=$(awk -v a="${cpu0[$pid]}" -v b="$(cputime "$pid")" -v s="$seconds" \
+        'BEGIN {printf "%.4f", (b - a) / 1e9 / s * 100}')
+    rate=$(awk -v a="${wake0[$pid]}" -v b="$(wakeups "$pid")" -v s="$seconds" 'BEGIN {printf "%.2f", (b - a) / s}')
+    mem=$(awk -v k="$(rss "$pid")" 'BEGIN {printf "%.1f", k / 1024}')
+    printf '%-28s %10s %12s %10s\n' "$name" "$cpu" "$rate" "$mem"
+done

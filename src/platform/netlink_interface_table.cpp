@@ -1,0 +1,139 @@
+#include "platform/netlink_interface_table.h"
+
+#include "platform/link_types.h"
+#include "platform/netlink_socket.h"
+
+#include <algorithm>
+#include <cstring>
+#include <linux/if.h>
+#include <linux/if_arp.h>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <string_view>
+
+namespace zl::platform {
+
+namespace {
+
+constexpr std::size_t MaxPhysicalAddress = 8;
+
+template <typename T> T valueOf(std::span<const std::byte> data)
+{
+    T value{};
+    std::memcpy(&value, data.data(), std::min(sizeof(T), data.size()));
+    return value;
+}
+
+std::string_view textOf(std::span<const std::byte> data)
+{
+    const auto* chars = reinterpret_cast<const char*>(data.data());
+    return {chars, strnlen(chars, data.size())};
+}
+
+// One RTM_NEWLINK answer as a row; false when the message is too short to be one.
+bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, InterfaceRow& row)
+{
+    const std::size_t headerSize = NLMSG_ALIGN(sizeof(ifinfomsg));
+    if (payload.size() < sizeof(ifinfomsg))
+        return false;
+    const auto header = valueOf<ifinfomsg>(payload);
+    row.index = static_cast<std::uint32_t>(header.ifi_index);
+
+    std::string_view name;
+    std::string_view kind;
+    std::uint8_t operState = IF_OPER_UNKNOWN;
+    std::uint8_t carrier = 0;
+    std::span<const std::byte> address;
+    rtnl_link_stats64 stats{};
+    forEachAttribute(payload.subspan(std::min(headerSize, payload.size())),
+                     [&](std::uint16_t type, std::span<const std::byte> data) {
+                         switch (type) {
+                         case IFLA_IFNAME:
+                             name = textOf(data);
+                             break;
+                         case IFLA_MTU:
+                             row.mtu = valueOf<std::uint32_t>(data);
+                             break;
+                         case IFLA_ADDRESS:
+                             address = data;
+                             break;
+                         case IFLA_STATS64:
+                             stats = valueOf<rtnl_link_stats64>(data);
+                             break;
+                         case IFLA_OPERSTATE:
+                             operState = valueOf<std::uint8_t>(data);
+                             break;
+                         case IFLA_CARRIER:
+                             carrier = valueOf<std::uint8_t>(data);
+                             break;
+                         case IFLA_LINKINFO:
+                             forEachAttribute(data, [&](std::uint16_t infoType, std::span<const std::byte> info) {
+                                 if (infoType == IFLA_INFO_KIND)
+                                     kind = textOf(info);
+                             });
+                             break;
+                         default:
+                             break;
+                         }
+                     });
+
+    const LinkIdentity& identity = identities.identify(row.index, name, carrier != 0, kind, header.ifi_type);
+    row.name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    row.type = interfaceTypeOf(header.ifi_type, kind, identity.wireless);
+    row.speed = identity.speed;
+    row.description = identity.description;
+    // The loopback device has no hardware address, though the kernel shows it as zeros.
+    if (header.ifi_type != ARPHRD_LOOPBACK) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(address.data());
+        row.physicalAddress.assign(bytes, bytes + std::min(address.size(), MaxPhysicalAddress));
+    }
+    row.adminStatus = adminStatusOf(header.ifi_flags);
+    row.operStatus = operationalStatusOf(operState, header.ifi_flags);
+    row.inOctets = stats.rx_bytes;
+    row.inNUcastPkts = stats.multicast;
+    row.inUcastPkts = stats.rx_packets - std::min(stats.multicast, stats.rx_packets);
+    row.inDiscards = stats.rx_dropped;
+    row.inErrors = stats.rx_errors;
+    row.inUnknownProtos = stats.rx_nohandler;
+    row.outOctets = stats.tx_bytes;
+    // The kernel counts no sent multicast packets and keeps no queue length in its link statistics:
+    // those fields stay zero.
+    row.outUcastPkts = stats.tx_packets;
+    row.outDiscards = stats.tx_dropped;
+    row.outErrors = stats.tx_errors;
+    return true;
+}
+
+} // namespace
+
+NetlinkInterfaceTable::NetlinkInterfaceTable() : m_socket(std::make_unique<NetlinkSocket>(NETLINK_ROUTE))
+{
+}
+
+NetlinkInterfaceTable::~NetlinkInterfaceTable() = default;
+
+TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
+{
+    rows.clear();
+    if (!m_socket->isOpen())
+        return TableRead::NotSupported;
+    ifinfomsg request{};
+    request.ifi_family = AF_UNSPEC;
+    const bool done =
+        m_socket->dump(RTM_GETLINK, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
+            if (type != RTM_NEWLINK)
+                return;
+            InterfaceRow row;
+            if (readLink(payload, m_identities, row))
+                rows.push_back(std::move(row));
+        });
+    if (!done) {
+        rows.clear();
+        return TableRead::Failed;
+    }
+    m_identities.forgetUnseen();
+    return TableRead::Ok;
+}
+
+} // namespace zl::platform

@@ -1,0 +1,76 @@
+// zephlane-uninstall: removes what the installation of Zephlane put on the computer, as its log lists it.
+
+#include "platform/uninstall/install_log.h"
+#include "platform/uninstall/uninstaller.h"
+
+#include <iostream>
+#include <string>
+#include <string_view>
+
+using namespace zl::platform::uninstall;
+
+namespace {
+
+constexpr int failed = 1;
+constexpr int usageError = 2;
+
+void printUsage(std::ostream& out)
+{
+    out << "Usage: zephlane-uninstall [-n] LOG\n"
+           "Removes the files that the installation of Zephlane lists in LOG (install.log in the program\n"
+           "folder), then the folders below the program folder that became empty. Nothing else is touched.\n"
+           "\n"
+           "  -n      remove without asking first\n"
+           "  --help  show this text\n";
+}
+
+bool confirmed(std::size_t count)
+{
+    std::cout << "Remove the " << count << " files that the installation of Zephlane put on this computer? [y/N] "
+              << std::flush;
+    std::string answer;
+    return std::getline(std::cin, answer) && (answer == "y" || answer == "Y" || answer == "yes");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    bool ask = true;
+    std::string logPath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            printUsage(std::cout);
+            return 0;
+        }
+        if (argument == "-n") {
+            ask = false;
+        } else if (logPath.empty() && !argument.empty() && argument.front() != '-') {
+            logPath = argument;
+        } else {
+            printUsage(std::cerr);
+            return usageError;
+        }
+    }
+    if (logPath.empty()) {
+        printUsage(std::cerr);
+        return usageError;
+    }
+
+    const InstallLog log = readInstallLog(logPath);
+    if (!log.error.empty()) {
+        std::cerr << "zephlane-uninstall: " << logPath << ": " << log.error << "; nothing was removed.\n";
+        return usageError;
+    }
+    if (ask && !confirmed(log.files.size())) {
+        std::cout << "Nothing was removed.\n";
+        return 0;
+    }
+    const UninstallReport report = removeInstalledFiles(log.files, logPath);
+    for (const std::string& message : report.failures) {
+        std::cerr << "zephlane-uninstall: cannot remove " << message << '\n';
+    }
+    std::cout << "Removed " << report.removedFiles << " files and " << report.removedFolders << " folders.\n";
+    return report.failures.empty() ? 0 : failed;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFrame>
+
+namespace zl::traffic {
+class TrafficGraph;
+}
+
+namespace zl::shell {
+
+// The visible traffic graph (picdisplay): shows the graph's last finished picture, at the screen's
+// pixel density. The graph draws only while this box is seen.
+class GraphDisplay final : public QFrame {
+    Q_OBJECT
+public:
+    GraphDisplay(traffic::TrafficGraph& graph, QWidget* parent);
+
+    // The graph's inner size in logical pixels for a box of the given outer size.
+    static QSize innerSize(QSize outer);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    traffic::TrafficGraph& m_graph;
+};
+
+} // namespace zl::shell

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <array>
+#include <cstdint>
+
+namespace zl::traffic {
+
+// The graph settings of the main window; colours in the 0x00BBGGRR form.
+struct GraphSettings {
+    std::uint32_t GraphRecvColor = 0x0000FF;
+    std::uint32_t GraphSentColor = 0x00FF00;
+    std::int32_t GraphScale = 256000;
+};
+
+QColor colorFromBgr(std::uint32_t bbggrr);
+
+// Bytes of one second that the graph takes in: a received count above the limit, or below zero, is
+// implausible and zeroes both.
+struct GraphDeltas {
+    std::int64_t GraphRecvDelta = 0;
+    std::int64_t GraphSentDelta = 0;
+};
+GraphDeltas filterGraphDeltas(GraphDeltas deltas);
+
+// A bar graph of the last five minutes, one column per second, the newest at the right edge. Bars are
+// drawn into a hidden buffer, which then becomes the visible picture as a whole.
+class TrafficGraph {
+public:
+    static constexpr int HistorySize = 301;
+    static constexpr std::int64_t DeltaLimit = 200000;
+
+    // innerSize: the picture's width and height in logical pixels.
+    TrafficGraph(GraphSettings settings, QSize innerSize, QColor background);
+
+    // Pictures are drawn at this many device pixels per logical pixel.
+    void setDevicePixelRatio(qreal ratio);
+    // While nobody sees the graph it only keeps its histories; drawing resumes with draw(true).
+    void setDrawing(bool on) { m_drawing = on; }
+
+    // With refresh false the histories first take in deltas (in bytes); then the picture is drawn.
+    void draw(bool refresh, GraphDeltas deltas = {});
+
+    // The visible picture (picdisplay), at the device pixel ratio.
+    const QImage& picture() const { return m_picdisplay; }
+    // How many pictures have been drawn: the visible one changes only when this grows.
+    std::uint64_t frames() const { return m_frames; }
+
+    double RecvHistory(int index) const { return m_recvHistory.at(static_cast<std::size_t>(index)); }
+    double SentHistory(int index) const { return m_sentHistory.at(static_cast<std::size_t>(index)); }
+    // The value in kilobytes that reaches the top row.
+    int fullScale() const;
+
+private:
+    void paint(QImage& image) const;
+
+    GraphSettings m_settings;
+    QSize m_size;
+    QColor m_background;
+    qreal m_ratio = 1;
+    bool m_drawing = true;
+    std::array<double, HistorySize> m_recvHistory{};
+    std::array<double, HistorySize> m_sentHistory{};
+    QImage m_picbuffer;
+    QImage m_picdisplay;
+    std::uint64_t m_frames = 0;
+};
+
+} // namespace zl::traffic

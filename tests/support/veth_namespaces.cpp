@@ -1,0 +1,147 @@
+#include "support/veth_namespaces.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace zl::test {
+
+namespace {
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString address(char side)
+{
+    return side == 'a' ? QStringLiteral("10.77.0.1") : QStringLiteral("10.77.0.2");
+}
+
+QString mac(char side)
+{
+    return side == 'a' ? QStringLiteral("02:00:00:00:00:0a") : QStringLiteral("02:00:00:00:00:0b");
+}
+
+int openNamespace(const QString& path)
+{
+    return ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// A UDP socket created inside a namespace; -1 on failure.
+int socketIn(const VethNamespaces& namespaces, char side)
+{
+    const VethNamespaces::Inside inside(namespaces, side);
+    return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+}
+
+sockaddr_in socketAddress(const QString& ip, std::uint16_t port)
+{
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(port);
+    ::inet_pton(AF_INET, ip.toLatin1().constData(), &result.sin_addr);
+    return result;
+}
+
+std::atomic<int> created{0};
+
+} // namespace
+
+bool VethNamespaces::isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+VethNamespaces::VethNamespaces()
+    : m_prefix(QStringLiteral("zltraffic-%1-%2-").arg(::getpid()).arg(created.fetch_add(1)))
+{
+    if (!isRoot())
+        return;
+    m_ok = run("ip", {"netns", "add", name('a')}) && run("ip", {"netns", "add", name('b')});
+    for (char side : {'a', 'b'}) {
+        m_ok = m_ok && run("ip", {"netns", "exec", name(side), "sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1",
+                                  "net.ipv6.conf.default.disable_ipv6=1"});
+        m_ok = m_ok && ip(side, {"link", "set", "lo", "up"});
+    }
+    m_ok = m_ok && ip('a', {"link", "add", "v0", "address", mac('a'), "type", "veth", "peer", "name", "v1", "address",
+                            mac('b'), "netns", name('b')});
+    m_ok = m_ok && ip('a', {"addr", "add", address('a') + "/24", "dev", "v0"}) &&
+           ip('b', {"addr", "add", address('b') + "/24", "dev", "v1"}) &&
+           ip('a', {"neigh", "add", address('b'), "lladdr", mac('b'), "dev", "v0", "nud", "permanent"}) &&
+           ip('b', {"neigh", "add", address('a'), "lladdr", mac('a'), "dev", "v1", "nud", "permanent"}) &&
+           ip('a', {"link", "set", "v0", "up"}) && ip('b', {"link", "set", "v1", "up"});
+}
+
+VethNamespaces::~VethNamespaces()
+{
+    run("ip", {"netns", "del", name('a')});
+    run("ip", {"netns", "del", name('b')});
+}
+
+QString VethNamespaces::name(char side) const
+{
+    return m_prefix + side;
+}
+
+bool VethNamespaces::ip(char side, const QStringList& arguments) const
+{
+    return run("ip", QStringList{"-n", name(side)} + arguments);
+}
+
+bool VethNamespaces::sendUdp(char from, int count, std::size_t payload) const
+{
+    const char to = from == 'a' ? 'b' : 'a';
+    const int listener = socketIn(*this, to);
+    const int sender = socketIn(*this, from);
+    const sockaddr_in target = socketAddress(address(to), 9999);
+    bool sent = listener >= 0 && sender >= 0 &&
+                ::bind(listener, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+    const std::vector<char> datagram(payload, 'z');
+    for (int i = 0; sent && i < count; ++i)
+        sent = ::sendto(sender, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&target),
+                        sizeof target) == static_cast<ssize_t>(payload);
+    // Waiting for every datagram at the listener means the counters on both ends have moved.
+    timeval timeout{2, 0};
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::vector<char> buffer(payload + 1);
+    for (int i = 0; sent && i < count; ++i)
+        sent = ::recv(listener, buffer.data(), buffer.size(), 0) == static_cast<ssize_t>(payload);
+    if (listener >= 0)
+        ::close(listener);
+    if (sender >= 0)
+        ::close(sender);
+    return sent;
+}
+
+VethNamespaces::Inside::Inside(const VethNamespaces& namespaces, char side)
+    : m_home(openNamespace("/proc/thread-self/ns/net"))
+{
+    const int target = openNamespace("/run/netns/" + namespaces.name(side));
+    if (target >= 0) {
+        ::setns(target, CLONE_NEWNET);
+        ::close(target);
+    }
+}
+
+VethNamespaces::Inside::~Inside()
+{
+    if (m_home >= 0) {
+        ::setns(m_home, CLONE_NEWNET);
+        ::close(m_home);
+    }
+}
+
+} // namespace zl::test

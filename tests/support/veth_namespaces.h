@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+
+namespace zl::test {
+
+// Two network namespaces of their own, "a" and "b", joined by a veth pair (a: 10.77.0.1 on v0,
+// b: 10.77.0.2 on v1). IPv6 is off and the neighbours are fixed, so that nothing but the test's own
+// packets moves the counters. Needs root; both namespaces go away with the object.
+class VethNamespaces {
+public:
+    static constexpr std::size_t UdpFrameOverhead = 14 + 20 + 8; // Ethernet, IPv4 and UDP headers
+
+    VethNamespaces();
+    ~VethNamespaces();
+    VethNamespaces(const VethNamespaces&) = delete;
+    VethNamespaces& operator=(const VethNamespaces&) = delete;
+
+    static bool isRoot();
+    bool ok() const { return m_ok; }
+    QString name(char side) const;
+
+    // Runs an ip command inside a namespace ("link", "set", "v0", "down"); false when it failed.
+    bool ip(char side, const QStringList& arguments) const;
+
+    // Sends count UDP datagrams of payload bytes from one side to a listener on the other, through
+    // the first pair, and waits until the listener has them all.
+    bool sendUdp(char from, int count, std::size_t payload) const;
+
+    // Puts the calling thread into a namespace for its lifetime.
+    class Inside {
+    public:
+        Inside(const VethNamespaces& namespaces, char side);
+        ~Inside();
+        Inside(const Inside&) = delete;
+        Inside& operator=(const Inside&) = delete;
+
+    private:
+        int m_home = -1;
+    };
+
+private:
+    QString m_prefix;
+    bool m_ok = false;
+};
+
+} // namespace zl::test

@@ -1,0 +1,85 @@
+#include "traffic/c_interface.h"
+#include "traffic/c_ip_helper.h"
+#include "traffic/connection_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace zl::traffic;
+
+namespace {
+
+// Language texts that name their key, so that the caption shows which texts it took.
+QString keyText(const QString& key)
+{
+    return "<" + key + ">";
+}
+
+CInterface interfaceOf(std::int32_t type)
+{
+    CInterface row;
+    row.InterfaceType = type;
+    row.InterfaceDescription = "Acme NIC";
+    return row;
+}
+
+} // namespace
+
+TEST(InterfaceCaption, DependsOnTheType)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {1, "<Out3>\r\n<Pri5>"},
+        {6, "<Out3>\r\nEthernet\r\nAcme NIC\r\n"},
+        {9, "<Out3>\r\nTokenRing"},
+        {15, "<Out3>\r\nFDDI"},
+        {23, "<Out3>\r\nPPP"},
+        {24, "<Out3>\r\nLoopback\r\nAcme NIC\r\n"},
+        {28, "<Out3>\r\nSLIP"},
+        {71, "<Out3>\r\nWireless\r\nAcme NIC\r\n"},
+        {131, "<Out3>\r\nTunnel"},
+        // Any other type is shown as "other", so the caption is rebuilt on every tick.
+        {37, "<Out3>\r\n<Pri5>"},
+        {0, "<Out3>\r\n<Pri5>"},
+    };
+    for (const auto& [type, caption] : cases) {
+        const CInterface row = interfaceOf(type);
+        EXPECT_EQ(InterfaceCaption(&row, keyText).toStdString(), caption) << type;
+    }
+}
+
+TEST(InterfaceCaption, WithoutAnInterfaceIsTheHeadingAlone)
+{
+    EXPECT_EQ(InterfaceCaption(nullptr, keyText), "<Out3>");
+}
+
+TEST(InterfaceCaption, ReadsTheOtherTypeTextOnlyWhenItShowsIt)
+{
+    QStringList read;
+    const auto recording = [&](const QString& key) {
+        read << key;
+        return key;
+    };
+    const CInterface ethernet = interfaceOf(6);
+    InterfaceCaption(&ethernet, recording);
+    EXPECT_EQ(read, QStringList{"Out3"});
+}
+
+TEST(DirectionLines, ShowHeadingTotalAndRate)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(DirectionLines("Received:", 1536, 1536, english).toStdString(), "Received:\r\n1.500 KB - 03.00 kb/s.");
+    EXPECT_EQ(DirectionLines("Sent:", 0, 0, english).toStdString(), "Sent:\r\n0.000 bytes - 00.00 kb/s.");
+}
+
+TEST(AdapterAddressText, WritesBytesInHexWithoutLeadingZeros)
+{
+    const std::pair<std::vector<std::uint8_t>, const char*> cases[] = {
+        {{}, ""},
+        {{0x00, 0xA0, 0x0C, 0x1F, 0x2B, 0x3C}, "00-A0-C-1F-2B-3C"},
+        {{0x00, 0x50, 0x04, 0x0A, 0x0B, 0x0C}, "00-50-4-A-B-C"},
+        {{0xFF}, "FF"},
+        {{0x00, 0x00}, "00-00"},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "1-2-3-4-5-6-7-8"}, // at most eight bytes
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(AdapterAddressText(bytes).toStdString(), text);
+}
