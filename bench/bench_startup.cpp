@@ -4,6 +4,7 @@
 #include "shell/form2_main_window.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
+#include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
@@ -29,19 +30,27 @@ double residentKilobytes()
     return 0;
 }
 
+// What the main window works with, on an empty registry file of its own.
+struct WindowParts {
+    WindowParts() { stores::createDefaultKeys(registry.store()); }
+
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2{registry.store(), messages};
+    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    test::QuietOptimizer optimizer{general2, messages, language, ZEPHLANE_PROGRAM_DIR};
+    test::RecordingUrlOpener opener;
+    desktop::APIStuff apiStuff{opener};
+};
+
 // Memory held by the process and by one shown window once start-up has settled. Runs first, so that
 // nothing else has been loaded yet.
 void shownWindowResidentMemory(benchmark::State& state)
 {
-    test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(registry.store());
-    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
-    test::RecordingUrlOpener opener;
-    desktop::APIStuff apiStuff(opener);
+    WindowParts parts;
     const double before = residentKilobytes();
-    shell::Form2 window(general2, language, messages, apiStuff, {{}, "/tmp", "bench", 1024});
+    shell::Form2 window(parts.general2, parts.language, parts.messages, parts.apiStuff, *parts.optimizer,
+                        {{}, "/tmp", "bench", 1024});
     window.load();
     for (auto _ : state)
         QApplication::processEvents();
@@ -54,15 +63,9 @@ BENCHMARK(shownWindowResidentMemory)->Iterations(10);
 void startupToShownWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        test::TempRegistry registry;
-        test::RecordingMessageBoxes messages;
-        const stores::General2 general2(registry.store(), messages);
-        stores::createDefaultKeys(registry.store());
-        lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
-        test::RecordingUrlOpener opener;
-        desktop::APIStuff apiStuff(opener);
+        WindowParts parts;
         shell::Form2 window(
-            general2, language, messages, apiStuff,
+            parts.general2, parts.language, parts.messages, parts.apiStuff, *parts.optimizer,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();

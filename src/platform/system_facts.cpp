@@ -51,6 +51,11 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString programFile()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
 QString userDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

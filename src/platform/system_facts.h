@@ -20,6 +20,8 @@ QString prettyNameFromOsRelease(const QByteArray& osRelease);
 
 // The folder that holds the running program file.
 QString programFolder();
+// The running program file itself, links resolved.
+QString programFile();
 
 // The user's data folder ($XDG_DATA_HOME, normally ~/.local/share).
 QString userDataFolder();

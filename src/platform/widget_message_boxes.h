@@ -12,6 +12,8 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     void warn(const QString& caption, const QString& text) override;
+    void inform(const QString& caption, const QString& text) override;
+    bool askYesNo(const QString& caption, const QString& text) override;
 
 private:
     QWidget* m_owner = nullptr;

@@ -3,14 +3,16 @@
 #include "desktop/api_stuff.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "optimizer/optimization_page.h"
+#include "optimizer/optimizer.h"
 #include "platform/kernel_protocol_statistics.h"
 #include "popup/popup_blocker.h"
 #include "popup/popup_switch.h"
 #include "shell/clickable_picture.h"
+#include "shell/controls.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
-#include "shell/picture_button.h"
 #include "shell/system_summary.h"
 #include "shell/twips.h"
 #include "stats/frm_stats.h"
@@ -40,53 +42,14 @@ constexpr int WindowWidth = 9855;
 constexpr int PopupOnPicture = 15;
 constexpr int PopupOffPicture = 14;
 
-QFont boldFont(qreal points)
-{
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-QWidget* makePage(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(name);
-    page->setGeometry(place);
-    page->setAutoFillBackground(true);
-    page->setBackgroundRole(QPalette::Base); // the system's window colour
-    return page;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture)
-{
-    auto* symbol = new QLabel(parent);
-    symbol->setObjectName(name);
-    symbol->setGeometry(twipsRect(left, top, 480, 480));
-    symbol->setPixmap(programPicture(picture).pixmap(symbol->size()));
-    return symbol;
-}
-
 } // namespace
 
 Form2::Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
-             desktop::APIStuff& apiStuff, StartupFacts facts, QWidget* parent)
+             desktop::APIStuff& apiStuff, optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_registry(registry), m_language(language), m_apiStuff(apiStuff), m_facts(std::move(facts)), m_messages(messages),
-      m_background(programPicture("background.svg"))
+      m_registry(registry), m_language(language), m_apiStuff(apiStuff), m_optimizer(optimizer),
+      m_facts(std::move(facts)), m_messages(messages), m_background(programPicture("background.svg"))
 {
     setObjectName("Form2");
     setWindowIcon(programPicture("icon.svg"));
@@ -122,7 +85,7 @@ void Form2::buildHomePage()
     m_picdisplay = new GraphDisplay(*m_graph, m_frame2);
     m_picdisplay->setObjectName("picdisplay");
     m_picdisplay->setGeometry(graphPlace);
-    m_command9 = makePictureButton(m_frame2, "Command9", 5640, 4800);
+    m_command9 = makeButton(m_frame2, "Command9", 5640, 4800);
     // The statistics window is modal: this window takes no input while it is open, its timers go on.
     connect(m_command9, &QToolButton::clicked, this,
             [this] { stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this); });
@@ -152,10 +115,12 @@ void Form2::buildOptimizationPage()
 {
     m_frame3 = makePage(this, "Frame3", twipsRect(2640, 0, 7215, 5535));
     m_frame3->hide();
-    m_command1 = makePictureButton(m_frame3, "Command1", 5520, 4800);
-    m_command10 = makePictureButton(m_frame3, "Command10", 5520, 4080);
+    m_command1 = makeButton(m_frame3, "Command1", 5520, 4800);
+    m_command10 = makeButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
     connect(m_command10, &QToolButton::clicked, this, &Form2::togglePopupBlocker);
+    m_optimizationPage = std::make_unique<optimizer::OptimizationPage>(m_frame3, m_language, m_registry);
+    connect(m_command1, &QToolButton::clicked, this, &Form2::applyOptimization);
 }
 
 void Form2::buildButtonRow()
@@ -164,15 +129,16 @@ void Form2::buildButtonRow()
     frame1->setObjectName("Frame1");
     frame1->setGeometry(twipsRect(0, 5520, WindowWidth, 975));
     constexpr int top = 240;
-    m_command8 = makePictureButton(frame1, "Command8", 240, top);
-    m_command7 = makePictureButton(frame1, "Command7", 1560, top);
-    m_command4 = makePictureButton(frame1, "Command4", 2880, top);
-    m_command5 = makePictureButton(frame1, "Command5", 5520, top);
-    m_command3 = makePictureButton(frame1, "Command3", 6840, top);
-    m_command2 = makePictureButton(frame1, "Command2", 8160, top);
+    m_command8 = makeButton(frame1, "Command8", 240, top);
+    m_command7 = makeButton(frame1, "Command7", 1560, top);
+    m_command4 = makeButton(frame1, "Command4", 2880, top);
+    m_command5 = makeButton(frame1, "Command5", 5520, top);
+    m_command3 = makeButton(frame1, "Command3", 6840, top);
+    m_command2 = makeButton(frame1, "Command2", 8160, top);
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
+    connect(m_command3, &QToolButton::clicked, this, &Form2::restoreAndUninstall);
     connect(m_command2, &QToolButton::clicked, this, &Form2::hideWindow);
 }
 
@@ -254,13 +220,8 @@ void Form2::applyCaptions()
         {m_command5, "Bot5"}, {m_command3, "Bot6"}, {m_command2, "Bot7"}, {m_command1, "Bot8"},
         {m_label2, "Det1"},   {m_label3, "Det2"},   {m_label5, "Det3"},
     };
-    for (const auto& [control, key] : captions) {
-        const QString text = m_language.LanguageText(key);
-        if (auto* button = qobject_cast<QToolButton*>(control))
-            button->setText(text);
-        else
-            static_cast<QLabel*>(control)->setText(text);
-    }
+    for (const auto& [control, key] : captions)
+        setCaption(control, m_language.LanguageText(key));
 }
 
 void Form2::applyPictures()
@@ -323,8 +284,26 @@ void Form2::showHomePage()
 
 void Form2::showOptimizationPage()
 {
+    m_optimizationPage->setCaptions();
     m_frame3->show();
     m_frame2->hide();
+    m_optimizationPage->applyRememberedChoices();
+}
+
+void Form2::applyOptimization()
+{
+    m_optimizer.ApplyOptimization(m_optimizationPage->choices());
+}
+
+void Form2::restoreAndUninstall()
+{
+    const bool confirmed = m_optimizer.RestoreAndUninstall([this] {
+        m_apiStuff.TrayRemove();
+        m_trayAlreadyRemoved = 1;
+    });
+    // The uninstaller has taken over: the program ends without another question.
+    if (confirmed)
+        QCoreApplication::quit();
 }
 
 // A modal window leaves this window enabled but blocked; either way it takes no input.

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,10 @@ class General2;
 namespace zl::lang {
 class Language;
 }
+namespace zl::optimizer {
+class OptimizationPage;
+class Optimizer;
+} // namespace zl::optimizer
 namespace zl::platform {
 class MessageBoxes;
 }
@@ -51,7 +56,7 @@ class Form2 final : public QWidget {
     Q_OBJECT
 public:
     Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
-          desktop::APIStuff& apiStuff, StartupFacts facts, QWidget* parent = nullptr);
+          desktop::APIStuff& apiStuff, optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent = nullptr);
     ~Form2() override;
 
     // The blocker that watches the browser windows; it follows the switch and this window's state.
@@ -69,6 +74,7 @@ public:
     const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
     const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
 
+    // Removes the tray icon (TrayRemove) when the uninstall ends the program.
 signals:
     // Every traffic tick: the tray picture telling whether packets came in, went out, both or neither.
     void trayIconPicture(const QIcon& picture);
@@ -92,6 +98,8 @@ private:
     void updatePopupBlocker();
     void showHomePage();
     void showOptimizationPage();
+    void applyOptimization();
+    void restoreAndUninstall();
     void Timer2_Timer();
     void showConnectionText();
     void hideWindow();
@@ -99,6 +107,7 @@ private:
     const stores::General2& m_registry;
     lang::Language& m_language;
     desktop::APIStuff& m_apiStuff;
+    optimizer::Optimizer& m_optimizer;
     const StartupFacts m_facts;
     platform::MessageBoxes& m_messages;
     const QIcon m_background;
@@ -114,6 +123,7 @@ private:
     std::int32_t m_trayAlreadyRemoved = 0;
     popup::PopupBlocker* m_popupBlocker = nullptr;
     bool m_blockedByModal = false;
+    std::unique_ptr<optimizer::OptimizationPage> m_optimizationPage;
 
     QMenu* m_mnuf = nullptr;
     QWidget* m_frame2 = nullptr;

@@ -1,8 +1,13 @@
 #include "desktop/api_stuff.h"
 #include "lang/language.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/system_restart.h"
+#include "optimizer/windows_directory_programs.h"
 #include "platform/desktop_url_opener.h"
-#include "platform/program_paths.h"
 #include "platform/devtools_browser_windows.h"
+#include "platform/logind_system_power.h"
+#include "platform/program_paths.h"
+#include "platform/spawn_process_starter.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
@@ -11,6 +16,7 @@
 #include "shell/hide_switch.h"
 #include "shell/registry_startup.h"
 #include "stores/general2_registry.h"
+#include "stores/profile_writer.h"
 #include "stores/program_names.h"
 
 #include <QApplication>
@@ -37,13 +43,29 @@ int main(int argc, char* argv[])
     shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
+    const QString windowsDir = platform::windowsDirectory(dataFolder);
+    optimizer::linkWindowsDirectoryPrograms(windowsDir, facts::programFolder());
+
+    platform::SpawnProcessStarter processes;
+    stores::FileProfileWriter profiles;
+    platform::LogindSystemPower power;
+    optimizer::rEsTaRt restart(power);
+    // The apply looks at neither the restart's answer nor its errors.
+    const auto shutdownSystem = [&restart](std::int32_t flags) {
+        try {
+            return restart.ShutdownSystem(flags);
+        } catch (const optimizer::ShutdownError&) {
+            return false;
+        }
+    };
+    optimizer::Optimizer optimizer({registry, profiles, processes, messages, language, shutdownSystem},
+                                   {windowsDir, facts::programFolder(), facts::programFile()});
     platform::DesktopUrlOpener opener;
     desktop::APIStuff apiStuff(opener);
     platform::DevToolsBrowserWindows browserWindows(platform::browserDebugPort());
     popup::PopupBlocker popupBlocker(browserWindows);
-    shell::Form2 window(
-        registry, language, messages, apiStuff,
-        {argumentText, platform::windowsDirectory(dataFolder), facts::systemName(), facts::totalPhysicalMemory()});
+    shell::Form2 window(registry, language, messages, apiStuff, optimizer,
+                        {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory()});
     messages.setOwner(&window);
     window.setPopupBlocker(&popupBlocker);
     window.load();

@@ -1,7 +1,7 @@
 #include "stats/frm_stats.h"
 
+#include "shell/controls.h"
 #include "shell/image_list.h"
-#include "shell/picture_button.h"
 #include "shell/twips.h"
 
 #include <QGuiApplication>
@@ -60,7 +60,7 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
     const QIcon buttonPicture = shell::ImageList1(PageButtonPicture);
     int place = 0;
     for (const StatsPage& page : statsPages()) {
-        QToolButton* button = shell::makePictureButton(this, page.button, ButtonLefts[place++], ButtonTop);
+        QToolButton* button = shell::makeButton(this, page.button, ButtonLefts[place++], ButtonTop);
         button->setText(page.caption);
         if (!buttonPicture.isNull())
             button->setIcon(buttonPicture);

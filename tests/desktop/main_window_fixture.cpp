@@ -10,7 +10,7 @@
 namespace zl::test {
 
 MainWindowFixture::MainWindowFixture(const QString& argumentText)
-    : window{general2, language, messages, apiStuff, {argumentText, "/tmp", "Test OS", 268435456}}
+    : window{general2, language, messages, apiStuff, *optimizer, {argumentText, "/tmp", "Test OS", 268435456}}
 {
     window.load();
 }

@@ -4,6 +4,7 @@
 #include "lang/language.h"
 #include "shell/form2_main_window.h"
 #include "stores/general2_registry.h"
+#include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
@@ -25,6 +26,7 @@ struct MainWindowFixture {
     lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
     RecordingUrlOpener opener;
     desktop::APIStuff apiStuff{opener};
+    QuietOptimizer optimizer{general2, messages, language, "/tmp"};
     shell::Form2 window;
 };
 

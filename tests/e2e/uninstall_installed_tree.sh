@@ -34,7 +34,9 @@ grep -q "\[y/N\]" "$work/asked.out" || fail "no question in: $(cat "$work/asked.
 find "$prefix" ! -type d | sort | diff -u "$work/installed" - || fail "declining removed files"
 
 echo "not ours" >"$folder/foreign.txt"
-"$folder/zephlane-uninstall" -n "$log" >"$work/uninstall.out" || { cat "$work/uninstall.out"; fail "uninstall failed"; }
+# Started as the restore starts it: the log's path with a backslash before its name.
+"$folder/zephlane-uninstall" -n "$folder\\install.log" >"$work/uninstall.out" ||
+    { cat "$work/uninstall.out"; fail "uninstall failed"; }
 
 while IFS= read -r file; do
     [ ! -e "$file" ] && [ ! -L "$file" ] || fail "still there: $file"

@@ -1,4 +1,5 @@
 #include "platform/program_paths.h"
+#include "support/scoped_variable.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -7,32 +8,7 @@
 
 using namespace zl::platform;
 
-namespace {
-
-// Sets or removes an environment variable for one test and puts it back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<QByteArray> value)
-        : m_name(name), m_saved(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        set(value);
-    }
-    ~ScopedVariable() { set(m_saved); }
-
-private:
-    void set(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(m_name, *value);
-        else
-            qunsetenv(m_name);
-    }
-
-    const char* m_name;
-    std::optional<QByteArray> m_saved;
-};
-
-} // namespace
+using zl::test::ScopedVariable;
 
 TEST(ProgramPaths, RegistryFileIsChosenByTheEnvironmentOrLivesInTheDataFolder)
 {

@@ -8,6 +8,8 @@
 #include "stats/frm_stats.h"
 #include "stores/general2_registry.h"
 #include "support/free_port.h"
+#include "support/marked_language_files.h"
+#include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
@@ -17,8 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QSystemTrayIcon>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,19 +32,6 @@ using namespace zl;
 namespace {
 
 constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
-
-// Language files whose every text names its code and key ("5:Bot1"), so that each caption shows
-// which file and which key it came from.
-void writeMarkedLanguageFiles(const QString& folder)
-{
-    for (const lang::LanguageEntry& entry : lang::languageTable()) {
-        QFile file(folder + '/' + QString::fromUtf8(entry.file).mid(1));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Language]\n");
-        for (const char* key : lang::languageKeys())
-            file.write(key + ("=" + QByteArray::number(entry.code)) + ":" + key + "\n");
-    }
-}
 
 QImage pictureOf(const QIcon& icon)
 {
@@ -95,23 +84,26 @@ private:
     std::unique_ptr<lang::Language> m_language;
     test::RecordingUrlOpener m_opener;
     std::unique_ptr<desktop::APIStuff> m_apiStuff;
+    std::unique_ptr<test::QuietOptimizer> m_optimizer;
 };
 
 void TestForm2::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
-    writeMarkedLanguageFiles(m_folder->path());
+    QVERIFY(test::writeMarkedLanguageFiles(m_folder->path()));
     m_registry = std::make_unique<test::TempRegistry>();
     m_messages.shown.clear();
     m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
     m_general2->CreateKey(SoftwareKey);
     m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
     m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
+    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, m_folder->path());
 }
 
 void TestForm2::cleanup()
 {
     m_apiStuff.reset();
+    m_optimizer.reset();
     m_language.reset();
     m_general2.reset();
     m_registry.reset();
@@ -121,7 +113,7 @@ void TestForm2::cleanup()
 std::unique_ptr<shell::Form2> TestForm2::makeWindow(const QString& argumentText)
 {
     auto window =
-        std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_apiStuff,
+        std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_apiStuff, **m_optimizer,
                                        shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
     window->load();
     return window;

@@ -4,6 +4,7 @@
 #include "shell/image_list.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
+#include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
@@ -40,6 +41,7 @@ private:
     desktop::APIStuff m_apiStuff{m_opener};
     std::unique_ptr<stores::General2> m_general2;
     std::unique_ptr<lang::Language> m_language;
+    std::unique_ptr<test::QuietOptimizer> m_optimizer;
 };
 
 void TestForm2Traffic::init()
@@ -48,10 +50,12 @@ void TestForm2Traffic::init()
     m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
     stores::createDefaultKeys(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
+    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
 }
 
 void TestForm2Traffic::cleanup()
 {
+    m_optimizer.reset();
     m_language.reset();
     m_general2.reset();
     m_registry.reset();
@@ -59,7 +63,7 @@ void TestForm2Traffic::cleanup()
 
 std::unique_ptr<shell::Form2> TestForm2Traffic::makeWindow(const QString& argumentText)
 {
-    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, m_apiStuff,
+    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, m_apiStuff, **m_optimizer,
                                                  shell::StartupFacts{argumentText, "/tmp", "Test OS", 268435456});
     window->load();
     return window;

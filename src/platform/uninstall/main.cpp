@@ -3,6 +3,7 @@
 #include "platform/uninstall/install_log.h"
 #include "platform/uninstall/uninstaller.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ int main(int argc, char* argv[])
         return usageError;
     }
 
+    // The restore names the log as the program writes paths, "<program folder>\install.log": a backslash
+    // separates folders there.
+    std::replace(logPath.begin(), logPath.end(), '\\', '/');
     const InstallLog log = readInstallLog(logPath);
     if (!log.error.empty()) {
         std::cerr << "zephlane-uninstall: " << logPath << ": " << log.error << "; nothing was removed.\n";

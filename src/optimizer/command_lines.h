@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace zl::optimizer {
+
+struct BackupRow;
+
+// The command lines the optimizer starts, built from the Windows directory and the program folder exactly
+// as the registry editor and the uninstaller expect them.
+
+// Exports a backup's branch: "<WindowsDir>\REGEDIT.EXE /S /E <WindowsDir>\KRVLOG.000  <branch> ".
+QString exportCommand(const QString& windowsDir, const BackupRow& row);
+
+// Imports a registry file: "<WindowsDir>\REGEDIT.EXE /S /I <file>".
+QString importCommand(const QString& windowsDir, const QString& file);
+
+// Imports configuration file n (1 to 5) by its bare name: "<WindowsDir>\regedit.exe /I/S CONFCFG.00n".
+QString configImportCommand(const QString& windowsDir, int n);
+
+// The configuration file's name with its leading backslash: "\CONFCFG.00n".
+QString configFileLiteral(int n);
+
+// Starts the uninstaller with the installation's log: <WindowsDir>\<uninstaller> -n "<folder>\<log>".
+QString uninstallerCommand(const QString& windowsDir, const QString& programFolder);
+
+// The uninstaller's file name, in the program folder and (as a link) in the Windows directory, and the
+// file name of the installation's log in the program folder.
+inline constexpr const char* UninstallerFile = "zephlane-uninstall";
+inline constexpr const char* InstallLogFile = "install.log";
+
+// The registry editor's file name in the program folder; the Windows directory holds it as "regedit.exe".
+inline constexpr const char* RegistryEditorFile = "zephlane-regedit";
+inline constexpr const char* RegistryEditorName = "regedit.exe";
+
+} // namespace zl::optimizer

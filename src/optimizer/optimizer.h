@@ -1,0 +1,84 @@
+#pragma once
+
+#include "optimizer/page_choices.h"
+#include "platform/process_starter.h"
+
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zl::platform {
+class MessageBoxes;
+}
+namespace zl::stores {
+class General2;
+class ProfileWriter;
+} // namespace zl::stores
+namespace zl::lang {
+class Language;
+}
+
+namespace zl::optimizer {
+
+struct TuningRow;
+
+using StartedProcesses = std::vector<std::unique_ptr<platform::StartedProcess>>;
+
+// The connection optimizer: backups, the tuning, the restart question, restore and uninstall. Every
+// single call from the backups on is guarded: a call that fails is skipped and the next one runs.
+class Optimizer {
+public:
+    struct Services {
+        const stores::General2& registry;
+        stores::ProfileWriter& profiles;
+        platform::ProcessStarter& processes;
+        platform::MessageBoxes& messages;
+        const lang::Language& language;
+        // Restarts the system with these exit flags; its answer and its errors change nothing here.
+        std::function<bool(std::int32_t flags)> shutdownSystem;
+    };
+    struct Paths {
+        QString windowsDir;
+        QString programFolder;
+        QString programFile; // the running program, started by the autostart entry
+    };
+
+    // The longest the optimizer waits for the registry editors it started, for one batch of them.
+    static constexpr std::chrono::seconds EditorWait{30};
+    static constexpr std::int32_t EwxReboot = 2;
+
+    Optimizer(Services services, Paths paths);
+
+    // Asks first; on Yes makes the backups, waits for their exports, writes the tuning catalogue for these
+    // choices, registers the start with the system, remembers the choices and offers a restart.
+    void ApplyOptimization(const PageChoices& choices);
+
+    // Asks first; on Yes puts the backups back, removes the start with the system, calls removeTrayIcon,
+    // starts the uninstaller and answers true: the program must then end at once. On No, false.
+    bool RestoreAndUninstall(const std::function<void()>& removeTrayIcon);
+
+    // The question box of the optimizer: the language text of the key, caption "Mensagem".
+    bool AskYesNo(const QString& key) const;
+
+    // Starts the export of every backup that does not exist yet and copies the profile files that have no
+    // backup yet; gives the exports started.
+    StartedProcesses MakeBackups();
+
+    // Copies configuration file n (1 to 5) from the program folder into the Windows directory and starts
+    // its import; gives the import, if it started.
+    std::unique_ptr<platform::StartedProcess> ImportConfigFile(int n);
+
+private:
+    void run(const TuningRow& row, const PageChoices& choices, StartedProcesses& imports);
+    std::unique_ptr<platform::StartedProcess> StartCommand(const QString& commandLine,
+                                                           platform::ShowState showState) const;
+    void restoreBranch(const QString& file, const QString& subKey);
+
+    Services m_services;
+    Paths m_paths;
+};
+
+} // namespace zl::optimizer

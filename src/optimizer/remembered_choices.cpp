@@ -1,0 +1,70 @@
+#include "optimizer/remembered_choices.h"
+
+#include "stores/general2_registry.h"
+#include "stores/program_names.h"
+
+#include <array>
+
+namespace zl::optimizer {
+
+namespace {
+
+constexpr const char* ConnectionValue = "OPT";
+constexpr const char* PortValue = "OPT2";
+
+constexpr std::array<RememberedCheckBox, 9> CheckBoxes{{
+    {"OPT3", 2},
+    {"OPT4", 1},
+    {"OPT5", 3},
+    {"OPT6", 4},
+    {"OPT7", 5},
+    {"OPT8", 6},
+    {"OPT9", 7},
+    {"OPT10", 8},
+    {"OPT11", 9},
+}};
+
+// The option a remembered number selects, tried 1, 2, 3 in turn; nothing for any other result.
+template <typename Profile> std::optional<Profile> rememberedOption(const stores::General2& registry, const char* name)
+{
+    const stores::DwordRead stored = registry.GetDwordValue(stores::SoftwareKey, name);
+    for (const int number : {1, 2, 3}) {
+        if (stored.equals(number).value_or(false))
+            return static_cast<Profile>(number);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::span<const RememberedCheckBox> rememberedCheckBoxes()
+{
+    return CheckBoxes;
+}
+
+void applyRememberedChoices(const stores::General2& registry, PageChoices& choices)
+{
+    if (const auto connection = rememberedOption<ConnectionProfile>(registry, ConnectionValue))
+        choices.connection = *connection;
+    if (const auto port = rememberedOption<PortProfile>(registry, PortValue))
+        choices.port = *port;
+    for (const RememberedCheckBox& box : CheckBoxes) {
+        const stores::DwordRead stored = registry.GetDwordValue(stores::SoftwareKey, box.valueName);
+        if (stored.equals(1).value_or(false))
+            choices.setChecked(box.check, true);
+        else if (stored.equals(0).value_or(false))
+            choices.setChecked(box.check, false);
+    }
+}
+
+void rememberChoices(const stores::General2& registry, const PageChoices& choices)
+{
+    if (choices.connection != ConnectionProfile::None)
+        registry.SetDwordValue(stores::SoftwareKey, ConnectionValue, static_cast<std::int32_t>(choices.connection));
+    if (choices.port != PortProfile::None)
+        registry.SetDwordValue(stores::SoftwareKey, PortValue, static_cast<std::int32_t>(choices.port));
+    for (const RememberedCheckBox& box : CheckBoxes)
+        registry.SetDwordValue(stores::SoftwareKey, box.valueName, choices.checked(box.check) ? 1 : 0);
+}
+
+} // namespace zl::optimizer

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "optimizer/page_choices.h"
+
+#include <span>
+
+namespace zl::stores {
+class General2;
+}
+
+namespace zl::optimizer {
+
+// A check box remembered as a number: 1 checked, 0 clear.
+struct RememberedCheckBox {
+    const char* valueName;
+    int check;
+};
+
+// "OPT3" to "OPT11" with their check boxes, in the order they are read and written.
+std::span<const RememberedCheckBox> rememberedCheckBoxes();
+
+// Gives the choices their remembered states: a value that holds one of the listed numbers sets its control;
+// any other number, and a value that cannot be read, leave the control as it is.
+void applyRememberedChoices(const stores::General2& registry, PageChoices& choices);
+
+// Remembers the choices: "OPT" and "OPT2" for the groups (nothing when no option is selected), then the
+// check boxes.
+void rememberChoices(const stores::General2& registry, const PageChoices& choices);
+
+} // namespace zl::optimizer

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace zl::stores {
+class General2;
+}
+
+namespace zl::optimizer {
+
+// The program's start with the system: the value "LaneBoost" in the registry's Run key, and the desktop
+// session's autostart entry that really starts the program, hidden, at the next login.
+
+inline constexpr const char* RunKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const char* RunSubKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr const char* StartupValue = "LaneBoost";
+inline constexpr const char* AutostartEntryFile = "zephlane.desktop";
+
+// The Run value: the program file's fixed name in the program folder, quoted, then " /HIDE".
+QString startupCommand(const QString& programFolder);
+
+// Writes the Run value and the autostart entry, which starts programFile with "/HIDE".
+void registerStartup(const stores::General2& registry, const QString& programFolder, const QString& programFile);
+
+// Removes the Run value and the autostart entry.
+void unregisterStartup(const stores::General2& registry);
+
+} // namespace zl::optimizer

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace zl::platform {
+
+// Files named as the program names them ("<folder>\KRVLOG.000": backslashes, names in any case).
+
+// True when a file, not a folder, is found at the path. Hidden files count as absent.
+bool FileExists(const QString& path);
+
+// Copies the file over the target, replacing it at once and whole: a copy that fails leaves the target as
+// it was. Fails when the source is missing or the target cannot be written.
+bool CopyFileOver(const QString& source, const QString& target);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<QByteArray> ReadWholeFile(const QString& path);
+
+// Writes the bytes as the whole file, replacing it at once; false when it could not be written.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// Removes the file; true when none is left.
+bool RemoveFile(const QString& path);
+
+} // namespace zl::platform

@@ -1,0 +1,75 @@
+#include "shell/controls.h"
+
+#include "shell/image_list.h"
+#include "shell/twips.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace zl::shell {
+
+namespace {
+constexpr int ButtonWidth = 1335;
+constexpr int ButtonHeight = 615;
+} // namespace
+
+QFont boldFont(qreal points)
+{
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QWidget* makePage(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    page->setGeometry(place);
+    page->setAutoFillBackground(true);
+    page->setBackgroundRole(QPalette::Base); // the system's window colour
+    return page;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture)
+{
+    auto* symbol = new QLabel(parent);
+    symbol->setObjectName(name);
+    symbol->setGeometry(twipsRect(left, top, 480, 480));
+    symbol->setPixmap(programPicture(picture).pixmap(symbol->size()));
+    return symbol;
+}
+
+QToolButton* makeButton(QWidget* parent, const char* name, int left, int top)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(twipsRect(left, top, ButtonWidth, ButtonHeight));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(20, 20));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void setCaption(QWidget* control, const QString& text)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+}
+
+} // namespace zl::shell

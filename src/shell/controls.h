@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace zl::shell {
+
+// The window's controls as the program lays them out, places in 1/1440 inch.
+
+// "MS Sans Serif" bold at the given size, or the nearest font the system has.
+QFont boldFont(qreal points);
+
+// A borderless page in the system's window colour.
+QWidget* makePage(QWidget* parent, const char* name, const QRect& place);
+
+// A transparent label, text at the top left, wrapped.
+QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font);
+
+// A decorative picture of 480 x 480.
+QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture);
+
+// A button that shows its picture above its caption, with the hand pointer.
+QToolButton* makeButton(QWidget* parent, const char* name, int left, int top);
+
+// Sets the caption of a button or a label.
+void setCaption(QWidget* control, const QString& text);
+
+} // namespace zl::shell

@@ -1,0 +1,13 @@
+#include "stores/profile_writer.h"
+
+#include "stores/general1_profile.h"
+
+namespace zl::stores {
+
+void FileProfileWriter::WriteProfileText(const QString& section, const QString& key, const QString& value,
+                                         const QString& file)
+{
+    General1::WriteProfileText(section, key, value, file);
+}
+
+} // namespace zl::stores

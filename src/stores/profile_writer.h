@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace zl::stores {
+
+// Where the tuning writes its profile entries: the files themselves, or a recorder in tests.
+class ProfileWriter {
+public:
+    virtual ~ProfileWriter() = default;
+
+    virtual void WriteProfileText(const QString& section, const QString& key, const QString& value,
+                                  const QString& file) = 0;
+};
+
+// Writes into the profile files on disk (General1).
+class FileProfileWriter final : public ProfileWriter {
+public:
+    void WriteProfileText(const QString& section, const QString& key, const QString& value,
+                          const QString& file) override;
+};
+
+} // namespace zl::stores

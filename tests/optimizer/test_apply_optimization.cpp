@@ -1,0 +1,340 @@
+#include "optimizer_fixture.h"
+
+#include "platform/autostart_entry.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zl::optimizer {
+namespace {
+
+using test::readFile;
+
+// The lines one part of the tuning adds to the journal, as it must do them, in order. W stands for the
+// Windows directory and P for the program folder.
+namespace expected {
+
+const QString Exports[] = {
+    "\\KRVLOG.000  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Modem ",
+    "\\KRVLOG.001  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\MSTCP ",
+    "\\KRVLOG.002  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Net ",
+    "\\KRVLOG.003  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\NetTrans ",
+    "\\KRVLOG.005  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\NWLink ",
+    "\\KRVLOG.006  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\NETBEUI ",
+    "\\KRVLOG.007  HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip ",
+    "\\KRVLOG.010  HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates ",
+};
+
+// Every export is started, then each is waited for before anything changes.
+QStringList backups()
+{
+    QStringList lines;
+    for (const QString& exported : Exports)
+        lines << "start 0 W\\REGEDIT.EXE /S /E W" + exported;
+    for (const QString& exported : Exports)
+        lines << "wait W\\REGEDIT.EXE /S /E W" + exported;
+    return lines;
+}
+
+QString import(int n)
+{
+    return QStringLiteral("start 2 W\\regedit.exe /I/S CONFCFG.00%1").arg(n);
+}
+
+const QString InternetSettings = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+const QStringList LimitsSet{
+    "set " + InternetSettings + "|MaxConnectionsPerServer = dword:4",
+    "set " + InternetSettings + "|MaxConnectionsPer1_0Server = dword:8",
+    "inform Zephlane: Limits raised.",
+};
+const QStringList LimitsRemoved{
+    "create " + InternetSettings,
+    "delete value " + InternetSettings + "|MaxConnectionsPerServer",
+    "create " + InternetSettings,
+    "delete value " + InternetSettings + "|MaxConnectionsPer1_0Server",
+};
+
+const QString DirectDraw = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\DirectDraw";
+const QStringList DirectX{
+    "profile \\win.ini [Direct3D] debug=0",
+    "profile \\win.ini [DirectDraw] debug=0",
+    "profile \\win.ini [DirectDraw] nohwblt=0",
+    "profile \\win.ini [DirectDraw] nohwtrans=0",
+    "profile \\win.ini [DirectDraw] nohwfill=0",
+    "profile \\win.ini [DirectPlay] BreakOnAssert=0",
+    "profile \\win.ini [DirectPlay] debug=0",
+    "profile \\win.ini [Debug] DMBAND=0",
+    "profile \\win.ini [Debug] DMCOMPOS=0",
+    "profile \\win.ini [Debug] DMIME=0",
+    "profile \\win.ini [Debug] DMLOADER=0",
+    "profile \\win.ini [Debug] DMUSIC=0",
+    "profile \\win.ini [Debug] DMSTYLE=0",
+    "profile \\win.ini [Debug] DMSYNTH=0",
+    "profile \\win.ini [Debug] DINPUT=0x00",
+    "set " + DirectDraw + "|ForceNoSysLock = dword:0",
+    "set " + DirectDraw + "|DisableNoSysLock = dword:0",
+    "set " + DirectDraw + "|DisableMMX = dword:0",
+    "set " + DirectDraw + "|DisableWiderSurfaces = dword:0",
+    "set " + DirectDraw + "|EnablePrintScreen = dword:1",
+    "set " + DirectDraw + "|DisableInactivate = dword:0",
+    "set " + DirectDraw + "|ShowFrameRate = dword:0",
+    "set " + DirectDraw + "|ModeXOnly = dword:0",
+    "set " + DirectDraw + "|EmulationOnly = dword:0",
+    "set " + DirectDraw + "|DisableAGPSupport = dword:0",
+    "set HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Direct3D|DisableDP2 = dword:0",
+    "set HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Direct3D\\Drivers|SoftwareOnly = dword:0",
+};
+
+const QString Memory = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+const QStringList PriorityAndMemory{
+    "create HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\BIOS",
+    "set HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\BIOS|CPUPriority = dword:1",
+    "create HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\control\\PriorityControl",
+    "set HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\control\\PriorityControl|IRQ8Priority = dword:1",
+    "set " + Memory + "|PagedPoolSize = dword:0",
+    "set " + Memory + "|NonPagedPoolSize = dword:0",
+    "set " + Memory + "|PagedPoolQuota = dword:0",
+    "set " + Memory + "|NonPagedPoolQuota = dword:0",
+    "set " + Memory + "|IoPageLockLimit = dword:18000",
+    "set " + Memory + "|LargeSystemCache = dword:1",
+    "set " + Memory + "|SecondLevelDataCache = dword:200",
+    "set " + Memory + "|DisablePagingExecutive = dword:0",
+    "set " + Memory + "|ClearPageFileAtShutdown = dword:1",
+    "set HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\FileSystem|ContigFileAllocSize = dword:200",
+};
+
+const QStringList DmaBuffer{"profile \\system.ini [386Enh] DMABufferSize=64"};
+
+const QStringList Desktop{
+    "set HKEY_CURRENT_USER\\Control Panel\\desktop|MenuShowDelay = sz:1",
+    "set HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics|MinAnimate = sz:0",
+    "set HKEY_CURRENT_USER\\Control Panel\\desktop|AutoEndTasks = sz:1",
+    "set HKEY_CURRENT_USER\\Control Panel\\desktop|DragFullWindows = sz:0",
+    "set HKEY_CURRENT_USER\\Control Panel\\Desktop|SmoothScroll = dword:0",
+    "set HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\explorer|AlwaysUnloadDLL = sz:1",
+};
+
+QStringList serialPorts(const QString& buffer)
+{
+    QStringList lines{"profile \\system.ini [386Enh] COMBoostTime=1"};
+    for (int port = 2; port <= 6; ++port) {
+        const QString com = QStringLiteral("COM%1").arg(port);
+        lines << "profile \\system.ini [386Enh] " + com + "Buffer=" + buffer
+              << "profile \\system.ini [386Enh] " + com + "Protocol="
+              << "profile \\system.ini [386Enh] " + com + "AutoAssign=0"
+              << "profile \\system.ini [386Enh] " + com + "Fifo=0"
+              << "profile \\win.ini [Ports] " + com + ":=921600,n,8,1,p";
+    }
+    return lines;
+}
+
+const QStringList Interrupts{
+    "profile \\system.ini [386Enh] IRQ9=4096",
+    "profile \\system.ini [386Enh] IRQ10=4096",
+    "profile \\system.ini [386Enh] IRQ11=4096",
+    "profile \\system.ini [386Enh] IRQ12=4096",
+};
+
+const QStringList StartupEntry{
+    "set HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run|LaneBoost = sz:\"P\\Zeplex.exe\" /HIDE",
+};
+
+// "OPT" to "OPT11" with these numbers, in order.
+QStringList remembered(const std::array<int, 11>& numbers)
+{
+    const char* names[] = {"OPT", "OPT2", "OPT3", "OPT4", "OPT5", "OPT6", "OPT7", "OPT8", "OPT9", "OPT10", "OPT11"};
+    QStringList lines;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (numbers[i] >= 0)
+            lines << QStringLiteral("set HKEY_LOCAL_MACHINE\\Software|%1 = dword:%2").arg(names[i]).arg(numbers[i]);
+    }
+    return lines;
+}
+
+QString waitImport(int n)
+{
+    return QStringLiteral("wait W\\regedit.exe /I/S CONFCFG.00%1").arg(n);
+}
+
+const QStringList RestartQuestion{"ask Mensagem: Restart?"};
+
+} // namespace expected
+
+PageChoices page(ConnectionProfile connection, PortProfile port, std::array<bool, 9> checks)
+{
+    return PageChoices{connection, port, checks};
+}
+
+class ApplyOptimization : public test::OptimizerFixture {
+protected:
+    // The journal with the folders written as W and P.
+    QStringList journal() const
+    {
+        QStringList lines = m_journal;
+        for (QString& line : lines)
+            line.replace(m_windowsDir, "W").replace(m_programFolder, "P");
+        return lines;
+    }
+};
+
+TEST_F(ApplyOptimization, WritesTheCatalogueThePageSelectsInItsOrder)
+{
+    using C = ConnectionProfile;
+    using P = PortProfile;
+    constexpr bool X = true;
+    constexpr bool _ = false;
+    const struct {
+        const char* name;
+        PageChoices choices;
+        QStringList tuning; // between the backups and the start-up entry
+        std::array<int, 11> remembered;
+        QStringList importWaits;
+    } cases[] = {
+        {"all clear, cable, external modem",
+         page(C::Option6, P::Option1, {_, _, _, _, _, _, _, _, _}),
+         QStringList{expected::import(3)} + expected::LimitsRemoved,
+         {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {expected::waitImport(3)}},
+        {"all checked, dial-up, internal modem",
+         page(C::Option7, P::Option2, {X, X, X, X, X, X, X, X, X}),
+         QStringList{expected::import(1)} + expected::LimitsSet + QStringList{expected::import(4)} + expected::DirectX +
+             expected::PriorityAndMemory + expected::DmaBuffer + expected::Desktop + QStringList{expected::import(5)} +
+             expected::serialPorts("0") + expected::Interrupts,
+         {3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         {expected::waitImport(1), expected::waitImport(4), expected::waitImport(5)}},
+        {"the initial page: ADSL, no modem",
+         page(C::Option5, P::Option3, {X, X, X, X, X, _, _, _, _}),
+         QStringList{expected::import(2)} + expected::LimitsSet + QStringList{expected::import(4)} +
+             QStringList{expected::import(5)} + expected::serialPorts("0") + expected::Interrupts,
+         {2, 3, 1, 1, 1, 1, 1, 0, 0, 0, 0},
+         {expected::waitImport(2), expected::waitImport(4), expected::waitImport(5)}},
+        {"Check5 without Check2: no interrupts, yet remembered",
+         page(C::Option6, P::Option1, {_, _, _, _, X, _, _, _, _}),
+         QStringList{expected::import(3)} + expected::LimitsRemoved,
+         {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+         {expected::waitImport(3)}},
+        {"Check4 changes only OPT6",
+         page(C::Option6, P::Option1, {_, _, _, X, _, _, _, _, _}),
+         QStringList{expected::import(3)} + expected::LimitsRemoved,
+         {1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+         {expected::waitImport(3)}},
+        {"serial ports with external modem buffers",
+         page(C::Option6, P::Option1, {_, X, _, _, _, _, _, _, _}),
+         QStringList{expected::import(3)} + expected::LimitsRemoved + expected::serialPorts("1024"),
+         {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {expected::waitImport(3)}},
+        {"serial ports, internal modem",
+         page(C::Option6, P::Option2, {_, X, _, _, _, _, _, _, _}),
+         QStringList{expected::import(3)} + expected::LimitsRemoved + expected::serialPorts("0"),
+         {1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+         {expected::waitImport(3)}},
+        {"no option selected: no import, no OPT or OPT2, buffers of 1024",
+         page(C::None, P::None, {_, X, _, _, _, _, X, _, _}),
+         expected::LimitsRemoved + expected::PriorityAndMemory + expected::serialPorts("1024"),
+         {-1, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_journal.clear();
+        m_messages.answers = {true, true};
+        m_optimizer.ApplyOptimization(c.choices);
+
+        const QStringList all = QStringList{"ask Mensagem: Optimize?"} + expected::backups() + c.tuning +
+                                expected::StartupEntry + expected::remembered(c.remembered) + c.importWaits +
+                                expected::RestartQuestion + QStringList{"restart 2"};
+        EXPECT_EQ(journal(), all);
+
+        // Each case starts from the same state: no backups.
+        for (const char* backup : {"KRVLOG.008", "KRVLOG.009"})
+            QFile::remove(windowsFile(backup));
+    }
+}
+
+TEST_F(ApplyOptimization, NoChangesNothing)
+{
+    const QStringList before = QDir(m_windowsDir).entryList(QDir::Files);
+    m_messages.answers = {false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+
+    EXPECT_EQ(journal(), QStringList{"ask Mensagem: Optimize?"});
+    EXPECT_EQ(QDir(m_windowsDir).entryList(QDir::Files), before);
+    EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
+    EXPECT_FALSE(QFileInfo::exists(platform::autostartEntryPath("zephlane.desktop")));
+}
+
+TEST_F(ApplyOptimization, NoToTheRestartKeepsEverythingWrittenAndDoesNotRestart)
+{
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    const QStringList lines = journal();
+    EXPECT_EQ(lines.back(), "ask Mensagem: Restart?");
+    EXPECT_FALSE(lines.contains("restart 2"));
+    EXPECT_TRUE(lines.contains(expected::StartupEntry.front()));
+}
+
+TEST_F(ApplyOptimization, BackupsCopyTheProfilesBeforeAnyChangeAndAreNeverMadeAgain)
+{
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    EXPECT_EQ(readFile(windowsFile("KRVLOG.008")), WinIni);
+    EXPECT_EQ(readFile(windowsFile("KRVLOG.009")), SystemIni);
+    EXPECT_NE(readFile(windowsFile("system.ini")), SystemIni);
+    EXPECT_EQ(readFile(windowsFile("CONFCFG.003")), readFile(m_programFolder + "/CONFCFG.003"));
+
+    // The exports are only recorded here: make their files, then lose one by hand.
+    for (const char* backup :
+         {"KRVLOG.000", "KRVLOG.001", "KRVLOG.002", "KRVLOG.003", "KRVLOG.005", "KRVLOG.006", "KRVLOG.010"})
+        ASSERT_TRUE(test::writeFile(windowsFile(backup), "REGEDIT4\r\n"));
+    m_journal.clear();
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+
+    const QStringList starts = journal().filter(QRegularExpression("^(start|wait) .*/E "));
+    EXPECT_EQ(starts, QStringList({"start 0 W\\REGEDIT.EXE /S /E W" + expected::Exports[6],
+                                   "wait W\\REGEDIT.EXE /S /E W" + expected::Exports[6]}));
+    EXPECT_EQ(readFile(windowsFile("KRVLOG.008")), WinIni);
+    EXPECT_EQ(readFile(windowsFile("KRVLOG.009")), SystemIni);
+}
+
+TEST_F(ApplyOptimization, AnEditorThatCannotStartIsSkippedAndTheRestRuns)
+{
+    m_processes.starts = [](const QString&) { return false; };
+    QFile::remove(m_programFolder + "/CONFCFG.003");
+    m_messages.answers = {true, true};
+    m_optimizer.ApplyOptimization(PageChoices{});
+
+    const QStringList lines = journal();
+    EXPECT_TRUE(lines.filter("wait ").isEmpty());
+    EXPECT_TRUE(lines.contains(expected::import(3)));
+    EXPECT_TRUE(lines.contains(expected::StartupEntry.front()));
+    EXPECT_EQ(lines.back(), "restart 2");
+    EXPECT_FALSE(QFileInfo::exists(windowsFile("CONFCFG.003")));
+}
+
+TEST_F(ApplyOptimization, ARestartThatFailsEndsTheApplySilently)
+{
+    optimizer::Optimizer failing({m_general2, m_profiles, m_processes, m_messages, m_language,
+                                  [](std::int32_t) -> bool { throw std::runtime_error("no privilege"); }},
+                                 {m_windowsDir, m_programFolder, m_programFolder + "/zephlane"});
+    m_messages.answers = {true, true};
+    EXPECT_NO_THROW(failing.ApplyOptimization(PageChoices{}));
+    // Msg1, Msg2 and Msg3, and nothing about the restart.
+    ASSERT_EQ(m_messages.shown.size(), 3);
+    EXPECT_EQ(m_messages.shown.back().text, "Restart?");
+}
+
+TEST_F(ApplyOptimization, RegistersTheProgramToStartHiddenAtLogin)
+{
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    const QString entry = QString::fromUtf8(readFile(m_dir.filePath("config/autostart/zephlane.desktop")));
+    EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nExec=" + m_programFolder + "/zephlane /HIDE\n")) << entry.toStdString();
+    EXPECT_TRUE(entry.contains("\nType=Application\n"));
+}
+
+} // namespace
+} // namespace zl::optimizer

@@ -1,0 +1,263 @@
+#include "desktop/api_stuff.h"
+#include "lang/language.h"
+#include "optimizer/optimizer.h"
+#include "shell/form2_main_window.h"
+#include "stores/general2_registry.h"
+#include "stores/profile_writer.h"
+#include "support/marked_language_files.h"
+#include "support/recording_message_boxes.h"
+#include "support/recording_process_starter.h"
+#include "support/recording_url_opener.h"
+#include "support/scoped_variable.h"
+#include "support/temp_registry.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace zl;
+
+namespace {
+
+constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
+const char* const Options[] = {"Option6", "Option5", "Option7", "Option1", "Option2", "Option3"};
+const char* const Checks[] = {"Check1", "Check2", "Check3", "Check4", "Check5", "Check6", "Check7", "Check8", "Check9"};
+
+} // namespace
+
+// The optimization page inside the main window, offscreen, on a registry file of its own.
+class TestOptimizationPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void captionsComeFromTheCurrentLanguage();
+    void startsWithTheInitialStates();
+    void rememberedValuesSetTheControls_data();
+    void rememberedValuesSetTheControls();
+    void showingAgainBringsBackOnlyRememberedStates();
+    void applyRemembersTheChoicesThatTheNextShowingBringsBack();
+    void noToTheQuestionsChangesNothing();
+    void uninstallRemovesTheTrayIconAndEndsTheProgram();
+
+private:
+    void showPage() { QTest::mouseClick(button("Command7"), Qt::LeftButton); }
+    // Clicks an option or check box on its indicator, as a user does.
+    void click(const char* name)
+    {
+        auto* control = child<QAbstractButton>(name);
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));
+    }
+    QToolButton* button(const char* name) { return child<QToolButton>(name); }
+    bool isOn(const char* name) { return child<QAbstractButton>(name)->isChecked(); }
+    // The page as one text: the selected options and checked boxes by name.
+    QString state()
+    {
+        QStringList on;
+        for (const char* name : Options)
+            if (isOn(name))
+                on << name;
+        for (const char* name : Checks)
+            if (isOn(name))
+                on << name;
+        return on.join(' ');
+    }
+    template <typename T> T* child(const char* name)
+    {
+        T* found = m_window->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    void makeWindow();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<test::ScopedVariable> m_configHome;
+    std::unique_ptr<test::TempRegistry> m_registry;
+    test::RecordingMessageBoxes m_messages;
+    QStringList m_journal;
+    test::RecordingProcessStarter m_processes{m_journal};
+    stores::FileProfileWriter m_profiles;
+    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<lang::Language> m_language;
+    std::unique_ptr<optimizer::Optimizer> m_optimizer;
+    test::RecordingUrlOpener m_opener;
+    desktop::APIStuff m_apiStuff{m_opener};
+    std::unique_ptr<shell::Form2> m_window;
+};
+
+void TestOptimizationPage::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(test::writeMarkedLanguageFiles(m_folder->path()));
+    m_configHome = std::make_unique<test::ScopedVariable>("XDG_CONFIG_HOME", m_folder->filePath("config").toUtf8());
+    m_registry = std::make_unique<test::TempRegistry>();
+    m_messages.shown.clear();
+    m_messages.journal = &m_journal;
+    m_journal.clear();
+    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
+    m_general2->CreateKey(SoftwareKey);
+    m_general2->SetDwordValue(SoftwareKey, "Language", 1);
+    m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
+    m_optimizer = std::make_unique<optimizer::Optimizer>(
+        optimizer::Optimizer::Services{*m_general2, m_profiles, m_processes, m_messages, *m_language, {}},
+        optimizer::Optimizer::Paths{m_folder->filePath("windows"), m_folder->path(), m_folder->filePath("zephlane")});
+}
+
+void TestOptimizationPage::cleanup()
+{
+    m_window.reset();
+    m_optimizer.reset();
+    m_language.reset();
+    m_general2.reset();
+    m_registry.reset();
+    m_configHome.reset();
+    m_folder.reset();
+}
+
+void TestOptimizationPage::makeWindow()
+{
+    m_window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, m_apiStuff, *m_optimizer,
+                                              shell::StartupFacts{{}, m_folder->filePath("windows"), "Test OS", 1024});
+    m_window->load();
+}
+
+void TestOptimizationPage::captionsComeFromTheCurrentLanguage()
+{
+    m_general2->SetDwordValue(SoftwareKey, "Language", 5);
+    makeWindow();
+    showPage();
+    QVERIFY(child<QWidget>("Frame3")->isVisible() && !child<QWidget>("Frame2")->isVisible());
+    const std::pair<const char*, const char*> captions[] = {
+        {"Label14", "Conf1"}, {"Label7", "Conf2"},  {"Option6", "Conf3"}, {"Option5", "Conf4"}, {"Option7", "Conf5"},
+        {"Label8", "Conf6"},  {"Option1", "Conf7"}, {"Option2", "Conf8"}, {"Option3", "Conf9"}, {"Label9", "Conf10"},
+        {"Check2", "Conf11"}, {"Check3", "Conf12"}, {"Check4", "Conf13"}, {"Check5", "Conf14"}, {"Check1", "Conf15"},
+        {"Check6", "Conf16"}, {"Check7", "Conf17"}, {"Check8", "Conf18"}, {"Check9", "Conf19"},
+    };
+    const auto captionOf = [this](const char* name) {
+        if (auto* label = qobject_cast<QLabel*>(child<QWidget>(name)))
+            return label->text();
+        return child<QAbstractButton>(name)->text();
+    };
+    for (const auto& [name, key] : captions)
+        QCOMPARE(captionOf(name), QString("5:") + key);
+
+    // A language chosen since is shown the next time the page is.
+    m_language->setLanguageFile("\\French.lng");
+    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    showPage();
+    for (const auto& [name, key] : captions)
+        QCOMPARE(captionOf(name), QString("4:") + key);
+}
+
+void TestOptimizationPage::startsWithTheInitialStates()
+{
+    makeWindow();
+    showPage();
+    QCOMPARE(state(), "Option6 Option1 Check1 Check2 Check3 Check4 Check5");
+    // The connection profiles are one group in Frame7, the port profiles another.
+    QCOMPARE(child<QWidget>("Option5")->parentWidget()->objectName(), "Frame7");
+    click("Option7");
+    click("Option3");
+    QCOMPARE(state(), "Option7 Option3 Check1 Check2 Check3 Check4 Check5");
+}
+
+void TestOptimizationPage::rememberedValuesSetTheControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("expected");
+    const QString initial = "Option6 Option1 Check1 Check2 Check3 Check4 Check5";
+    QTest::newRow("OPT 2") << "OPT" << 2 << "Option5 Option1 Check1 Check2 Check3 Check4 Check5";
+    QTest::newRow("OPT 3") << "OPT" << 3 << "Option7 Option1 Check1 Check2 Check3 Check4 Check5";
+    QTest::newRow("OPT 5 is no choice") << "OPT" << 5 << initial;
+    QTest::newRow("OPT2 3") << "OPT2" << 3 << "Option6 Option3 Check1 Check2 Check3 Check4 Check5";
+    QTest::newRow("OPT3 0 clears Check2") << "OPT3" << 0 << "Option6 Option1 Check1 Check3 Check4 Check5";
+    QTest::newRow("OPT3 2 is no choice") << "OPT3" << 2 << initial;
+    QTest::newRow("OPT4 0 clears Check1") << "OPT4" << 0 << "Option6 Option1 Check2 Check3 Check4 Check5";
+    QTest::newRow("OPT8 1 checks Check6") << "OPT8" << 1 << initial + " Check6";
+    QTest::newRow("OPT11 1 checks Check9") << "OPT11" << 1 << initial + " Check9";
+}
+
+void TestOptimizationPage::rememberedValuesSetTheControls()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(QString, expected);
+    m_general2->SetDwordValue(SoftwareKey, name, stored);
+    makeWindow();
+    showPage();
+    QCOMPARE(state(), expected);
+}
+
+void TestOptimizationPage::showingAgainBringsBackOnlyRememberedStates()
+{
+    m_general2->SetDwordValue(SoftwareKey, "OPT4", 1);
+    makeWindow();
+    showPage();
+    click("Check1");
+    click("Check2");
+    QCOMPARE(state(), "Option6 Option1 Check3 Check4 Check5");
+    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    showPage();
+    QCOMPARE(state(), "Option6 Option1 Check1 Check3 Check4 Check5");
+}
+
+void TestOptimizationPage::applyRemembersTheChoicesThatTheNextShowingBringsBack()
+{
+    makeWindow();
+    showPage();
+    for (const char* name : {"Option7", "Option2", "Check1", "Check4", "Check6", "Check9"})
+        click(name);
+    const QString chosen = state();
+    QCOMPARE(chosen, "Option7 Option2 Check2 Check3 Check5 Check6 Check9");
+    m_messages.answers = {true, false};
+    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+
+    const std::pair<const char*, int> remembered[] = {
+        {"OPT", 3},  {"OPT2", 2}, {"OPT3", 1}, {"OPT4", 0},  {"OPT5", 1},  {"OPT6", 0},
+        {"OPT7", 1}, {"OPT8", 1}, {"OPT9", 0}, {"OPT10", 0}, {"OPT11", 1},
+    };
+    for (const auto& [name, number] : remembered)
+        QCOMPARE(m_general2->GetDwordValue(SoftwareKey, name), stores::DwordRead::number(number));
+    QVERIFY(m_journal.contains("start 2 " + m_folder->filePath("windows") + "\\regedit.exe /I/S CONFCFG.001"));
+
+    m_window.reset();
+    makeWindow();
+    showPage();
+    QCOMPARE(state(), chosen);
+}
+
+void TestOptimizationPage::noToTheQuestionsChangesNothing()
+{
+    makeWindow();
+    showPage();
+    m_messages.answers = {false, false};
+    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QCOMPARE(m_journal, QStringList({"ask Mensagem: 1:Msg1", "ask Mensagem: 1:Msg4"}));
+    QCOMPARE(m_general2->GetDwordValue(SoftwareKey, "OPT"), stores::DwordRead::failure());
+    QCOMPARE(m_window->TrayAlreadyRemoved(), 0);
+    QVERIFY(m_window->isVisible());
+}
+
+void TestOptimizationPage::uninstallRemovesTheTrayIconAndEndsTheProgram()
+{
+    makeWindow();
+    QVERIFY(m_apiStuff.findChild<QSystemTrayIcon*>("trayIcon"));
+    m_messages.answers = {true};
+    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QVERIFY(!m_apiStuff.findChild<QSystemTrayIcon*>("trayIcon"));
+    QCOMPARE(m_window->TrayAlreadyRemoved(), 1);
+    QVERIFY(m_journal.last().contains("zephlane-uninstall -n \"" + m_folder->path() + "\\install.log\""));
+}
+
+QTEST_MAIN(TestOptimizationPage)
+#include "test_optimization_page.moc"

@@ -1,0 +1,209 @@
+#include "lang/language.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/windows_directory_programs.h"
+#include "platform/autostart_entry.h"
+#include "platform/spawn_process_starter.h"
+#include "stores/default_registry.h"
+#include "stores/general1_profile.h"
+#include "stores/general2_registry.h"
+#include "stores/profile_writer.h"
+#include "support/files.h"
+#include "support/qt_printers.h"
+#include "support/recording_message_boxes.h"
+#include "support/scoped_variable.h"
+#include "support/temp_registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zl::optimizer {
+namespace {
+
+using platform::RegistryRoot;
+using platform::RegistryStatus;
+using test::readFile;
+
+constexpr auto Hklm = RegistryRoot::LocalMachine;
+
+// The branches the backups cover, each given a value and the Tcpip branch a sub-key of its own.
+const char* const Branches[] = {
+    "System\\CurrentControlSet\\Services\\Class\\Modem", "System\\CurrentControlSet\\Services\\VxD\\MSTCP",
+    "System\\CurrentControlSet\\Services\\Class\\Net",   "System\\CurrentControlSet\\Services\\Class\\NetTrans",
+    "System\\CurrentControlSet\\Services\\VxD\\NWLink",  "System\\CurrentControlSet\\Services\\VxD\\NETBEUI",
+    "SYSTEM\\CurrentControlSet\\Services\\Tcpip",        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates",
+};
+
+// Every key and value of a branch, one line each, in the store's order.
+QStringList contentsOf(platform::RegistryStore& store, const QString& key)
+{
+    QStringList lines{"[" + key.toLower() + "]"};
+    QList<platform::NamedValue> values;
+    if (store.values(Hklm, key, values) != RegistryStatus::Ok)
+        return {"missing " + key};
+    for (const platform::NamedValue& value : values)
+        lines << QStringLiteral("%1=%2:%3").arg(value.name).arg(value.value.type).arg(value.value.data.toHex());
+    QStringList children;
+    store.subKeys(Hklm, key, children);
+    for (const QString& child : children)
+        lines += contentsOf(store, key + "\\" + child);
+    return lines;
+}
+
+// The program as it runs for a user: a registry file, a Windows directory with the profile files and the
+// registry editor, the program folder of the build with its configuration and language files, and real
+// editor processes, all in temporary folders.
+class OptimizerEndToEnd : public ::testing::Test {
+protected:
+    OptimizerEndToEnd()
+        : m_windowsDir(m_dir.filePath("windows")), m_registryFile("ZEPHLANE_REGISTRY", m_registry.path().toUtf8()),
+          m_winDir("WinDir", m_windowsDir.toUtf8()), m_dataHome("XDG_DATA_HOME", m_dir.filePath("data").toUtf8()),
+          m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8())
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(ProgramFolder + "/zephlane-regedit").isExecutable());
+        ASSERT_TRUE(QDir().mkpath(m_windowsDir));
+        linkWindowsDirectoryPrograms(m_windowsDir, ProgramFolder);
+        ASSERT_TRUE(test::writeFile(m_windowsDir + "/win.ini", "[windows]\r\nload=\r\n"));
+        ASSERT_TRUE(test::writeFile(m_windowsDir + "/system.ini", "[386Enh]\r\nCOM1Buffer=0\r\n"));
+
+        // A new registry, as the program and the editor make it, with a value of the user's own.
+        platform::RegistryStore& store = m_registry.store();
+        stores::createDefaultKeys(store);
+        ASSERT_EQ(store.setValue(Hklm, "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", "DefaultTTL",
+                                 {platform::RegDword, QByteArray("\x80\0\0\0", 4)}),
+                  RegistryStatus::Ok);
+        m_language.setLanguageFile("\\English.lng");
+    }
+
+    // Gives every branch of the backups a value, as a system that has them all.
+    void createAllBranches()
+    {
+        platform::RegistryStore& store = m_registry.store();
+        for (const char* branch : Branches) {
+            ASSERT_EQ(store.createKey(Hklm, branch), RegistryStatus::Ok);
+            ASSERT_EQ(store.setValue(Hklm, branch, "Before", {platform::RegSz, "as installed"}), RegistryStatus::Ok);
+        }
+    }
+
+    QStringList branchContents()
+    {
+        QStringList lines;
+        for (const char* branch : Branches)
+            lines += contentsOf(m_registry.store(), branch);
+        return lines;
+    }
+
+    QStringList backups() const { return QDir(m_windowsDir).entryList({"KRVLOG.*"}, QDir::Files, QDir::Name); }
+
+    static inline const QString ProgramFolder = ZEPHLANE_PROGRAM_DIR;
+
+    QTemporaryDir m_dir;
+    test::TempRegistry m_registry;
+    const QString m_windowsDir;
+    const test::ScopedVariable m_registryFile;
+    const test::ScopedVariable m_winDir;
+    const test::ScopedVariable m_dataHome;
+    const test::ScopedVariable m_configHome;
+    test::RecordingMessageBoxes m_messages;
+    const stores::General2 m_general2{m_registry.store(), m_messages};
+    lang::Language m_language{m_general2, ProgramFolder};
+    stores::FileProfileWriter m_profiles;
+    platform::SpawnProcessStarter m_processes;
+    int m_restarts = 0;
+    Optimizer m_optimizer{{m_general2, m_profiles, m_processes, m_messages, m_language,
+                           [this](std::int32_t) { return ++m_restarts > 0; }},
+                          {m_windowsDir, ProgramFolder, ProgramFolder + "/zephlane"}};
+};
+
+TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestoreBringsTheStateBack)
+{
+    createAllBranches();
+    const QStringList before = branchContents();
+    const QByteArray winIni = readFile(m_windowsDir + "/win.ini");
+    const QByteArray systemIni = readFile(m_windowsDir + "/system.ini");
+    PageChoices everything;
+    everything.checks.fill(true);
+
+    m_messages.answers = {true, true};
+    m_optimizer.ApplyOptimization(everything);
+    EXPECT_EQ(m_restarts, 1);
+    EXPECT_EQ(backups(), QStringList({"KRVLOG.000", "KRVLOG.001", "KRVLOG.002", "KRVLOG.003", "KRVLOG.005",
+                                      "KRVLOG.006", "KRVLOG.007", "KRVLOG.008", "KRVLOG.009", "KRVLOG.010"}));
+    // The exports hold the state from before the apply, although the imports change the same branch.
+    const QByteArray tcpip = readFile(m_windowsDir + "/KRVLOG.007");
+    EXPECT_TRUE(tcpip.startsWith("REGEDIT4")) << tcpip.toStdString();
+    EXPECT_TRUE(tcpip.contains("\"DefaultTTL\"=dword:00000080")) << tcpip.toStdString();
+    EXPECT_FALSE(tcpip.contains("TcpWindowSize")) << tcpip.toStdString();
+    EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.008"), winIni);
+    EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.009"), systemIni);
+
+    // The catalogue, the configuration imports and the start-up entry landed.
+    const QString parameters = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
+    EXPECT_EQ(m_general2.GetDwordValue(parameters, "TcpWindowSize"), stores::DwordRead::number(64240));
+    EXPECT_EQ(m_general2.GetDwordValue(parameters, "MaxUserPort"), stores::DwordRead::number(65534));
+    EXPECT_EQ(m_general2.GetDwordValue(
+                  "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management",
+                  "IoPageLockLimit"),
+              stores::DwordRead::number(18000));
+    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "OPT11"), stores::DwordRead::number(1));
+    EXPECT_EQ(stores::General1::ReadProfileText("Ports", "COM6:", m_windowsDir + "\\WIN.INI"), "921600,n,8,1,p");
+    platform::RegistryValue startup;
+    ASSERT_EQ(m_registry.store().queryValue(Hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "LaneBoost",
+                                            1024, startup),
+              RegistryStatus::Ok);
+    EXPECT_EQ(startup.data, "\"" + ProgramFolder.toUtf8() + "\\Zeplex.exe\" /HIDE");
+    const QString autostart = platform::autostartEntryPath("zephlane.desktop");
+    EXPECT_TRUE(readFile(autostart).contains("\nExec=" + (ProgramFolder + "/zephlane /HIDE").toUtf8() + "\n"));
+
+    // A second apply makes no backup again.
+    const QByteArray backupBefore = readFile(m_windowsDir + "/KRVLOG.007");
+    const QDateTime exportedAt = QFileInfo(m_windowsDir + "/KRVLOG.007").lastModified();
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(everything);
+    EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.007"), backupBefore);
+    EXPECT_EQ(QFileInfo(m_windowsDir + "/KRVLOG.007").lastModified(), exportedAt);
+    EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.008"), winIni);
+    EXPECT_EQ(m_restarts, 1);
+
+    // The restore brings back the branches and the profile files, and the start with the system goes.
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_EQ(branchContents(), before);
+    EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), winIni);
+    EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), systemIni);
+    EXPECT_FALSE(QFileInfo::exists(autostart));
+    EXPECT_EQ(m_registry.store().queryValue(Hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "LaneBoost",
+                                            1024, startup),
+              RegistryStatus::ValueNotFound);
+    EXPECT_EQ(backups().size(), 10);
+    EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
+}
+
+TEST_F(OptimizerEndToEnd, OnANewRegistryOnlyTheBranchesThatExistAreBackedUpAndRestored)
+{
+    const QStringList before = branchContents();
+    PageChoices cable;
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(cable);
+    // The editor writes no file for a branch that does not exist, so its export is tried again next time.
+    EXPECT_EQ(backups(), QStringList({"KRVLOG.007", "KRVLOG.008", "KRVLOG.009"}));
+    createAllBranches();
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(cable);
+    EXPECT_EQ(backups().size(), 10);
+
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    // The branches exported by the second apply come back as they were then; Tcpip as before the first.
+    const QStringList after = branchContents();
+    EXPECT_EQ(after.filter("tcpip", Qt::CaseInsensitive), before.filter("tcpip", Qt::CaseInsensitive));
+    EXPECT_TRUE(after.contains("Before=1:617320696e7374616c6c6564"));
+}
+
+} // namespace
+} // namespace zl::optimizer

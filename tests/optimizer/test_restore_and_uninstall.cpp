@@ -1,0 +1,144 @@
+#include "optimizer_fixture.h"
+
+#include "platform/autostart_entry.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zl::optimizer {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+const QString RunKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+class RestoreAndUninstall : public test::OptimizerFixture {
+protected:
+    RestoreAndUninstall()
+    {
+        // Imports are recorded with the file they were given, as it was when the editor started.
+        m_processes.starts = [this](const QString& commandLine) {
+            const qsizetype file = commandLine.indexOf(" /S /I ");
+            if (file >= 0)
+                m_imported.append(readFile(commandLine.mid(file + 7).replace('\\', '/')));
+            return true;
+        };
+    }
+
+    bool restore()
+    {
+        return m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); });
+    }
+
+    QStringList journal() const
+    {
+        QStringList lines = m_journal;
+        for (QString& line : lines)
+            line.replace(m_windowsDir, "W").replace(m_programFolder, "P");
+        return lines;
+    }
+
+    static QStringList importOf(const QString& backup)
+    {
+        const QString command = "W\\REGEDIT.EXE /S /I W\\" + backup + ".restore";
+        return {"start 0 " + command, "wait " + command};
+    }
+
+    static QByteArray backupOf(const QString& branch) { return "REGEDIT4\r\n\r\n[" + branch.toLatin1() + "]\r\n"; }
+
+    QList<QByteArray> m_imported;
+};
+
+const QStringList StartupRemoved{"ask Mensagem: Restore and remove?", "create " + RunKey,
+                                 "delete value " + RunKey + "|LaneBoost"};
+const QStringList Uninstall{"tray removed", "start 2 W\\zephlane-uninstall -n \"P\\install.log\""};
+
+TEST_F(RestoreAndUninstall, NoChangesNothingAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.008"), "[old]\r\n"));
+    m_messages.answers = {false};
+    EXPECT_FALSE(restore());
+    EXPECT_EQ(journal(), QStringList{"ask Mensagem: Restore and remove?"});
+    EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
+}
+
+TEST_F(RestoreAndUninstall, WithoutBackupsRemovesTheStartupEntryAndStartsTheUninstaller)
+{
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    for (const QString& backup : QDir(m_windowsDir).entryList({"KRVLOG.*"}))
+        QFile::remove(windowsFile(backup));
+    ASSERT_TRUE(QFileInfo::exists(platform::autostartEntryPath("zephlane.desktop")));
+    m_journal.clear();
+
+    m_messages.answers = {true};
+    EXPECT_TRUE(restore());
+    EXPECT_EQ(journal(), StartupRemoved + Uninstall);
+    EXPECT_FALSE(QFileInfo::exists(platform::autostartEntryPath("zephlane.desktop")));
+    EXPECT_EQ(m_general2.GetDwordValue(RunKey, "LaneBoost"), stores::DwordRead::failure());
+}
+
+TEST_F(RestoreAndUninstall, ReplacesEachBackedUpBranchInOneImportAndCopiesTheProfilesBack)
+{
+    const std::pair<const char*, const char*> branches[] = {
+        {"KRVLOG.000", "System\\CurrentControlSet\\Services\\Class\\Modem"},
+        {"KRVLOG.001", "System\\CurrentControlSet\\Services\\VxD\\MSTCP"},
+        {"KRVLOG.002", "System\\CurrentControlSet\\Services\\Class\\Net"},
+        {"KRVLOG.003", "System\\CurrentControlSet\\Services\\Class\\NetTrans"},
+        {"KRVLOG.005", "System\\CurrentControlSet\\Services\\VxD\\NWLink"},
+        {"KRVLOG.006", "System\\CurrentControlSet\\Services\\VxD\\NETBEUI"},
+        {"KRVLOG.007", "System\\CurrentControlSet\\Services\\Tcpip"},
+        {"KRVLOG.010", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates"},
+    };
+    for (const auto& [backup, branch] : branches)
+        ASSERT_TRUE(writeFile(windowsFile(backup), backupOf(QString("HKEY_LOCAL_MACHINE\\") + branch)));
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.008"), "[old win]\r\n"));
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.009"), "[old system]\r\n"));
+
+    m_messages.answers = {true};
+    EXPECT_TRUE(restore());
+
+    QStringList expected = StartupRemoved;
+    for (const auto& [backup, branch] : branches)
+        expected += importOf(backup);
+    EXPECT_EQ(journal(), expected + Uninstall);
+    ASSERT_EQ(m_imported.size(), 8);
+    for (std::size_t i = 0; i < std::size(branches); ++i) {
+        const QByteArray key = QByteArray("HKEY_LOCAL_MACHINE\\") + branches[i].second;
+        EXPECT_EQ(m_imported[i], "REGEDIT4\r\n\r\n[-" + key + "]\r\n\r\n[" + key + "]\r\n");
+    }
+    // The profile files go back under the names they have; the backups and the imports' files do not stay.
+    EXPECT_EQ(readFile(windowsFile("win.ini")), "[old win]\r\n");
+    EXPECT_EQ(readFile(windowsFile("system.ini")), "[old system]\r\n");
+    EXPECT_EQ(QDir(m_windowsDir).entryList({"*.restore", "WIN.INI", "SYSTEM.INI"}, QDir::Files, QDir::Name),
+              QStringList({"system.ini", "win.ini"}));
+    EXPECT_EQ(QDir(m_windowsDir).entryList({"KRVLOG.*"}).size(), 10);
+}
+
+TEST_F(RestoreAndUninstall, OnlyTheBackupsThatAreThereAndAreRegistryFilesAreImported)
+{
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\Tcpip")));
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.000"), "not a registry file\r\n"));
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.001"), QByteArray()));
+    QDir().mkpath(windowsFile("KRVLOG.002"));
+    m_messages.answers = {true};
+    EXPECT_TRUE(restore());
+    EXPECT_EQ(journal(), StartupRemoved + importOf("KRVLOG.007") + Uninstall);
+    EXPECT_EQ(readFile(windowsFile("KRVLOG.000")), "not a registry file\r\n");
+    EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
+}
+
+TEST_F(RestoreAndUninstall, AnImportThatCannotStartDeletesNothing)
+{
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\Tcpip")));
+    m_processes.starts = [](const QString&) { return false; };
+    m_messages.answers = {true};
+    EXPECT_TRUE(restore());
+    EXPECT_EQ(journal(), StartupRemoved + QStringList{importOf("KRVLOG.007").front()} + Uninstall);
+    EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
+}
+
+} // namespace
+} // namespace zl::optimizer

@@ -1,0 +1,44 @@
+#include "platform/command_line.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace zl::platform {
+namespace {
+
+TEST(CommandLine, SplitsAtBlanksGroupsQuotesAndKeepsBackslashes)
+{
+    const struct {
+        const char* line;
+        QStringList parts;
+    } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"prog", {"prog"}},
+        {"/w\\REGEDIT.EXE /S /E /w\\KRVLOG.000  HKEY_LOCAL_MACHINE\\System\\Class\\Modem ",
+         {"/w\\REGEDIT.EXE", "/S", "/E", "/w\\KRVLOG.000", "HKEY_LOCAL_MACHINE\\System\\Class\\Modem"}},
+        {"/w\\REGEDIT.EXE /S /E /w\\KRVLOG.010  HKEY_LOCAL_MACHINE\\SOFTWARE\\FS Templates ",
+         {"/w\\REGEDIT.EXE", "/S", "/E", "/w\\KRVLOG.010", "HKEY_LOCAL_MACHINE\\SOFTWARE\\FS", "Templates"}},
+        {"/w\\regedit.exe /I/S CONFCFG.001", {"/w\\regedit.exe", "/I/S", "CONFCFG.001"}},
+        {"/w\\uninstall -n \"/opt/my apps\\install.log\"", {"/w\\uninstall", "-n", "/opt/my apps\\install.log"}},
+        {"\"/my dir/prog\"\targ", {"/my dir/prog", "arg"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"\"\"", {""}},
+        {"a \"\" b", {"a", "", "b"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"a\\\"b", {"a\"b"}},
+        {"a\\\\\\\"b", {"a\\\"b"}},
+        {"c:\\dir\\ x", {"c:\\dir\\", "x"}},
+        // Nothing a shell would read means anything here.
+        {"prog $HOME *.ini `id` ; rm -rf ~ | x > y",
+         {"prog", "$HOME", "*.ini", "`id`", ";", "rm", "-rf", "~", "|", "x", ">", "y"}},
+        {"\"unclosed quote", {"unclosed quote"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(splitCommandLine(QString::fromUtf8(c.line)), c.parts);
+    }
+}
+
+} // namespace
+} // namespace zl::platform

@@ -1,0 +1,12 @@
+#include "support/quiet_optimizer.h"
+
+namespace zl::test {
+
+QuietOptimizer::QuietOptimizer(const stores::General2& registry, platform::MessageBoxes& messages,
+                               const lang::Language& language, const QString& folder)
+    : m_optimizer({registry, m_profiles, m_processes, messages, language, {}},
+                  {folder + "/windows", folder, folder + "/zephlane"})
+{
+}
+
+} // namespace zl::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "optimizer/optimizer.h"
+#include "stores/profile_writer.h"
+#include "support/recording_process_starter.h"
+
+namespace zl::test {
+
+// An optimizer for a main window under test: it starts no program (the starts are recorded), restarts
+// nothing, and keeps its Windows directory in the given folder.
+class QuietOptimizer {
+public:
+    QuietOptimizer(const stores::General2& registry, platform::MessageBoxes& messages, const lang::Language& language,
+                   const QString& folder);
+
+    optimizer::Optimizer& operator*() { return m_optimizer; }
+
+    QStringList started;
+
+private:
+    RecordingProcessStarter m_processes{started};
+    stores::FileProfileWriter m_profiles;
+    optimizer::Optimizer m_optimizer;
+};
+
+} // namespace zl::test
