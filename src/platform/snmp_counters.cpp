@@ -57,9 +57,11 @@ std::optional<std::uint64_t> SnmpRecord::counter(QByteArrayView name) const
     return std::nullopt;
 }
 
-std::optional<SnmpCounters> SnmpCounters::parse(QByteArrayView text)
+std::optional<SnmpCounters> SnmpCounters::parse(QByteArrayView original)
 {
     SnmpCounters counters;
+    counters.m_text = original.toByteArray();
+    const QByteArrayView text(counters.m_text);
     std::vector<QByteArrayView> lines;
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf('\n', start);
@@ -80,13 +82,12 @@ std::optional<SnmpCounters> SnmpCounters::parse(QByteArrayView text)
         if (!splitLine(lines[i], headerSection, names) || !splitLine(lines[i + 1], valueSection, values) ||
             headerSection != valueSection || names.size() != values.size())
             return std::nullopt;
-        SnmpRecord record;
-        record.section = headerSection.toByteArray();
-        for (std::size_t field = 0; field < names.size(); ++field) {
-            const std::optional<std::uint64_t> value = parseField(values[field]);
+        SnmpRecord record{headerSection, names, {}};
+        record.values.reserve(values.size());
+        for (const QByteArrayView field : values) {
+            const std::optional<std::uint64_t> value = parseField(field);
             if (!value)
                 return std::nullopt;
-            record.names.push_back(names[field].toByteArray());
             record.values.push_back(*value);
         }
         counters.m_records.push_back(std::move(record));

@@ -9,10 +9,11 @@
 
 namespace zl::platform {
 
-// One protocol's line pair of /proc/net/snmp ("Tcp: RtoAlgorithm RtoMin ..." then its values).
+// One protocol's line pair of /proc/net/snmp ("Tcp: RtoAlgorithm RtoMin ..." then its values). The
+// names point into the text their SnmpCounters keeps.
 struct SnmpRecord {
-    QByteArray section;
-    std::vector<QByteArray> names;
+    QByteArrayView section;
+    std::vector<QByteArrayView> names;
     // As the kernel prints them; a negative field (Tcp MaxConn is -1) is kept in two's complement.
     std::vector<std::uint64_t> values;
 
@@ -32,6 +33,10 @@ public:
     std::optional<std::int64_t> signedCounter(QByteArrayView section, QByteArrayView name) const;
 
 private:
+    // Read once per second by the traffic tick and four times a second by the statistics window: the
+    // records point into one copy of the text instead of holding a string for each of ~150 names.
+    // Copies share that text unchanged, so the views stay valid in every copy.
+    QByteArray m_text;
     std::vector<SnmpRecord> m_records;
 };
 

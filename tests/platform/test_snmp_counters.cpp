@@ -16,11 +16,25 @@ TEST(SnmpCounters, ParsesRecordsInTheKernelsOrder)
     ASSERT_TRUE(counters);
     ASSERT_EQ(counters->records().size(), 2u);
     EXPECT_EQ(counters->records()[0].section, "Ip");
-    EXPECT_EQ(counters->records()[1].names, (std::vector<QByteArray>{"RtoAlgorithm", "MaxConn"}));
+    EXPECT_EQ(counters->records()[1].names, (std::vector<QByteArrayView>{"RtoAlgorithm", "MaxConn"}));
     EXPECT_EQ(counters->counter("Ip", "InReceives"), 18446744073709551615ull);
     EXPECT_EQ(counters->signedCounter("Tcp", "MaxConn"), -1);
     EXPECT_EQ(counters->counter("Tcp", "Missing"), std::nullopt);
     EXPECT_EQ(counters->counter("Udp", "InDatagrams"), std::nullopt);
+}
+
+TEST(SnmpCounters, CopiesOutliveTheirOriginal)
+{
+    std::optional<SnmpCounters> copy;
+    {
+        QByteArray text = "Udp: InDatagrams NoPorts\nUdp: 7 9\n";
+        const auto original = SnmpCounters::parse(text);
+        ASSERT_TRUE(original);
+        copy = *original;
+        text.fill('x');
+    }
+    EXPECT_EQ(copy->counter("Udp", "NoPorts"), 9u);
+    EXPECT_EQ(copy->records()[0].section, "Udp");
 }
 
 TEST(SnmpCounters, RejectsMalformedText)
