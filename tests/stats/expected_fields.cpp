@@ -47,7 +47,7 @@ const std::vector<std::vector<ExpectedField>>& expectedFields()
 std::optional<std::uint64_t> snmpValue(const platform::SnmpCounters& counters, const std::string& nstatName)
 {
     for (const platform::SnmpRecord& record : counters.records()) {
-        const std::string section = record.section.toStdString();
+        const std::string section = record.section.toByteArray().toStdString();
         if (nstatName.size() > section.size() && nstatName.starts_with(section)) {
             if (const auto value = record.counter(QByteArray::fromStdString(nstatName.substr(section.size()))))
                 return value;
