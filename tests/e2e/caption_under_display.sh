@@ -7,22 +7,10 @@ program=$1 seed=$2 spanish=$3
 . "$(dirname "$0")/../../scripts/virtual-display.sh"
 need_programs Xvfb xdotool trayer
 start_virtual_desktop --own-folders --tray
-work=$virtual_desktop_home
-"$seed" "$work/registry.db" 'HKEY_LOCAL_MACHINE\Software' Language 5
+. "$(dirname "$0")/program_on_desktop.sh"
+"$seed" "$virtual_desktop_home/registry.db" 'HKEY_LOCAL_MACHINE\Software' Language 5
 
-# Starts the program with the given arguments; no session bus, so the user's ~/.dbus stays untouched.
-start() {
-    QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent ZEPHLANE_REGISTRY="$work/registry.db" \
-        "$program" "$@" >"$work/out.log" 2>&1 &
-    running=$!
-    virtual_desktop_pids+=("$running")
-}
 visible_window() { timeout "$1" xdotool search --sync --onlyvisible --name 'Zephlane Version Orvex' 2>/dev/null | head -n1; }
-fail() {
-    echo "$1"
-    cat "$work/out.log"
-    exit 1
-}
 
 start
 window=$(visible_window 30 || true)

@@ -8,20 +8,8 @@ program=$1
 . "$(dirname "$0")/../../scripts/virtual-display.sh"
 need_programs Xvfb xdotool xprop openbox trayer
 start_virtual_desktop --own-folders --window-manager --tray
-work=$virtual_desktop_home
+. "$(dirname "$0")/program_on_desktop.sh"
 
-# No session bus: the icon goes to the XEmbed tray, and nothing writes into ~/.dbus.
-start() {
-    QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent ZEPHLANE_REGISTRY="$work/registry.db" \
-        "$program" "$@" >"$work/out.log" 2>&1 &
-    running=$!
-    virtual_desktop_pids+=("$running")
-}
-fail() {
-    echo "$1"
-    cat "$work/out.log"
-    exit 1
-}
 main_window() { xdotool search --name 'Zephlane Version Orvex' 2>/dev/null | head -n1; }
 shown() { xdotool search --onlyvisible --name 'Zephlane Version Orvex' >/dev/null 2>&1; }
 # The program's one viewable window other than the main one: its icon, inside the tray.
