@@ -90,7 +90,8 @@ start_virtual_desktop() {
     done
     virtual_desktop_home=$(mktemp -d)
     trap stop_virtual_desktop EXIT
-    trap 'exit 143' TERM INT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
     if [ -n "$own_folders" ]; then
         mkdir -m 700 "$virtual_desktop_home/runtime"
         export XDG_RUNTIME_DIR=$virtual_desktop_home/runtime XDG_CONFIG_HOME=$virtual_desktop_home/config \
