@@ -9,42 +9,22 @@ set -euo pipefail
 program=$1
 bare=$2
 seconds=${3:-60}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
+. "$(dirname "$0")/../scripts/virtual-display.sh"
+need_programs Xvfb dbus-daemon xdotool trayer
 # A private session bus without a StatusNotifierItem host, so that the icons go to the XEmbed tray.
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false \
-    >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+start_virtual_desktop --own-folders --session-bus --tray
+work=$virtual_desktop_home
+export QT_QPA_PLATFORM=xcb
 
-export QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 ZEPHLANE_REGISTRY="$work/hidden.db" "$program" /HIDE >/dev/null 2>&1 &
 hidden=$!
-pids+=($hidden)
+virtual_desktop_pids+=("$hidden")
 ZEPHLANE_REGISTRY="$work/shown.db" "$program" >/dev/null 2>&1 &
 shown=$!
-pids+=($shown)
+virtual_desktop_pids+=("$shown")
 "$bare" >/dev/null 2>&1 &
 baseline=$!
-pids+=($baseline)
+virtual_desktop_pids+=("$baseline")
 sleep 5 # start-up done, first ticks past
 
 # Nanoseconds on a CPU, summed over all threads.

@@ -13,27 +13,17 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 . "$root/scripts/virtual-display.sh"
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-start_virtual_display
-pids+=("$virtual_display_pid")
-display=$virtual_display
 # A bus of its own, so that the tray icon goes to this display's tray and not to another desktop's.
-start_session_bus
-pids+=("$session_bus_pid")
-start_window_manager
-pids+=("$window_manager_pid")
-start_tray_host
-pids+=("$tray_host_pid")
+start_virtual_desktop --session-bus --window-manager --tray
 port=${ZEPHLANE_VNC_PORT:-5900}
 vnc=
-x11vnc -display "$display" -localhost -rfbport "$port" -forever -nopw -quiet -bg -o /dev/null >/dev/null 2>&1 &&
-    vnc=$(pgrep -n -f "x11vnc -display $display") && pids+=("$vnc") || true
+x11vnc -display "$DISPLAY" -localhost -rfbport "$port" -forever -nopw -quiet -bg -o /dev/null >/dev/null 2>&1 &&
+    vnc=$(pgrep -n -f "x11vnc -display $DISPLAY") && virtual_desktop_pids+=("$vnc") || true
 
-echo "No display found: Zephlane runs on the virtual display $display, with its icon in the tray at the top right."
+echo "No display found: Zephlane runs on the virtual display $DISPLAY, with its icon in the tray at the top right."
 if [ -n "$vnc" ]; then
     echo "To see it, connect a VNC viewer to localhost:$port on this machine"
     echo "(from another machine: ssh -L $port:localhost:$port <this machine>, then view localhost:$port)."
 fi
 echo "Press Ctrl+C to stop it."
-DISPLAY=$display DBUS_SESSION_BUS_ADDRESS=$session_bus_address "$program" "$@"
+"$program" "$@"

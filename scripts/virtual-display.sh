@@ -1,5 +1,5 @@
-# Sourced by scripts that need an X display of their own. Each function starts one part of a small desktop
-# in the background and sets the variables it names; the caller stops the processes it was given.
+# Sourced by scripts that need an X display of their own. start_virtual_desktop sets up a whole one; the
+# start_* functions before it start one part each in the background and set the variables they name.
 
 # Xvfb on a free display number (the server picks it): $virtual_display, $virtual_display_pid.
 start_virtual_display() {
@@ -50,4 +50,68 @@ start_tray_host() {
     tray_host_pid=$!
     DISPLAY=$virtual_display timeout 10 xdotool search --sync --class trayer >/dev/null 2>&1 ||
         { echo "trayer did not start" >&2; return 1; }
+}
+
+# Ends the script with 77 (skipped) when one of the named programs is missing.
+need_programs() {
+    local program
+    for program; do
+        command -v "$program" >/dev/null || { echo "$program missing"; exit 77; }
+    done
+}
+
+# Every process the desktop below runs; the caller adds its own, and stop_virtual_desktop stops them all.
+virtual_desktop_pids=()
+
+stop_virtual_desktop() {
+    local pid
+    for pid in "${virtual_desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ -z "${virtual_desktop_home:-}" ] || rm -rf "$virtual_desktop_home"
+}
+
+# A whole desktop: Xvfb, and as asked a session bus, a window manager and a tray, with $DISPLAY (and
+# $DBUS_SESSION_BUS_ADDRESS) exported and a fresh folder $virtual_desktop_home for the caller's files.
+# --own-folders points the XDG folders into it, so that nothing started writes into the user's own.
+# Everything is stopped and the folder removed when the script ends, also when it is stopped from outside
+# (a test timeout).
+#   start_virtual_desktop [--own-folders] [--session-bus] [--window-manager] [--tray]
+start_virtual_desktop() {
+    local own_folders= session_bus= window_manager= tray=
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --own-folders) own_folders=1 ;;
+        --session-bus) session_bus=1 ;;
+        --window-manager) window_manager=1 ;;
+        --tray) tray=1 ;;
+        *) echo "unknown option $1" >&2; return 2 ;;
+        esac
+        shift
+    done
+    virtual_desktop_home=$(mktemp -d)
+    trap stop_virtual_desktop EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
+    if [ -n "$own_folders" ]; then
+        mkdir -m 700 "$virtual_desktop_home/runtime"
+        export XDG_RUNTIME_DIR=$virtual_desktop_home/runtime XDG_CONFIG_HOME=$virtual_desktop_home/config \
+            XDG_CACHE_HOME=$virtual_desktop_home/cache XDG_DATA_HOME=$virtual_desktop_home/data
+        unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY
+    fi
+    start_virtual_display
+    virtual_desktop_pids+=("$virtual_display_pid")
+    export DISPLAY=$virtual_display
+    if [ -n "$session_bus" ]; then
+        start_session_bus
+        virtual_desktop_pids+=("$session_bus_pid")
+        export DBUS_SESSION_BUS_ADDRESS=$session_bus_address
+    fi
+    if [ -n "$window_manager" ]; then
+        start_window_manager
+        virtual_desktop_pids+=("$window_manager_pid")
+    fi
+    if [ -n "$tray" ]; then
+        start_tray_host
+        virtual_desktop_pids+=("$tray_host_pid")
+    fi
 }

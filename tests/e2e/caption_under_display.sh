@@ -4,34 +4,13 @@
 # gives it, before Qt takes its own switches out. The display has a tray, so "/HIDE" hides the window.
 set -euo pipefail
 program=$1 seed=$2 spanish=$3
-for tool in Xvfb xdotool trayer; do command -v $tool >/dev/null || { echo "$tool missing"; exit 77; }; done
 . "$(dirname "$0")/../../scripts/virtual-display.sh"
+need_programs Xvfb xdotool trayer
+start_virtual_desktop --own-folders --tray
+. "$(dirname "$0")/program_on_desktop.sh"
+"$seed" "$virtual_desktop_home/registry.db" 'HKEY_LOCAL_MACHINE\Software' Language 5
 
-work=$(mktemp -d)
-pids=()
-cleanup() { kill "${pids[@]}" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-"$seed" "$work/registry.db" 'HKEY_LOCAL_MACHINE\Software' Language 5
-start_virtual_display
-pids+=("$virtual_display_pid")
-export DISPLAY=$virtual_display
-start_tray_host
-pids+=("$tray_host_pid")
-
-# Starts the program with the given arguments; no session bus, so the user's ~/.dbus stays untouched.
-start() {
-    QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent XDG_DATA_HOME="$work/data" \
-        ZEPHLANE_REGISTRY="$work/registry.db" "$program" "$@" >"$work/out.log" 2>&1 &
-    running=$!
-    pids+=("$running")
-}
 visible_window() { timeout "$1" xdotool search --sync --onlyvisible --name 'Zephlane Version Orvex' 2>/dev/null | head -n1; }
-fail() {
-    echo "$1"
-    cat "$work/out.log"
-    exit 1
-}
 
 start
 window=$(visible_window 30 || true)

@@ -5,40 +5,11 @@
 # window into the task bar instead.
 set -euo pipefail
 program=$1
-for tool in Xvfb xdotool xprop openbox trayer; do command -v $tool >/dev/null || { echo "$tool missing"; exit 77; }; done
 . "$(dirname "$0")/../../scripts/virtual-display.sh"
+need_programs Xvfb xdotool xprop openbox trayer
+start_virtual_desktop --own-folders --window-manager --tray
+. "$(dirname "$0")/program_on_desktop.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-
-start_virtual_display
-pids+=("$virtual_display_pid")
-export DISPLAY=$virtual_display
-start_window_manager
-pids+=("$window_manager_pid")
-start_tray_host
-pids+=("$tray_host_pid")
-
-# No session bus: the icon goes to the XEmbed tray, and nothing writes into ~/.dbus.
-start() {
-    QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent XDG_DATA_HOME="$work/data" \
-        ZEPHLANE_REGISTRY="$work/registry.db" "$program" "$@" >"$work/out.log" 2>&1 &
-    running=$!
-    pids+=("$running")
-}
-fail() {
-    echo "$1"
-    cat "$work/out.log"
-    exit 1
-}
 main_window() { xdotool search --name 'Zephlane Version Orvex' 2>/dev/null | head -n1; }
 shown() { xdotool search --onlyvisible --name 'Zephlane Version Orvex' >/dev/null 2>&1; }
 # The program's one viewable window other than the main one: its icon, inside the tray.

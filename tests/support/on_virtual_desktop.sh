@@ -15,72 +15,40 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+. "$(dirname "$0")/../../scripts/virtual-display.sh"
 needed=(Xvfb dbus-daemon xprop xdotool)
 [ -n "$window_manager" ] && needed+=(openbox)
 [ "$tray" = xembed ] && needed+=(trayer)
 [ "$tray" = sni ] && needed+=(gdbus)
-for program in "${needed[@]}"; do
-    command -v "$program" >/dev/null || { echo "$program missing"; exit 77; }
-done
+need_programs "${needed[@]}"
 if [ "$tray" = sni ] && ! /usr/bin/python3 -c 'import dbusmock' 2>/dev/null; then
     echo "python3-dbusmock missing"
     exit 77
 fi
 
-. "$(dirname "$0")/../../scripts/virtual-display.sh"
-home=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$home"
-}
-trap cleanup EXIT
-# Stopped from outside (a test timeout), it still stops what it started.
-trap 'exit 143' TERM INT
-
-# Nothing started here writes into the user's own folders.
-mkdir -m 700 "$home/runtime"
-export XDG_RUNTIME_DIR=$home/runtime XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-    XDG_DATA_HOME=$home/data
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY
-
-start_virtual_display
-pids+=("$virtual_display_pid")
-start_session_bus
-pids+=("$session_bus_pid")
-export DISPLAY=$virtual_display DBUS_SESSION_BUS_ADDRESS=$session_bus_address QT_QPA_PLATFORM=xcb
-
-if [ -n "$window_manager" ]; then
-    start_window_manager
-    pids+=("$window_manager_pid")
-fi
+parts=(--own-folders --session-bus)
+[ -n "$window_manager" ] && parts+=(--window-manager)
+[ "$tray" = xembed ] && parts+=(--tray)
+case $tray in '' | xembed | sni) ;; *) echo "unknown tray $tray" >&2; exit 2 ;; esac
+start_virtual_desktop "${parts[@]}"
 
 watcher() {
     gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher "$@" >/dev/null
 }
-case $tray in
-'') ;;
-xembed)
-    start_tray_host
-    pids+=("$tray_host_pid")
-    ;;
-sni)
+if [ "$tray" = sni ]; then
     /usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
         org.kde.StatusNotifierWatcher >/dev/null 2>&1 &
-    pids+=($!)
+    virtual_desktop_pids+=($!)
     gdbus wait --session --timeout 10 org.kde.StatusNotifierWatcher
     watcher -m org.freedesktop.DBus.Mock.AddMethod '' RegisterStatusNotifierItem s '' ''
     watcher -m org.freedesktop.DBus.Mock.AddMethod '' RegisterStatusNotifierHost s '' ''
     watcher -m org.freedesktop.DBus.Mock.AddProperties '' \
         "{'IsStatusNotifierHostRegistered': <true>, 'ProtocolVersion': <0>, 'RegisteredStatusNotifierItems': <@as []>}"
-    ;;
-*) echo "unknown tray $tray" >&2; exit 2 ;;
-esac
+fi
 
 # In the background, so that a stop from outside is handled at once.
 "$@" &
-pids+=($!)
+virtual_desktop_pids+=($!)
 status=0
 wait $! || status=$?
 exit $status
