@@ -3,6 +3,7 @@
 #include "shell/image_list.h"
 #include "shell/twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 
@@ -11,6 +12,8 @@ namespace zl::shell {
 namespace {
 constexpr int ButtonWidth = 1335;
 constexpr int ButtonHeight = 615;
+// Below this a bold text stops being easy to read.
+constexpr qreal SmallestPoints = 7.5;
 } // namespace
 
 QFont boldFont(qreal points)
@@ -20,6 +23,16 @@ QFont boldFont(qreal points)
     font.setPointSizeF(points);
     font.setBold(true);
     return font;
+}
+
+QFont boldFontFitting(qreal points, int lines, int height)
+{
+    for (qreal size = points; size > SmallestPoints; size -= 0.25) {
+        const QFont font = boldFont(size);
+        if (QFontMetrics(font).lineSpacing() * lines <= height)
+            return font;
+    }
+    return boldFont(SmallestPoints);
 }
 
 QWidget* makePage(QWidget* parent, const char* name, const QRect& place)
