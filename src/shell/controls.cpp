@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QStringList>
 #include <QToolButton>
 
 namespace zl::shell {
@@ -27,9 +28,15 @@ QFont boldFont(qreal points)
 
 QFont boldFontFitting(qreal points, int lines, int height)
 {
+    // Laid-out lines stand further apart than lineSpacing() says: the fractional spacing adds up.
+    QStringList sample;
+    for (int line = 0; line < lines; ++line)
+        sample << QStringLiteral("Åg");
+    const QString text = sample.join('\n');
     for (qreal size = points; size > SmallestPoints; size -= 0.25) {
         const QFont font = boldFont(size);
-        if (QFontMetrics(font).lineSpacing() * lines <= height)
+        if (QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, text).height() <=
+            height)
             return font;
     }
     return boldFont(SmallestPoints);
