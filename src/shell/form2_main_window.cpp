@@ -343,7 +343,7 @@ void Form2::paintEvent(QPaintEvent*)
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QPainter painter(this);
-    m_background.paint(&painter, rect());
+    paintBackground(painter, m_background);
 }
 
 } // namespace zl::shell
