@@ -32,6 +32,7 @@ private slots:
     void longestConnectionTextFitsItsLabel();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
+    void graphBoxIsClosedOnEverySide();
 
 private:
     std::unique_ptr<shell::Form2> makeWindow(int language);
@@ -157,6 +158,20 @@ void TestForm2Layout::captionsFitTheirControls()
                                 .arg(button->width())
                                 .arg(button->height())));
     }
+}
+
+void TestForm2Layout::graphBoxIsClosedOnEverySide()
+{
+    const auto window = makeWindow(1);
+    auto* graph = window->findChild<QWidget*>("picdisplay");
+    QVERIFY(graph);
+    const QImage shot = graph->grab().toImage();
+    const QColor page = graph->parentWidget()->palette().color(QPalette::Base);
+    const int right = shot.width() - 1;
+    const int bottom = shot.height() - 1;
+    for (const QPoint edge : {QPoint(0, bottom / 2), QPoint(right, bottom / 2), QPoint(right / 2, 0),
+                              QPoint(right / 2, bottom)})
+        QVERIFY2(shot.pixelColor(edge) != page, qPrintable(QString("edge at %1,%2").arg(edge.x()).arg(edge.y())));
 }
 
 QTEST_MAIN(TestForm2Layout)
