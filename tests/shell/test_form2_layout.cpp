@@ -132,13 +132,12 @@ void TestForm2Layout::captionsFitTheirControls()
             continue;
         const int flags = label->alignment() | (label->wordWrap() ? Qt::TextWordWrap : 0);
         const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
-        QVERIFY2(label->contentsRect().contains(needed),
-                 qPrintable(QString("%1 \"%2\" needs %3x%4, has %5x%6")
-                                .arg(label->objectName(), label->text())
-                                .arg(needed.width())
-                                .arg(needed.height())
-                                .arg(label->width())
-                                .arg(label->height())));
+        QVERIFY2(label->contentsRect().contains(needed), qPrintable(QString("%1 \"%2\" needs %3x%4, has %5x%6")
+                                                                        .arg(label->objectName(), label->text())
+                                                                        .arg(needed.width())
+                                                                        .arg(needed.height())
+                                                                        .arg(label->width())
+                                                                        .arg(label->height())));
     }
     for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (button->text().isEmpty())
@@ -169,8 +168,8 @@ void TestForm2Layout::graphBoxIsClosedOnEverySide()
     const QColor page = graph->parentWidget()->palette().color(QPalette::Base);
     const int right = shot.width() - 1;
     const int bottom = shot.height() - 1;
-    for (const QPoint edge : {QPoint(0, bottom / 2), QPoint(right, bottom / 2), QPoint(right / 2, 0),
-                              QPoint(right / 2, bottom)})
+    for (const QPoint edge :
+         {QPoint(0, bottom / 2), QPoint(right, bottom / 2), QPoint(right / 2, 0), QPoint(right / 2, bottom)})
         QVERIFY2(shot.pixelColor(edge) != page, qPrintable(QString("edge at %1,%2").arg(edge.x()).arg(edge.y())));
 }
 
