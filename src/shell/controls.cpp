@@ -3,7 +3,9 @@
 #include "shell/image_list.h"
 #include "shell/twips.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QStringList>
 #include <QToolButton>
 
 namespace zl::shell {
@@ -11,6 +13,8 @@ namespace zl::shell {
 namespace {
 constexpr int ButtonWidth = 1335;
 constexpr int ButtonHeight = 615;
+// Below this a bold text stops being easy to read.
+constexpr qreal SmallestPoints = 7.5;
 } // namespace
 
 QFont boldFont(qreal points)
@@ -20,6 +24,22 @@ QFont boldFont(qreal points)
     font.setPointSizeF(points);
     font.setBold(true);
     return font;
+}
+
+QFont boldFontFitting(qreal points, int lines, int height)
+{
+    // Laid-out lines stand further apart than lineSpacing() says: the fractional spacing adds up.
+    QStringList sample;
+    for (int line = 0; line < lines; ++line)
+        sample << QStringLiteral("Åg");
+    const QString text = sample.join('\n');
+    for (qreal size = points; size > SmallestPoints; size -= 0.25) {
+        const QFont font = boldFont(size);
+        if (QFontMetrics(font).boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft | Qt::AlignTop, text).height() <=
+            height)
+            return font;
+    }
+    return boldFont(SmallestPoints);
 }
 
 QWidget* makePage(QWidget* parent, const char* name, const QRect& place)

@@ -15,6 +15,10 @@ namespace zl::shell {
 // "MS Sans Serif" bold at the given size, or the nearest font the system has.
 QFont boldFont(qreal points);
 
+// boldFont(points), or a smaller size of it where the nearest font is too tall for `lines` lines in
+// `height` pixels (the fallback fonts run taller than the small system font the layout was made for).
+QFont boldFontFitting(qreal points, int lines, int height);
+
 // A borderless page in the system's window colour.
 QWidget* makePage(QWidget* parent, const char* name, const QRect& place);
 

@@ -78,7 +78,9 @@ void Form2::buildHomePage()
     m_label1 = makeLabel(m_frame2, "Label1", twipsRect(840, 840, 6015, 1215), bold);
     makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
     m_label3 = makeLabel(m_frame2, "Label3", twipsRect(840, 2280, 3735, 255), bold);
-    m_label4 = makeLabel(m_frame2, "Label4", twipsRect(840, 2760, 6015, 1815), bold);
+    // Eight lines for an interface with a description: heading, type, description, a blank line, two per direction.
+    const QRect label4Place = twipsRect(840, 2760, 6015, 1815);
+    m_label4 = makeLabel(m_frame2, "Label4", label4Place, boldFontFitting(9.75, 8, label4Place.height()));
     const QRect graphPlace = twipsRect(840, 4560, 4515, 900);
     m_graph = std::make_unique<traffic::TrafficGraph>(m_graphSettings, GraphDisplay::innerSize(graphPlace.size()),
                                                       palette().color(QPalette::Base));
@@ -341,7 +343,7 @@ void Form2::paintEvent(QPaintEvent*)
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QPainter painter(this);
-    m_background.paint(&painter, rect());
+    paintBackground(painter, m_background);
 }
 
 } // namespace zl::shell

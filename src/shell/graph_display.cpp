@@ -14,6 +14,11 @@ GraphDisplay::GraphDisplay(traffic::TrafficGraph& graph, QWidget* parent) : QFra
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(BorderWidth);
+    // The sunken border's light edges would be white on the white page and leave the box open at the right
+    // and the bottom.
+    QPalette edges = palette();
+    edges.setColor(QPalette::Light, edges.color(QPalette::Mid));
+    setPalette(edges);
     m_graph.setDrawing(false); // until the box is first shown
 }
 

@@ -1,9 +1,15 @@
 #include "shell/image_list.h"
 
 #include <QFile>
+#include <QPainter>
 #include <array>
 
 namespace zl::shell {
+
+namespace {
+// The size background.svg is drawn for: the main window's client area.
+constexpr QSize BackgroundSize(657, 458);
+} // namespace
 
 QIcon programPicture(const QString& name)
 {
@@ -28,6 +34,11 @@ QIcon ImageList2(int index)
     if (index < 1 || index > static_cast<int>(pictures->size()))
         return {};
     return (*pictures)[static_cast<std::size_t>(index - 1)];
+}
+
+void paintBackground(QPainter& painter, const QIcon& background)
+{
+    background.paint(&painter, QRect(QPoint(0, 0), BackgroundSize), Qt::AlignLeft | Qt::AlignTop);
 }
 
 } // namespace zl::shell

@@ -146,7 +146,7 @@ void FrmStats::setValueText(std::size_t page, std::size_t row, const std::string
 void FrmStats::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    m_background.paint(&painter, rect());
+    shell::paintBackground(painter, m_background);
 }
 
 } // namespace zl::stats

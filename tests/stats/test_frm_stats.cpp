@@ -88,6 +88,7 @@ private slots:
     void onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent();
     void reopeningStartsOnTheTcpPage();
     void closingEndsTheWindowAndItsRefresh();
+    void backgroundIsTheMainWindowsPictureUnsqueezed();
     void screenshotOfEachPage();
 
 private:
@@ -320,6 +321,17 @@ void TestFrmStats::closingEndsTheWindowAndItsRefresh()
     QTRY_VERIFY(!m_window); // deleted with its timer and its reader
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(m_owner->isVisible());
+}
+
+void TestFrmStats::backgroundIsTheMainWindowsPictureUnsqueezed()
+{
+    // Left of the list only the picture shows: its band from the left edge, as in the main window.
+    const QImage picture = shell::programPicture("background.svg").pixmap(QSize(657, 458)).toImage();
+    const QImage shot = m_window->grab().toImage();
+    for (const QPoint at : {QPoint(5, 100), QPoint(60, 200), QPoint(150, 300)}) {
+        QVERIFY(picture.pixelColor(at) != QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(at), picture.pixelColor(at));
+    }
 }
 
 void TestFrmStats::screenshotOfEachPage()

@@ -1,0 +1,177 @@
+#include "desktop/api_stuff.h"
+#include "lang/language.h"
+#include "lang/language_table.h"
+#include "shell/form2_main_window.h"
+#include "stores/default_registry.h"
+#include "stores/general2_registry.h"
+#include "support/quiet_optimizer.h"
+#include "support/recording_message_boxes.h"
+#include "support/recording_url_opener.h"
+#include "support/temp_registry.h"
+#include "traffic/c_interface.h"
+#include "traffic/connection_text.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace zl;
+
+// Every text of the main window stays inside its control, in every language the program ships.
+class TestForm2Layout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void longestConnectionTextFitsItsLabel_data();
+    void longestConnectionTextFitsItsLabel();
+    void captionsFitTheirControls_data();
+    void captionsFitTheirControls();
+    void graphBoxIsClosedOnEverySide();
+
+private:
+    std::unique_ptr<shell::Form2> makeWindow(int language);
+    static void addLanguageRows();
+
+    std::unique_ptr<test::TempRegistry> m_registry;
+    test::RecordingMessageBoxes m_messages;
+    test::RecordingUrlOpener m_opener;
+    std::unique_ptr<desktop::APIStuff> m_apiStuff;
+    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<lang::Language> m_language;
+    std::unique_ptr<test::QuietOptimizer> m_optimizer;
+};
+
+void TestForm2Layout::init()
+{
+    m_registry = std::make_unique<test::TempRegistry>();
+    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
+    stores::createDefaultKeys(m_registry->store());
+    m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
+    m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
+    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
+}
+
+void TestForm2Layout::cleanup()
+{
+    m_optimizer.reset();
+    m_apiStuff.reset();
+    m_language.reset();
+    m_general2.reset();
+    m_registry.reset();
+}
+
+std::unique_ptr<shell::Form2> TestForm2Layout::makeWindow(int language)
+{
+    m_general2->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language);
+    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_apiStuff, **m_optimizer,
+                                                 shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
+    window->load();
+    return window;
+}
+
+void TestForm2Layout::addLanguageRows()
+{
+    QTest::addColumn<int>("language");
+    for (const lang::LanguageEntry& entry : lang::languageTable())
+        QTest::newRow(entry.nativeName) << entry.code;
+}
+
+void TestForm2Layout::longestConnectionTextFitsItsLabel_data()
+{
+    addLanguageRows();
+}
+
+void TestForm2Layout::longestConnectionTextFitsItsLabel()
+{
+    QFETCH(int, language);
+    const auto window = makeWindow(language);
+    auto* label4 = window->findChild<QLabel*>("Label4");
+    QVERIFY(label4);
+
+    // An adapter with a long hardware name, totals in the gigabytes and a fast rate: eight lines.
+    traffic::CInterface ethernet;
+    ethernet.InterfaceType = 6;
+    ethernet.InterfaceDescription = "Intel Corporation 82574L Gigabit Network Connection";
+    const QLocale locale;
+    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    const QString text = traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" +
+                         traffic::DirectionLines(languageText("Out4"), 987654321098, 123456789, locale) + "\r\n" +
+                         traffic::DirectionLines(languageText("Out5"), 987654321098, 123456789, locale);
+    QCOMPARE(text.count('\n'), 7);
+    label4->setText(text);
+
+    const QRect needed = label4->fontMetrics().boundingRect(label4->contentsRect(),
+                                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    QVERIFY2(needed.height() <= label4->height(),
+             qPrintable(QString("text %1 px high, label %2 px").arg(needed.height()).arg(label4->height())));
+    // The graph box below the label does not cover its last line.
+    auto* graph = window->findChild<QWidget*>("picdisplay");
+    QVERIFY(graph);
+    QVERIFY(label4->y() + needed.height() <= graph->y());
+}
+
+void TestForm2Layout::captionsFitTheirControls_data()
+{
+    addLanguageRows();
+}
+
+void TestForm2Layout::captionsFitTheirControls()
+{
+    QFETCH(int, language);
+    const auto window = makeWindow(language);
+    window->findChild<QToolButton*>("Command7")->click(); // fills the optimization page's captions
+
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        const int flags = label->alignment() | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+        QVERIFY2(label->contentsRect().contains(needed), qPrintable(QString("%1 \"%2\" needs %3x%4, has %5x%6")
+                                                                        .arg(label->objectName(), label->text())
+                                                                        .arg(needed.width())
+                                                                        .arg(needed.height())
+                                                                        .arg(label->width())
+                                                                        .arg(label->height())));
+    }
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty())
+            continue;
+        // Size hints ask for more margin than the controls need: a picture button must hold its picture over
+        // its caption with a few pixels to spare, an option its mark and caption on one line.
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        const QFontMetrics metrics = button->fontMetrics();
+        const QSize needed = tool ? QSize(metrics.horizontalAdvance(button->text()) + 8,
+                                          button->iconSize().height() + metrics.height() + 4)
+                                  : QSize(button->sizeHint().width(), metrics.height());
+        QVERIFY2(needed.width() <= button->width() && needed.height() <= button->height(),
+                 qPrintable(QString("%1 \"%2\" needs %3x%4, has %5x%6")
+                                .arg(button->objectName(), button->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(button->width())
+                                .arg(button->height())));
+    }
+}
+
+void TestForm2Layout::graphBoxIsClosedOnEverySide()
+{
+    const auto window = makeWindow(1);
+    auto* graph = window->findChild<QWidget*>("picdisplay");
+    QVERIFY(graph);
+    const QImage shot = graph->grab().toImage();
+    const QColor page = graph->parentWidget()->palette().color(QPalette::Base);
+    const int right = shot.width() - 1;
+    const int bottom = shot.height() - 1;
+    for (const QPoint edge :
+         {QPoint(0, bottom / 2), QPoint(right, bottom / 2), QPoint(right / 2, 0), QPoint(right / 2, bottom)})
+        QVERIFY2(shot.pixelColor(edge) != page, qPrintable(QString("edge at %1,%2").arg(edge.x()).arg(edge.y())));
+}
+
+QTEST_MAIN(TestForm2Layout)
+#include "test_form2_layout.moc"
