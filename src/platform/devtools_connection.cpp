@@ -40,7 +40,6 @@ DevToolsConnection::DevToolsConnection(QObject* parent) : QObject(parent)
 {
     // A proxy from the environment would carry our requests off this machine.
     m_versionSocket.setProxy(QNetworkProxy::NoProxy);
-    m_socket.setProxy(QNetworkProxy::NoProxy);
     m_versionTimeout.setSingleShot(true);
     m_versionTimeout.setInterval(VersionTimeoutMs);
     connect(&m_versionTimeout, &QTimer::timeout, this, [this] { fail("the browser did not answer in time"); });
@@ -65,15 +64,26 @@ DevToolsConnection::DevToolsConnection(QObject* parent) : QObject(parent)
         if (error != QAbstractSocket::RemoteHostClosedError)
             fail(m_versionSocket.errorString());
     });
-    connect(&m_socket, &QWebSocket::connected, this, &DevToolsConnection::opened);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &DevToolsConnection::messageArrived);
-    connect(&m_socket, &QWebSocket::disconnected, this, [this] { fail(m_socket.errorString()); });
+}
+
+// Made on the first browser found: a web socket loads the TLS libraries, which a blocker that is off or
+// finds no browser never needs.
+QWebSocket& DevToolsConnection::socket()
+{
+    if (m_socket)
+        return *m_socket;
+    m_socket = std::make_unique<QWebSocket>();
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    connect(m_socket.get(), &QWebSocket::connected, this, &DevToolsConnection::opened);
+    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &DevToolsConnection::messageArrived);
+    connect(m_socket.get(), &QWebSocket::disconnected, this, [this] { fail(m_socket->errorString()); });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    connect(&m_socket, &QWebSocket::errorOccurred, this, [this] { fail(m_socket.errorString()); });
+    connect(m_socket.get(), &QWebSocket::errorOccurred, this, [this] { fail(m_socket->errorString()); });
 #else
-    connect(&m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this] { fail(m_socket.errorString()); });
+    connect(m_socket.get(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this] { fail(m_socket->errorString()); });
 #endif
+    return *m_socket;
 }
 
 DevToolsConnection::~DevToolsConnection()
@@ -106,7 +116,7 @@ void DevToolsConnection::versionArrived()
     const QUrl address(version.value("webSocketDebuggerUrl").toString());
     if (!isLoopbackSocketAddress(address))
         return fail(QStringLiteral("refused a browser socket that is not on this machine: ") + address.toString());
-    m_socket.open(address);
+    socket().open(address);
 }
 
 void DevToolsConnection::close()
@@ -122,14 +132,15 @@ void DevToolsConnection::shutDown()
     m_closing = true;
     m_versionTimeout.stop();
     m_versionSocket.abort();
-    m_socket.abort();
+    if (m_socket)
+        m_socket->abort();
     m_pending.clear();
     m_closing = false;
 }
 
 bool DevToolsConnection::isOpen() const
 {
-    return m_socket.state() == QAbstractSocket::ConnectedState;
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void DevToolsConnection::send(const QString& method, const QJsonObject& params, const QString& sessionId,
@@ -143,7 +154,7 @@ void DevToolsConnection::send(const QString& method, const QJsonObject& params, 
         message.insert("sessionId", sessionId);
     if (reply)
         m_pending.insert(id, Pending{context, context != nullptr, std::move(reply)});
-    m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void DevToolsConnection::messageArrived(const QString& text)

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <functional>
+#include <memory>
 
 namespace zl::platform {
 
@@ -47,6 +48,7 @@ private:
     void messageArrived(const QString& text);
     void fail(const QString& reason);
     void shutDown();
+    QWebSocket& socket();
 
     struct Pending {
         QPointer<QObject> context;
@@ -60,7 +62,7 @@ private:
     QByteArray m_versionAnswer;
     QTimer m_versionTimeout;
     quint16 m_versionPort = 0;
-    QWebSocket m_socket;
+    std::unique_ptr<QWebSocket> m_socket;
     QHash<qint64, Pending> m_pending;
     qint64 m_nextId = 1;
     bool m_closing = false;
