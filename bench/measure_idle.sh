@@ -16,6 +16,12 @@ start_virtual_desktop --own-folders --session-bus --tray
 work=$virtual_desktop_home
 export QT_QPA_PLATFORM=xcb
 
+# The pop-up blocker off: its own cost, with no browser to find, is measured by bench_popup.
+printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"NoPopup"=dword:00000000\r\n\r\n' >"$work/blocker-off.reg"
+for registry in hidden shown; do
+    ZEPHLANE_REGISTRY="$work/$registry.db" "$(dirname "$program")/zephlane-regedit" /S /I "$work/blocker-off.reg"
+done
+
 ZEPHLANE_REGISTRY="$work/hidden.db" "$program" /HIDE >/dev/null 2>&1 &
 hidden=$!
 virtual_desktop_pids+=("$hidden")
