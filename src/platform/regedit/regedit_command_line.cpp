@@ -35,7 +35,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     RegeditCommand command{RegeditCommand::Action::Import, false, {}, {}};
     qsizetype index = 0;
     for (; index < arguments.size() && isSwitchWord(arguments[index]); ++index) {
-        for (const QChar letter : arguments[index].toUpper().remove(u'/')) {
+        const QString letters = arguments[index].toUpper().remove(u'/');
+        for (const QChar letter : letters) {
             if (letter == u'S')
                 command.silent = true;
             else if (letter == u'E')
