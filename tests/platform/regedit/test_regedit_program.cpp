@@ -96,8 +96,9 @@ TEST_F(RegeditProgram, BackupExportsWriteTheBranchesThatExistAndNoFileForTheOthe
         EXPECT_EQ(finished.exitCode, c.exists ? 0 : 1) << finished.err.toStdString();
         EXPECT_TRUE(finished.out.isEmpty());
         EXPECT_EQ(QFile::exists(file), c.exists);
-        if (!c.exists)
+        if (!c.exists) {
             EXPECT_TRUE(finished.err.contains("does not exist")) << finished.err.toStdString();
+        }
     }
     EXPECT_EQ(readFile(windows() + "/KRVLOG.007"),
               "REGEDIT4\r\n\r\n"
