@@ -231,6 +231,21 @@ TEST_F(RegeditProgram, PeopleGetHelpTheValuesOfAKeyAndClearRefusals)
     EXPECT_TRUE(missing.err.contains("does not exist"));
 }
 
+TEST_F(RegeditProgram, AnUnusableRegistryFileIsReportedAndLeftAlone)
+{
+    const QByteArray garbage = "not a registry\n" + QByteArray(4096, '\x17');
+    ASSERT_TRUE(writeFile(registryPath(), garbage));
+    ASSERT_TRUE(writeFile(windows() + "/CONFCFG.003", readFile(ZEPHLANE_PROGRAM_DIR "/CONFCFG.003")));
+    for (const QStringList& arguments :
+         {QStringList{"/I/S", "CONFCFG.003"}, QStringList{"/S", "/E", "out.reg", Tcpip}}) {
+        const Finished finished = run(arguments);
+        EXPECT_EQ(finished.exitCode, 1);
+        EXPECT_TRUE(finished.err.contains(registryPath())) << finished.err.toStdString();
+    }
+    EXPECT_EQ(readFile(registryPath()), garbage);
+    EXPECT_FALSE(QFile::exists(windows() + "/out.reg"));
+}
+
 // An empty "WinDir" counts as unset: bare names are looked for in the default folder, never in the
 // root of the file system; without ZEPHLANE_REGISTRY the registry is the default file.
 TEST_F(RegeditProgram, EmptyWinDirAndNoRegistryVariableUseTheDefaultPlaces)
