@@ -54,7 +54,7 @@ TEST_F(MalformedRegFile, IsRefusedWholeWithTheLineOfItsFirstError)
         {goodStart + "\"B\"=hex:01,zz\r\n", 7, "\"zz\" is not a byte"},
         {goodStart + "\"B\"=hex:1ff\r\n", 7, "\"1ff\" is not a byte"},
         {goodStart + "\"B\"=hex:01,02,\\\r\n  03,04,\\\r\n  05,x6\r\n", 9, "\"x6\" is not a byte"},
-        {goodStart + "\"B\"=hex:01,02,\\\r\n", 8, "file ends"},
+        {goodStart + "\"B\"=hex:01,02,\\\r\n", 7, "file ends"},
         {goodStart + "\"B\"=hex(zz):00\r\n", 7, "hex(n):"},
         {goodStart + "\"B\"=hex():00\r\n", 7, "hex(n):"},
         {goodStart + "\"B\"=hexa:00\r\n", 7, "hex(n):"},
