@@ -257,6 +257,62 @@ TEST_F(SqliteRegistryStoreTest, WritesOfOneConnectionAreSeenByAnother)
     EXPECT_EQ(store().deleteKey(Hklm, "Software"), Status::HasSubKeys);
 }
 
+TEST_F(SqliteRegistryStoreTest, SubKeysAndValuesAreListedByNameRegardlessOfCase)
+{
+    for (const char* name : {"b", "A", "c\\Deeper"})
+        ASSERT_EQ(store().createKey(Hklm, QStringLiteral("List\\") + name), Status::Ok);
+    for (const char* name : {"b", "A", ""})
+        ASSERT_EQ(store().setValue(Hklm, "List", name, dword(1)), Status::Ok);
+
+    QStringList keys;
+    QList<NamedValue> values;
+    EXPECT_EQ(store().subKeys(Hklm, "LIST", keys), Status::Ok);
+    EXPECT_EQ(keys, QStringList({"A", "b", "c"}));
+    EXPECT_EQ(store().values(Hklm, "list", values), Status::Ok);
+    EXPECT_EQ(values, QList<NamedValue>({{"", dword(1)}, {"A", dword(1)}, {"b", dword(1)}}));
+    EXPECT_EQ(store().subKeys(Hklm, "List\\A", keys), Status::Ok);
+    EXPECT_TRUE(keys.isEmpty());
+
+    EXPECT_EQ(store().subKeys(Hklm, "Missing", keys), Status::KeyNotFound);
+    EXPECT_EQ(store().values(Hklm, "Missing", values), Status::KeyNotFound);
+    EXPECT_TRUE(keys.isEmpty()) << "left as it was";
+}
+
+TEST_F(SqliteRegistryStoreTest, ATransactionTakesEffectWholeOrNotAtAll)
+{
+    const auto other = m_registry.openAgain();
+    RegistryValue out;
+    const Status committed = store().transaction(RegistryAccess::Write, [&] {
+        EXPECT_EQ(store().createKey(Hklm, "Batch"), Status::Ok);
+        EXPECT_EQ(store().setValue(Hklm, "Batch", "One", dword(1)), Status::Ok);
+        // A failed call inside changes nothing by itself and does not end the transaction.
+        EXPECT_EQ(store().setValue(Hklm, "Missing", "One", dword(1)), Status::KeyNotFound);
+        EXPECT_EQ(other->openKey(Hklm, "Batch"), Status::KeyNotFound) << "not seen before the end";
+        return Status::Ok;
+    });
+    EXPECT_EQ(committed, Status::Ok);
+    EXPECT_EQ(other->queryValue(Hklm, "Batch", "One", 4, out), Status::Ok);
+
+    const Status refused = store().transaction(RegistryAccess::Write, [&] {
+        EXPECT_EQ(store().setValue(Hklm, "Batch", "One", dword(2)), Status::Ok);
+        EXPECT_EQ(store().createKey(Hklm, "Batch\\Sub"), Status::Ok);
+        // An inner transaction that fails takes back only its own part.
+        EXPECT_EQ(store().transaction(RegistryAccess::Write,
+                                      [&] {
+                                          EXPECT_EQ(store().createKey(Hklm, "Inner"), Status::Ok);
+                                          return Status::KeyNotFound;
+                                      }),
+                  Status::KeyNotFound);
+        EXPECT_EQ(store().openKey(Hklm, "Inner"), Status::KeyNotFound);
+        EXPECT_EQ(store().openKey(Hklm, "Batch\\Sub"), Status::Ok);
+        return Status::HasSubKeys;
+    });
+    EXPECT_EQ(refused, Status::HasSubKeys);
+    EXPECT_EQ(query("Batch", "One", out), Status::Ok);
+    EXPECT_EQ(out, dword(1));
+    EXPECT_EQ(store().openKey(Hklm, "Batch\\Sub"), Status::KeyNotFound);
+}
+
 TEST(SqliteRegistryStoreFile, SurvivesClosingAndOpeningAgain)
 {
     QTemporaryDir dir;
@@ -329,6 +385,11 @@ void expectUnavailable(SqliteRegistryStore& store, const QString& path)
     EXPECT_EQ(store.createKey(Hklm, "Software"), Status::Unavailable);
     EXPECT_EQ(store.deleteValue(Hklm, "", "V"), Status::Unavailable);
     EXPECT_EQ(store.deleteKey(Hklm, "Software"), Status::Unavailable);
+    QStringList keys;
+    QList<NamedValue> values;
+    EXPECT_EQ(store.subKeys(Hklm, "", keys), Status::Unavailable);
+    EXPECT_EQ(store.values(Hklm, "", values), Status::Unavailable);
+    EXPECT_EQ(store.transaction(RegistryAccess::Write, [] { return Status::Ok; }), Status::Unavailable);
 }
 
 TEST(SqliteRegistryStoreFile, AFileThatIsNotOurRegistryIsLeftUntouched)

@@ -270,8 +270,9 @@ private:
             }
             if (!continued)
                 return bytes;
-            if (++m_index >= m_lines.size())
+            if (m_index + 1 >= m_lines.size())
                 throw Failure{QStringLiteral("the file ends where the value was to go on")};
+            ++m_index;
             line = m_lines[m_index];
         }
     }

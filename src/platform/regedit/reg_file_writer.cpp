@@ -2,6 +2,8 @@
 
 #include "platform/regedit/reg_file_text.h"
 
+#include <algorithm>
+
 namespace zl::platform::regedit {
 
 namespace {
@@ -112,10 +114,34 @@ RegistryStatus readKey(RegistryStore& store, const KeyName& key, QList<KeySectio
 
 } // namespace
 
+RegistryStatus storedSpelling(RegistryStore& store, const KeyName& key, KeyName& out)
+{
+    return store.transaction(RegistryAccess::Read, [&] {
+        KeyName stored{key.root, {}};
+        for (const QString& name : key.subKey.split(u'\\', Qt::SkipEmptyParts)) {
+            QStringList children;
+            if (const auto status = store.subKeys(stored.root, stored.subKey, children); status != RegistryStatus::Ok)
+                return status;
+            const auto match = std::find_if(children.cbegin(), children.cend(), [&name](const QString& child) {
+                return child.toCaseFolded() == name.toCaseFolded();
+            });
+            if (match == children.cend())
+                return RegistryStatus::KeyNotFound;
+            stored.subKey = stored.subKey.isEmpty() ? *match : stored.subKey + u'\\' + *match;
+        }
+        out = stored;
+        return RegistryStatus::Ok;
+    });
+}
+
 RegistryStatus readBranch(RegistryStore& store, const KeyName& key, QList<KeySection>& out)
 {
     QList<KeySection> sections;
-    const auto status = store.transaction(RegistryAccess::Read, [&] { return readKey(store, key, sections); });
+    const auto status = store.transaction(RegistryAccess::Read, [&] {
+        KeyName stored;
+        const auto found = storedSpelling(store, key, stored);
+        return found == RegistryStatus::Ok ? readKey(store, stored, sections) : found;
+    });
     if (status == RegistryStatus::Ok)
         out = sections;
     return status;

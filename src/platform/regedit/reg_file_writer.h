@@ -18,6 +18,9 @@ struct KeySection {
     friend bool operator==(const KeySection&, const KeySection&) = default;
 };
 
+// The key's path as the registry spells it, whatever the case it was asked for in.
+RegistryStatus storedSpelling(RegistryStore& store, const KeyName& key, KeyName& out);
+
 // Reads a key and everything below it in one consistent state, depth first, sub-keys in name order.
 RegistryStatus readBranch(RegistryStore& store, const KeyName& key, QList<KeySection>& out);
 

@@ -35,7 +35,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     RegeditCommand command{RegeditCommand::Action::Import, false, {}, {}};
     qsizetype index = 0;
     for (; index < arguments.size() && isSwitchWord(arguments[index]); ++index) {
-        for (const QChar letter : arguments[index].toUpper().remove(u'/')) {
+        const QString letters = arguments[index].toUpper().remove(u'/');
+        for (const QChar letter : letters) {
             if (letter == u'S')
                 command.silent = true;
             else if (letter == u'E')
@@ -61,10 +62,10 @@ QString helpText(const QString& programName)
 {
     return QStringLiteral(
                "Usage:\n"
-               "  %1 [/S] [/I] FILE...           import registry files\n"
-               "  %1 [/S] /E FILE [KEY]          export KEY and everything below it (all keys without KEY)\n"
-               "  %1 --print KEY                 show a key's values and the names of its sub-keys\n"
-               "  %1 --help                      show this text\n"
+               "  %1 [/S] [/I] FILE...     import registry files\n"
+               "  %1 [/S] /E FILE [KEY]    export KEY and everything below it (all keys without KEY)\n"
+               "  %1 --print KEY           show a key's values and the names of its sub-keys\n"
+               "  %1 --help                show this text\n"
                "\n"
                "Registry files are text files beginning with \"REGEDIT4\" or \"Windows Registry Editor Version 5.00\"\n"
                "(UTF-16 with a byte-order mark, UTF-8 or Windows-1252). Exports are written in the \"REGEDIT4\"\n"

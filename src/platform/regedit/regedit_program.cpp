@@ -95,10 +95,13 @@ int printKey(const RegeditCommand& command, RegistryStore& store, QTextStream& o
     const auto key = keyFromCommand(command.key, err);
     if (!key)
         return Failed;
+    KeyName stored;
     QList<NamedValue> values;
     QStringList children;
     const auto status = store.transaction(RegistryAccess::Read, [&] {
-        const auto read = store.values(key->root, key->subKey, values);
+        auto read = storedSpelling(store, *key, stored);
+        if (read == RegistryStatus::Ok)
+            read = store.values(key->root, key->subKey, values);
         return read == RegistryStatus::Ok ? store.subKeys(key->root, key->subKey, children) : read;
     });
     if (status != RegistryStatus::Ok) {
@@ -106,7 +109,7 @@ int printKey(const RegeditCommand& command, RegistryStore& store, QTextStream& o
                                                       : QStringLiteral("The registry could not be read.\n"));
         return Failed;
     }
-    QString text = u'[' + key->path() + QStringLiteral("]\r\n");
+    QString text = u'[' + stored.path() + QStringLiteral("]\r\n");
     for (const NamedValue& value : values)
         text += formatValue(value, TextEncoding::Utf8);
     out << text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n"));

@@ -30,6 +30,11 @@ inline QByteArray utf16File(const QString& text)
 
 } // namespace zl::test
 
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace zl::platform::regedit {
 
 inline void PrintTo(const KeySection& section, std::ostream* out)
