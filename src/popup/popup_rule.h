@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stores/web_addresses.h"
+
 #include <QLatin1StringView>
 #include <QString>
 #include <optional>
@@ -7,8 +9,8 @@
 namespace zl::popup {
 
 // Pages that may open windows of their own: the program's web site and its advertising server's folder.
-inline constexpr QLatin1StringView OwnSitePrefix("http://www.zephlane.example/");
-inline constexpr QLatin1StringView AdvertisingPrefix("http://ads.zephlane.example/admanager/");
+inline constexpr QLatin1StringView OwnSitePrefix = stores::ProductSite;
+inline constexpr QLatin1StringView AdvertisingPrefix = stores::AdvertisingFolder;
 
 // Height in pixels of a browser window's frame above and below its page. A window without a toolbar
 // keeps only its title bar (35 pixels, with or without a desktop); one with a toolbar adds the tab strip
