@@ -10,6 +10,8 @@ packages=(
     libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xdg-utils file xvfb xauth x11vnc dbus-daemon openbox trayer
     # test
     googletest libgtest-dev libbenchmark-dev xdotool x11-utils libglib2.0-bin iproute2
+    # test: the desktop entries against the freedesktop validator
+    desktop-file-utils
     # test: a private system bus with a mocked logind
     dbus python3-dbusmock
     # test: the pop-up blocker against a real browser
