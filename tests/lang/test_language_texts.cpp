@@ -1,0 +1,97 @@
+#include "lang/language_table.h"
+#include "optimizer/tuning_catalogue.h"
+#include "stores/general1_profile.h"
+
+#include <QRegularExpression>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace zl;
+
+namespace {
+
+// A text of a language file of the built program, read as the program reads it.
+QString fileText(const lang::LanguageEntry& entry, const char* key)
+{
+    return stores::General1::ReadProfileText(lang::LanguageSection, key,
+                                             QString(ZEPHLANE_PROGRAM_DIR) + QString::fromUtf8(entry.file));
+}
+
+// The value a SetDword or profile row of the tuning writes under a name, as text; empty when no row writes it.
+QString writtenValue(const char* name)
+{
+    for (const optimizer::TuningGroup& group : optimizer::TuningCatalogue()) {
+        for (const optimizer::TuningRow& row : group.rows) {
+            if (!row.name || std::strcmp(row.name, name) != 0)
+                continue;
+            if (row.operation == optimizer::TuningOperation::SetDword)
+                return QString::number(row.number);
+            if (row.operation == optimizer::TuningOperation::WriteProfile)
+                return QString::fromUtf8(row.text);
+        }
+    }
+    return {};
+}
+
+// French sets ":", ";", "?" and "!" off with a no-break space (U+00A0), so that a mark never starts a line
+// alone; the other languages put no space of any kind before them.
+TEST(LanguageTexts, MarksAreSpacedAsEachLanguageWritesThem)
+{
+    const QRegularExpression mark("[:;?!]");
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        const bool french = std::strcmp(entry.file, "\\French.lng") == 0;
+        for (const char* key : lang::languageKeys()) {
+            const QString text = fileText(entry, key);
+            for (auto marks = mark.globalMatch(text); marks.hasNext();) {
+                const qsizetype at = marks.next().capturedStart();
+                const QChar before = at > 0 ? text.at(at - 1) : QChar();
+                if (french)
+                    EXPECT_EQ(before, QChar(0x00a0)) << entry.file << " " << key << ": " << text.toStdString();
+                else
+                    EXPECT_FALSE(before.isSpace()) << entry.file << " " << key << ": " << text.toStdString();
+            }
+        }
+    }
+}
+
+// Where a text gives a figure of the tuning, it is the one the tuning writes, in every language.
+TEST(LanguageTexts, TextsGiveTheFiguresTheTuningWrites)
+{
+    const std::pair<const char*, QString> figures[] = {
+        {"Msg2", writtenValue("MaxConnectionsPerServer")},
+        {"Msg2", writtenValue("MaxConnectionsPer1_0Server")},
+        {"Conf18", writtenValue("DMABufferSize")},
+    };
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        for (const auto& [key, figure] : figures) {
+            ASSERT_FALSE(figure.isEmpty()) << key;
+            const QString text = fileText(entry, key);
+            EXPECT_TRUE(text.contains(QRegularExpression("(?<!\\d)" + figure + "(?!\\d)")))
+                << entry.file << " " << key << " lacks " << figure.toStdString() << ": " << text.toStdString();
+        }
+    }
+}
+
+// The serial ports, their interrupts and the DMA buffer are entries of the legacy INI files that the optimizer
+// keeps and that Linux never reads; their texts say so in every language.
+TEST(LanguageTexts, LegacyEntriesSayTheyAreIniEntries)
+{
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        for (const char* key : {"Conf6", "Conf11", "Conf14", "Conf18"})
+            EXPECT_TRUE(fileText(entry, key).contains("INI")) << entry.file << " " << key;
+    }
+}
+
+// The program runs on Linux: no text sends the user to Windows or to its browser.
+TEST(LanguageTexts, NoTextNamesWindowsOrItsBrowser)
+{
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        for (const char* key : lang::languageKeys()) {
+            const QString text = fileText(entry, key);
+            for (const char* name : {"Windows", "Internet Explorer"})
+                EXPECT_FALSE(text.contains(name)) << entry.file << " " << key << ": " << text.toStdString();
+        }
+    }
+}
+
+} // namespace
