@@ -1,15 +1,15 @@
 #include "lang/language.h"
 
 #include "lang/language_table.h"
+#include "platform/file_operations.h"
+#include "platform/native_path.h"
 #include "stores/general1_profile.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
 
-namespace zl::lang {
+#include <cstdio>
 
-namespace {
-constexpr const char* LanguageValue = "Language";
-} // namespace
+namespace zl::lang {
 
 Language::Language(const stores::General2& registry, QString programFolder)
     : m_registry(registry), m_programFolder(std::move(programFolder))
@@ -24,7 +24,7 @@ void Language::ResolveLanguage()
         if (entry.code == 1)
             continue;
         const std::optional<bool> matches =
-            m_registry.GetDwordValue(stores::SoftwareKey, LanguageValue).equals(entry.code);
+            m_registry.GetDwordValue(stores::SoftwareKey, LanguageValueName).equals(entry.code);
         if (!matches || *matches) {
             m_languageFile = QString::fromUtf8(entry.file);
             return;
@@ -35,7 +35,22 @@ void Language::ResolveLanguage()
 
 QString Language::LanguageText(const QString& key) const
 {
-    return stores::General1::ReadProfileText(LanguageSection, key, m_programFolder + m_languageFile);
+    const QString file = m_programFolder + m_languageFile;
+    QString text = stores::General1::ReadProfileText(LanguageSection, key, file);
+    if (text.isEmpty())
+        reportMissingFile(file);
+    return text;
+}
+
+// The captions stay blank without a word in the window, so say once where the file was looked for.
+void Language::reportMissingFile(const QString& file) const
+{
+    if (m_reportedMissing.contains(file) || platform::FileExists(file))
+        return;
+    m_reportedMissing.insert(file);
+    const QByteArray line =
+        "Zephlane: no language file " + platform::nativePath(file).toLocal8Bit() + ": its texts are left empty\n";
+    std::fputs(line.constData(), stderr);
 }
 
 } // namespace zl::lang

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 namespace zl::stores {
@@ -18,17 +19,24 @@ public:
     // Portuguese file, as the first comparison is taken when it fails.
     void ResolveLanguage();
 
-    // The text of a key in the current file; empty when the key or the file is missing.
+    // The text of a key in the current file; empty when the key or the file is missing. A missing file
+    // is named on standard error, once per file.
     QString LanguageText(const QString& key) const;
 
     // The current file name with its leading backslash, for example "\English.lng".
     const QString& LanguageFile() const { return m_languageFile; }
     void setLanguageFile(const QString& file) { m_languageFile = file; }
 
+    // The folder of the program file, which holds the language files.
+    const QString& programFolder() const { return m_programFolder; }
+
 private:
+    void reportMissingFile(const QString& file) const;
+
     const stores::General2& m_registry;
     QString m_programFolder;
     QString m_languageFile;
+    mutable QSet<QString> m_reportedMissing;
 };
 
 } // namespace zl::lang

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <span>
 
 namespace zl::lang {
@@ -14,12 +15,21 @@ struct LanguageEntry {
     const char* flagControl;
     const char* flagPicture;
     const char* translatorQuery;
-    const char* nativeName; // how a flag names itself to screen readers
+    const char* nativeName; // the flag's name when the current file has no text for it
+    const char* flagKey;    // the flag's name and tip in the current language
 };
 
 std::span<const LanguageEntry> languageTable();
 
+// The language of a code: codes 2 to 6 their own, any other number English.
+const LanguageEntry& languageOfCode(std::int32_t code);
+
 inline constexpr const char* EnglishFile = "\\English.lng";
+// The translators' copy of the English file.
+inline constexpr const char* TemplateFile = "\\English.txt";
+
+// The registry value under the program's key that holds the language code.
+inline constexpr const char* LanguageValueName = "Language";
 
 // Every key the program reads from the section "Language".
 std::span<const char* const> languageKeys();

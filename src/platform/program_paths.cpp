@@ -15,10 +15,15 @@ QString createdFolder(const QString& userDataFolder, const QString& name)
 
 } // namespace
 
+QString programDataFolder(const QString& userDataFolder)
+{
+    return createdFolder(userDataFolder, {});
+}
+
 QString registryFile(const QString& userDataFolder)
 {
     const QString chosen = qEnvironmentVariable("ZEPHLANE_REGISTRY");
-    return chosen.isEmpty() ? createdFolder(userDataFolder, {}) + "/registry.db" : chosen;
+    return chosen.isEmpty() ? programDataFolder(userDataFolder) + "/registry.db" : chosen;
 }
 
 QString windowsDirectory(const QString& userDataFolder)

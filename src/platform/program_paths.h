@@ -6,6 +6,9 @@ namespace zl::platform {
 
 // Where the program keeps its files, below the user's data folder. Folders are created when missing.
 
+// The program's own folder below the user's data folder: <data>/zephlane.
+QString programDataFolder(const QString& userDataFolder);
+
 // The registry file: the one ZEPHLANE_REGISTRY names, else registry.db in <data>/zephlane.
 QString registryFile(const QString& userDataFolder);
 

@@ -23,6 +23,10 @@ QString programFolder();
 // The running program file itself, links resolved.
 QString programFile();
 
+// The locale that chooses the language of messages: the first of LC_ALL, LC_MESSAGES and LANG that is
+// set and not empty, or empty when none is.
+QString messagesLocale();
+
 // The user's data folder ($XDG_DATA_HOME, normally ~/.local/share).
 QString userDataFolder();
 

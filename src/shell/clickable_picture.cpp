@@ -10,10 +10,15 @@ ClickablePicture::ClickablePicture(const QIcon& picture, const QString& accessib
     : QAbstractButton(parent)
 {
     setIcon(picture);
-    setAccessibleName(accessibleName);
-    setToolTip(accessibleName);
+    setName(accessibleName);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void ClickablePicture::setName(const QString& name)
+{
+    setAccessibleName(name);
+    setToolTip(name);
 }
 
 void ClickablePicture::paintEvent(QPaintEvent*)

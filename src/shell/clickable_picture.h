@@ -11,6 +11,9 @@ class ClickablePicture final : public QAbstractButton {
 public:
     ClickablePicture(const QIcon& picture, const QString& accessibleName, QWidget* parent);
 
+    // The name screen readers say, also shown as the tool tip.
+    void setName(const QString& name);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -96,21 +96,24 @@ void Form2::buildHomePage()
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label5->setText("Language ?");
 
+    // The flags and the translators' pictures are named in the current language by namePictures().
     const QPoint flagPlaces[] = {{5160, 480}, {6120, 480}, {5160, 1080}, {6120, 1080}, {5160, 1680}, {6120, 1680}};
     int place = 0;
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
-        auto* flag = new ClickablePicture(programPicture(QString::fromUtf8(entry.flagPicture)),
-                                          QString::fromUtf8(entry.nativeName), m_frame2);
+        auto* flag = new ClickablePicture(programPicture(QString::fromUtf8(entry.flagPicture)), {}, m_frame2);
         flag->setObjectName(entry.flagControl);
         flag->setGeometry(twipsRect(flagPlaces[place].x(), flagPlaces[place].y(), 915, 480));
+        connect(flag, &QAbstractButton::clicked, this, [this, code = entry.code] { SwitchLanguage(code); });
         ++place;
     }
-    auto* translator = new ClickablePicture(programPicture("translator.svg"), "Translator page", m_frame2);
+    auto* translator = new ClickablePicture(programPicture("translator.svg"), {}, m_frame2);
     translator->setObjectName("Image12");
     translator->setGeometry(twipsRect(5280, 2400, 720, 480));
-    auto* tmpl = new ClickablePicture(programPicture("template.svg"), "Translation template", m_frame2);
+    connect(translator, &QAbstractButton::clicked, this, &Form2::OpenTranslatorPage);
+    auto* tmpl = new ClickablePicture(programPicture("template.svg"), {}, m_frame2);
     tmpl->setObjectName("Image13");
     tmpl->setGeometry(twipsRect(6120, 2400, 720, 480));
+    connect(tmpl, &QAbstractButton::clicked, this, &Form2::OpenTranslationTemplate);
 }
 
 void Form2::buildOptimizationPage()
@@ -148,13 +151,14 @@ void Form2::load()
 {
     m_trayAlreadyRemoved = 0;
     m_language.ResolveLanguage();
-    setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
+    applyWindowCaption();
     m_sampling = std::make_unique<traffic::TrafficSampling>(m_interfaceTable, m_ipStatistics, m_messages,
                                                             traffic::CachedLanguageTexts(m_language), *m_graph);
     m_apiStuff.TrayInstall(this, m_mnuf);
     m_apiStuff.SetTrayTip(TrayTip);
-    m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
+    applySystemSummary();
     applyCaptions();
+    namePictures();
     setFixedHeight(twips(5520 + 975 + 380));
     applyPictures();
     readPopupBlockerState();
@@ -213,6 +217,16 @@ void Form2::hideWindow()
     // Qt does not hand the minimized state of a window never shown on to the window manager: show it first.
     show();
     showMinimized();
+}
+
+void Form2::applyWindowCaption()
+{
+    setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
+}
+
+void Form2::applySystemSummary()
+{
+    m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
 }
 
 void Form2::applyCaptions()

@@ -90,8 +90,15 @@ private:
     void buildHomePage();
     void buildOptimizationPage();
     void buildButtonRow();
+    void applyWindowCaption();
+    void applySystemSummary();
     void applyCaptions();
     void applyPictures();
+    // The flags and the translators' pictures (language_switching.cpp).
+    void SwitchLanguage(std::int32_t code);
+    void OpenTranslatorPage();
+    void OpenTranslationTemplate();
+    void namePictures();
     void readPopupBlockerState();
     void togglePopupBlocker();
     void showPopupBlockerPicture();

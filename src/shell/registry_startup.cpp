@@ -1,18 +1,36 @@
 #include "shell/registry_startup.h"
 
+#include "lang/language_table.h"
+#include "lang/locale_language.h"
 #include "platform/message_boxes.h"
 #include "platform/sqlite_registry_store.h"
+#include "platform/system_facts.h"
 #include "stores/default_registry.h"
+#include "stores/general2_registry.h"
 #include "stores/program_names.h"
 
 namespace zl::shell {
 
+namespace {
+
+// A new registry file stands for a fresh installation, whose installer asks for the language: take the
+// user's own. Without a locale nothing is stored, and the language resolves as for any unset code.
+void storeUserLanguage(platform::SqliteRegistryStore& store, platform::MessageBoxes& messages)
+{
+    if (const auto code = lang::languageCodeOfLocale(platform::system_facts::messagesLocale()))
+        stores::General2(store, messages).SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, *code);
+}
+
+} // namespace
+
 void prepareRegistry(platform::SqliteRegistryStore& store, platform::MessageBoxes& messages)
 {
-    if (!store.isAvailable())
+    if (!store.isAvailable()) {
         messages.warn(stores::ProgramTitle, store.problem());
-    else if (store.createdNew())
+    } else if (store.createdNew()) {
         stores::createDefaultKeys(store);
+        storeUserLanguage(store, messages);
+    }
 }
 
 } // namespace zl::shell

@@ -1,5 +1,6 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "lang/locale_language.h"
 #include "stores/general2_registry.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
@@ -100,6 +101,71 @@ TEST_F(LanguageFiles, MissingFileOrKeyGivesEmptyText)
     EXPECT_EQ(own.LanguageText("Bot2"), "");
     own.setLanguageFile("\\Swedish.lng");
     EXPECT_EQ(own.LanguageText("Bot1"), "");
+}
+
+// Blank captions say nothing in the window, so the file looked for is named on standard error, once.
+TEST_F(LanguageFiles, MissingFileIsNamedOnceOnStandardError)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(test::writeFile(folder.filePath("English.lng"), "[Language]\nBot1=Status\n"));
+    lang::Language own(general2, folder.path());
+
+    testing::internal::CaptureStderr();
+    own.setLanguageFile("\\English.lng");
+    own.LanguageText("Bot2"); // a key the file lacks is no missing file
+    own.setLanguageFile("\\Swedish.lng");
+    for (const char* key : {"Bot1", "Bot2", "Det1"})
+        EXPECT_EQ(own.LanguageText(key), "");
+    own.setLanguageFile("\\French.lng");
+    own.LanguageText("Bot1");
+    own.setLanguageFile("\\Swedish.lng");
+    own.LanguageText("Bot3");
+    const QStringList lines =
+        QString::fromLocal8Bit(testing::internal::GetCapturedStderr()).split('\n', Qt::SkipEmptyParts);
+
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(folder.filePath("Swedish.lng"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(folder.filePath("French.lng"))) << lines[1].toStdString();
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST(LocaleLanguage, LocaleNameGivesItsLanguageCode)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"en", 1},
+        {"en_US.UTF-8", 1},
+        {"pt_BR", 2},
+        {"pt_BR.UTF-8", 2},
+        {"pt_br.utf8", 2},
+        {"sv_SE.UTF-8", 3},
+        {"sv_FI@euro", 3},
+        {"fr", 4},
+        {"fr_BE.ISO-8859-1@euro", 4},
+        {"es_419.UTF-8", 5},
+        {"es_MX", 5},
+        {"pt", 6},
+        {"pt_PT.UTF-8", 6},
+        {"pt_MZ", 6},
+        {"de_DE.UTF-8", 1},
+        {"nds_DE", 1},
+        {"sr_RS@latin", 1},
+        {"", std::nullopt},
+        {"C", std::nullopt},
+        {"C.UTF-8", std::nullopt},
+        {"POSIX", std::nullopt},
+        {"../../etc/passwd", std::nullopt},
+        {"12_34", std::nullopt},
+    };
+    for (const auto& [locale, code] : cases)
+        EXPECT_EQ(lang::languageCodeOfLocale(locale), code) << locale;
+}
+
+TEST(LanguageTable, CodeGivesItsLanguageAndAnyOtherEnglish)
+{
+    for (const lang::LanguageEntry& entry : lang::languageTable())
+        EXPECT_EQ(lang::languageOfCode(entry.code).code, entry.code);
+    for (const int other : {0, 7, 9, -1})
+        EXPECT_STREQ(lang::languageOfCode(other).file, "\\English.lng") << other;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "stores/general2_registry.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
+#include "support/scoped_variable.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,4 +54,94 @@ TEST(RegistryStartup, DamagedFileIsReportedOnceAndLeftAlone)
     start.registry.SetDwordValue(SoftwareKey, "Language", 1);
     EXPECT_EQ(start.messages.shown.size(), 1);
     EXPECT_EQ(test::readFile(path), garbage);
+}
+
+namespace {
+
+// The locale as the environment gives it: each variable a value, an empty text, or unset (null).
+struct Locale {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+};
+
+struct LocaleEnvironment {
+    explicit LocaleEnvironment(const Locale& locale)
+        : lcAll("LC_ALL", value(locale.lcAll)), lcMessages("LC_MESSAGES", value(locale.lcMessages)),
+          lang("LANG", value(locale.lang))
+    {
+    }
+    static std::optional<QByteArray> value(const char* text)
+    {
+        return text ? std::optional(QByteArray(text)) : std::nullopt;
+    }
+
+    test::ScopedVariable lcAll, lcMessages, lang;
+};
+
+} // namespace
+
+TEST(RegistryStartup, NewFileStoresTheLanguageOfTheUsersLocale)
+{
+    const std::pair<Locale, std::optional<int>> cases[] = {
+        {{nullptr, nullptr, "en_US.UTF-8"}, 1},
+        {{nullptr, nullptr, "pt_BR.UTF-8"}, 2},
+        {{nullptr, nullptr, "sv_SE.UTF-8"}, 3},
+        {{nullptr, nullptr, "fr_CA"}, 4},
+        {{nullptr, nullptr, "es_ES@euro"}, 5},
+        {{nullptr, nullptr, "pt_PT.UTF-8"}, 6},
+        {{nullptr, nullptr, "pt_AO"}, 6},
+        {{nullptr, nullptr, "de_DE.UTF-8"}, 1},
+        {{nullptr, nullptr, "ja_JP.eucJP"}, 1},
+        {{nullptr, nullptr, "C.UTF-8"}, std::nullopt},
+        {{nullptr, nullptr, "POSIX"}, std::nullopt},
+        {{nullptr, nullptr, nullptr}, std::nullopt},
+        {{"", "", ""}, std::nullopt},
+        // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides.
+        {{"fr_FR.UTF-8", "es_ES.UTF-8", "sv_SE.UTF-8"}, 4},
+        {{"", "es_ES.UTF-8", "sv_SE.UTF-8"}, 5},
+        {{nullptr, "", "sv_SE.UTF-8"}, 3},
+        {{"C", "es_ES.UTF-8", "sv_SE.UTF-8"}, std::nullopt},
+    };
+    for (const auto& [locale, code] : cases) {
+        const LocaleEnvironment environment(locale);
+        QTemporaryDir folder;
+        Start start(folder.filePath("registry.db"));
+        const auto label = std::string(locale.lcAll ? locale.lcAll : "-") + " / " +
+                           (locale.lcMessages ? locale.lcMessages : "-") + " / " + (locale.lang ? locale.lang : "-");
+        EXPECT_EQ(start.registry.GetDwordValue(SoftwareKey, "Language"),
+                  code ? stores::DwordRead::number(*code) : stores::DwordRead::failure())
+            << label;
+        EXPECT_TRUE(start.messages.shown.isEmpty()) << label;
+    }
+}
+
+TEST(RegistryStartup, LaterLocaleNeverOverridesTheStoredLanguage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("registry.db");
+    {
+        const LocaleEnvironment french({nullptr, nullptr, "fr_FR.UTF-8"});
+        Start first(path);
+        EXPECT_EQ(first.registry.GetDwordValue(SoftwareKey, "Language"), stores::DwordRead::number(4));
+    }
+    {
+        const LocaleEnvironment spanish({"es_ES.UTF-8", nullptr, nullptr});
+        Start again(path);
+        EXPECT_EQ(again.registry.GetDwordValue(SoftwareKey, "Language"), stores::DwordRead::number(4));
+        // A flag click later on stores its own code, which the locale leaves alone as well.
+        again.registry.SetDwordValue(SoftwareKey, "Language", 3);
+    }
+    const LocaleEnvironment english({nullptr, nullptr, "en_GB.UTF-8"});
+    Start third(path);
+    EXPECT_EQ(third.registry.GetDwordValue(SoftwareKey, "Language"), stores::DwordRead::number(3));
+
+    // A first start without a locale stores nothing, and a locale found later does not fill it in.
+    const QString unset = folder.filePath("unset.db");
+    {
+        const LocaleEnvironment none({nullptr, nullptr, "C"});
+        Start first(unset);
+    }
+    Start later(unset);
+    EXPECT_TRUE(later.registry.GetDwordValue(SoftwareKey, "Language").isFailure());
 }

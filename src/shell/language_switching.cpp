@@ -1,0 +1,80 @@
+// The home page's language flags and the two pictures for translators.
+
+#include "desktop/api_stuff.h"
+#include "lang/language.h"
+#include "lang/language_table.h"
+#include "lang/translation_template.h"
+#include "platform/message_boxes.h"
+#include "platform/system_facts.h"
+#include "shell/clickable_picture.h"
+#include "shell/controls.h"
+#include "shell/form2_main_window.h"
+#include "stores/general2_registry.h"
+#include "stores/program_names.h"
+#include "stores/web_addresses.h"
+
+#include <QLabel>
+
+namespace zl::shell {
+
+void Form2::SwitchLanguage(std::int32_t code)
+{
+    m_language.setLanguageFile(QString::fromUtf8(lang::languageOfCode(code).file));
+    // Where the code cannot be stored the switch still holds for this run.
+    m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code);
+    applySystemSummary();
+    setCaption(m_label5, m_language.LanguageText("Det3"));
+    // The buttons, then the headings; the language heading is already set.
+    applyCaptions();
+    applyWindowCaption();
+    namePictures();
+    // The connection text follows at the next tick, the optimization page when it is next shown.
+}
+
+void Form2::OpenTranslatorPage()
+{
+    // A code that cannot be read is taken as English, as any other number is.
+    const stores::DwordRead stored = m_registry.GetDwordValue(stores::SoftwareKey, lang::LanguageValueName);
+    std::int32_t code = 1;
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        if (stored.equals(entry.code).value_or(false))
+            code = entry.code;
+    }
+    m_apiStuff.ShellOpen(this, QString(stores::TranslatorPage) + u'?' +
+                                   QString::fromUtf8(lang::languageOfCode(code).translatorQuery));
+}
+
+void Form2::OpenTranslationTemplate()
+{
+    using Outcome = lang::TemplateCopy::Outcome;
+    const lang::TemplateCopy copy =
+        lang::copyTranslationTemplate(m_language.programFolder(), platform::system_facts::userDataFolder());
+    if (copy.outcome == Outcome::Made) {
+        m_apiStuff.ShellOpen(this, copy.paths.front());
+        return;
+    }
+    // Rather than open a stale copy or none, say what went wrong and where.
+    const char* key = copy.outcome == Outcome::EnglishMissing ? "Tran3" : "Tran4";
+    m_messages.warn(stores::ProgramTitle, m_language.LanguageText(key) + "\n\n" + copy.paths.join('\n'));
+}
+
+void Form2::namePictures()
+{
+    struct Naming {
+        const char* control;
+        const char* key;
+        const char* fallback; // so that a picture is never left without a name
+    };
+    QList<Naming> namings;
+    for (const lang::LanguageEntry& entry : lang::languageTable())
+        namings.append({entry.flagControl, entry.flagKey, entry.nativeName});
+    namings.append({"Image12", "Tran1", "Translator page"});
+    namings.append({"Image13", "Tran2", "Translation template"});
+    for (const Naming& naming : namings) {
+        const QString text = m_language.LanguageText(naming.key);
+        if (auto* picture = m_frame2->findChild<ClickablePicture*>(naming.control))
+            picture->setName(text.isEmpty() ? QString::fromUtf8(naming.fallback) : text);
+    }
+}
+
+} // namespace zl::shell
