@@ -61,6 +61,8 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+    // As wide inside as the button row and the optimization page, which reach the right edge; the window
+    // manager's borders come on top.
     setFixedWidth(twips(WindowWidth));
 
     // Handed to the tray, never shown.
