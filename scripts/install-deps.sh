@@ -16,6 +16,8 @@ packages=(
     dbus python3-dbusmock
     # test: the pop-up blocker against a real browser
     chromium
+    # test: the main window as a screen reader reads it, over the accessibility bus
+    at-spi2-core python3-pyatspi
 )
 
 missing=()

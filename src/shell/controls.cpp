@@ -1,9 +1,11 @@
 #include "shell/controls.h"
 
+#include "shell/accessible_role.h"
 #include "shell/image_list.h"
 #include "shell/twips.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QLabel>
 #include <QStringList>
 #include <QToolButton>
@@ -50,6 +52,24 @@ QWidget* makePage(QWidget* parent, const char* name, const QRect& place)
     page->setAutoFillBackground(true);
     page->setBackgroundRole(QPalette::Base); // the system's window colour
     return page;
+}
+
+QFrame* makeFrame(QWidget* parent, const char* name, const QRect& place)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setGeometry(place);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched
+    keepEdgesVisible(frame);
+    setAccessibleRole(frame, QAccessible::Grouping);
+    return frame;
+}
+
+void keepEdgesVisible(QWidget* control)
+{
+    QPalette edges = control->palette();
+    edges.setColor(QPalette::Light, edges.color(QPalette::Mid));
+    control->setPalette(edges);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font)

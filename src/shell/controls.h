@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+class QFrame;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -21,6 +22,13 @@ QFont boldFontFitting(qreal points, int lines, int height);
 
 // A borderless page in the system's window colour.
 QWidget* makePage(QWidget* parent, const char* name, const QRect& place);
+
+// A frame without a caption: an etched box around the controls it groups, announced to screen readers as a group.
+QFrame* makeFrame(QWidget* parent, const char* name, const QRect& place);
+
+// Draws the light edges of the control's border in the grey of its dark ones: white edges would vanish on the
+// white window and leave the border open at the right and the bottom.
+void keepEdgesVisible(QWidget* control);
 
 // A transparent label, text at the top left, wrapped.
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font);

@@ -8,6 +8,7 @@
 #include "platform/kernel_protocol_statistics.h"
 #include "popup/popup_blocker.h"
 #include "popup/popup_switch.h"
+#include "shell/accessible_role.h"
 #include "shell/clickable_picture.h"
 #include "shell/controls.h"
 #include "shell/graph_display.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
 constexpr const char* TrayTip = "Zephlane";
 constexpr int WindowWidth = 9855;
+constexpr int Frame1Top = 5520;
+constexpr int Frame1Height = 975;
 constexpr int PopupOnPicture = 15;
 constexpr int PopupOffPicture = 14;
 
@@ -52,11 +55,14 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
       m_facts(std::move(facts)), m_messages(messages), m_background(programPicture("background.svg"))
 {
     setObjectName("Form2");
+    setAccessibleRole(this, QAccessible::Window);
     setWindowIcon(programPicture("icon.svg"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+    // As wide inside as the button row and the optimization page, which reach the right edge; the window
+    // manager's borders come on top.
     setFixedWidth(twips(WindowWidth));
 
     // Handed to the tray, never shown.
@@ -130,9 +136,7 @@ void Form2::buildOptimizationPage()
 
 void Form2::buildButtonRow()
 {
-    auto* frame1 = new QWidget(this);
-    frame1->setObjectName("Frame1");
-    frame1->setGeometry(twipsRect(0, 5520, WindowWidth, 975));
+    QWidget* frame1 = makeFrame(this, "Frame1", twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
     constexpr int top = 240;
     m_command8 = makeButton(frame1, "Command8", 240, top);
     m_command7 = makeButton(frame1, "Command7", 1560, top);
@@ -159,7 +163,9 @@ void Form2::load()
     applySystemSummary();
     applyCaptions();
     namePictures();
-    setFixedHeight(twips(5520 + 975 + 380));
+    // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
+    // around this area, which ends with the button row.
+    setFixedHeight(twips(Frame1Top + Frame1Height));
     applyPictures();
     readPopupBlockerState();
 
@@ -238,6 +244,18 @@ void Form2::applyCaptions()
     };
     for (const auto& [control, key] : captions)
         setCaption(control, m_language.LanguageText(key));
+    applyAccessibleTexts();
+}
+
+void Form2::applyAccessibleTexts()
+{
+    // The home and statistics buttons share one caption; what they do tells them apart.
+    const std::pair<QWidget*, const char*> descriptions[] = {{m_command8, "Desc1"}, {m_command9, "Desc2"}};
+    for (const auto& [control, key] : descriptions) {
+        const QString text = m_language.LanguageText(key);
+        control->setAccessibleDescription(text);
+        control->setToolTip(text);
+    }
 }
 
 void Form2::applyPictures()

@@ -74,6 +74,10 @@ public:
     const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
     const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
 
+    // The descriptions that tell the buttons with one shared caption apart, in the current language; part of
+    // setting the captions.
+    void applyAccessibleTexts();
+
     // Removes the tray icon (TrayRemove) when the uninstall ends the program.
 signals:
     // Every traffic tick: the tray picture telling whether packets came in, went out, both or neither.

@@ -1,5 +1,6 @@
 #include "shell/graph_display.h"
 
+#include "shell/controls.h"
 #include "traffic/traffic_graph.h"
 
 #include <QPainter>
@@ -14,11 +15,7 @@ GraphDisplay::GraphDisplay(traffic::TrafficGraph& graph, QWidget* parent) : QFra
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(BorderWidth);
-    // The sunken border's light edges would be white on the white page and leave the box open at the right
-    // and the bottom.
-    QPalette edges = palette();
-    edges.setColor(QPalette::Light, edges.color(QPalette::Mid));
-    setPalette(edges);
+    keepEdgesVisible(this);
     m_graph.setDrawing(false); // until the box is first shown
 }
 

@@ -7,7 +7,7 @@
 namespace zl::shell {
 
 namespace {
-// The size background.svg is drawn for: the main window's client area.
+// The size background.svg is drawn for; the main window shows it down to the bottom of its button row.
 constexpr QSize BackgroundSize(657, 458);
 } // namespace
 

@@ -65,6 +65,7 @@ private slots:
     void trayIconFollowsTheWindow();
     void missingLanguageFileLeavesCaptionsBlank();
     void controlsAreNamedForScreenReaders();
+    void descriptionsFollowTheLanguage();
     void statisticsButtonOpensTheStatisticsWindowModal();
 
 private:
@@ -265,7 +266,7 @@ void TestForm2::hideSwitch()
 void TestForm2::windowKeepsItsDesignedSize()
 {
     const auto window = makeWindow();
-    QCOMPARE(window->size(), QSize(657, 458));
+    QCOMPARE(window->size(), QSize(657, 433));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -383,6 +384,32 @@ void TestForm2::controlsAreNamedForScreenReaders()
     }
     QVERIFY(!accessible("Image12")->text(QAccessible::Name).isEmpty());
     QVERIFY(!accessible("Image13")->text(QAccessible::Name).isEmpty());
+
+    // A window of its own, named by its caption, and its button row a group.
+    QAccessibleInterface* self = QAccessible::queryAccessibleInterface(window.get());
+    QVERIFY(self);
+    QCOMPARE(self->role(), QAccessible::Window);
+    QCOMPARE(self->text(QAccessible::Name), window->windowTitle());
+    QCOMPARE(accessible("Frame1")->role(), QAccessible::Grouping);
+}
+
+// What the language switch does after it has stored the new code: the descriptions of the two buttons that
+// share the caption "Bot1" follow.
+void TestForm2::descriptionsFollowTheLanguage()
+{
+    m_general2->SetDwordValue(SoftwareKey, "Language", 4);
+    const auto window = makeWindow();
+    const auto description = [&](const char* name) {
+        return QAccessible::queryAccessibleInterface(control<QWidget>(*window, name))->text(QAccessible::Description);
+    };
+    QCOMPARE(description("Command8"), "4:Desc1");
+    QCOMPARE(description("Command9"), "4:Desc2");
+
+    m_general2->SetDwordValue(SoftwareKey, "Language", 5);
+    m_language->ResolveLanguage();
+    window->applyAccessibleTexts();
+    QCOMPARE(description("Command8"), "5:Desc1");
+    QCOMPARE(description("Command9"), "5:Desc2");
 }
 
 void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()

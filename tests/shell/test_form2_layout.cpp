@@ -2,6 +2,7 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "shell/form2_main_window.h"
+#include "shell/twips.h"
 #include "stores/default_registry.h"
 #include "stores/general2_registry.h"
 #include "support/quiet_optimizer.h"
@@ -12,6 +13,7 @@
 #include "traffic/connection_text.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -33,6 +35,10 @@ private slots:
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void graphBoxIsClosedOnEverySide();
+    void buttonRowEndsTheWindow();
+    void buttonRowHasABorderOnEverySide();
+    void sharedCaptionButtonsAreToldApart_data();
+    void sharedCaptionButtonsAreToldApart();
 
 private:
     std::unique_ptr<shell::Form2> makeWindow(int language);
@@ -171,6 +177,86 @@ void TestForm2Layout::graphBoxIsClosedOnEverySide()
     for (const QPoint edge :
          {QPoint(0, bottom / 2), QPoint(right, bottom / 2), QPoint(right / 2, 0), QPoint(right / 2, bottom)})
         QVERIFY2(shot.pixelColor(edge) != page, qPrintable(QString("edge at %1,%2").arg(edge.x()).arg(edge.y())));
+}
+
+void TestForm2Layout::buttonRowEndsTheWindow()
+{
+    const auto window = makeWindow(1);
+    auto* frame1 = window->findChild<QWidget*>("Frame1");
+    QVERIFY(frame1);
+    // The window manager adds the title bar and the borders; the area inside is as wide as the button row and
+    // ends with it.
+    QCOMPARE(window->size(), QSize(shell::twips(9855), shell::twips(5520 + 975)));
+    QCOMPARE(frame1->geometry(), QRect(0, shell::twips(5520), window->width(), window->height() - shell::twips(5520)));
+    const QList<QToolButton*> buttons = frame1->findChildren<QToolButton*>();
+    QCOMPARE(buttons.size(), 6);
+    for (const QToolButton* button : buttons)
+        QVERIFY2(frame1->rect().contains(button->geometry()), qPrintable(button->objectName()));
+}
+
+namespace {
+
+// Whether one of the first pixels from `edge` inwards is clearly darker than the surface further in.
+bool lineAt(const QImage& shot, QPoint edge, QPoint inwards)
+{
+    const int surface = shot.pixelColor(edge + 8 * inwards).lightness();
+    for (int step = 0; step < 3; ++step) {
+        if (shot.pixelColor(edge + step * inwards).lightness() < surface - 40)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TestForm2Layout::buttonRowHasABorderOnEverySide()
+{
+    const auto window = makeWindow(1);
+    auto* frame1 = window->findChild<QWidget*>("Frame1");
+    QVERIFY(frame1);
+    const QImage shot = window->grab().toImage();
+    const QRect row = frame1->geometry();
+    // Between the links and the About buttons nothing covers the frame's top and bottom.
+    const int gap = (window->findChild<QWidget*>("Command4")->geometry().right() +
+                     window->findChild<QWidget*>("Command5")->geometry().left()) /
+                    2;
+    const struct {
+        const char* side;
+        QPoint edge;
+        QPoint inwards;
+    } sides[] = {
+        {"top", {gap, row.top()}, {0, 1}},
+        {"bottom", {gap, row.bottom()}, {0, -1}},
+        {"left", {row.left(), row.center().y()}, {1, 0}},
+        {"right", {row.right(), row.center().y()}, {-1, 0}},
+    };
+    for (const auto& [side, edge, inwards] : sides)
+        QVERIFY2(lineAt(shot, edge, inwards), side);
+}
+
+void TestForm2Layout::sharedCaptionButtonsAreToldApart_data()
+{
+    addLanguageRows();
+}
+
+void TestForm2Layout::sharedCaptionButtonsAreToldApart()
+{
+    QFETCH(int, language);
+    const auto window = makeWindow(language);
+    auto* home = window->findChild<QToolButton*>("Command8");
+    auto* statistics = window->findChild<QToolButton*>("Command9");
+    QVERIFY(home && statistics);
+    QCOMPARE(home->text(), statistics->text());
+
+    const QString homeText = QAccessible::queryAccessibleInterface(home)->text(QAccessible::Description);
+    const QString statisticsText = QAccessible::queryAccessibleInterface(statistics)->text(QAccessible::Description);
+    QCOMPARE(homeText, m_language->LanguageText("Desc1"));
+    QCOMPARE(statisticsText, m_language->LanguageText("Desc2"));
+    QVERIFY(!homeText.isEmpty() && !statisticsText.isEmpty());
+    QVERIFY(homeText != statisticsText);
+    // Shown to the mouse too: the captions alone do not tell them apart.
+    QCOMPARE(home->toolTip(), homeText);
+    QCOMPARE(statistics->toolTip(), statisticsText);
 }
 
 QTEST_MAIN(TestForm2Layout)
