@@ -103,6 +103,8 @@ Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidge
     // Loaded: the busy pointer ends before the box is shown.
     QGuiApplication::restoreOverrideCursor();
     m_command1->setText(language.LanguageText("Reg8"));
+    // Without a title, screen readers name the box as the button that opens it.
+    setAccessibleName(language.LanguageText("Bot5"));
 }
 
 QRect Form7::clientPlace(int left, int top, int width, int height)

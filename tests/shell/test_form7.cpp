@@ -82,7 +82,8 @@ private slots:
     void eachLinkOpensItsPageOnceAndTheBoxStaysOpen_data();
     void eachLinkOpensItsPageOnceAndTheBoxStaysOpen();
     void linksButtonOpensTheLinksPage();
-    void exitButtonUnloadsTheBox();
+    void closingUnloadsTheBox_data();
+    void closingUnloadsTheBox();
     void mainWindowHoldsStillWhileTheBoxIsOpen();
 
 private:
@@ -365,13 +366,27 @@ void TestForm7::linksButtonOpensTheLinksPage()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void TestForm7::exitButtonUnloadsTheBox()
+void TestForm7::closingUnloadsTheBox_data()
 {
+    QTest::addColumn<int>("key"); // 0: a click on the exit button
+    QTest::newRow("exit button") << 0;
+    QTest::newRow("Enter: the exit button is the default") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestForm7::closingUnloadsTheBox()
+{
+    QFETCH(int, key);
     const auto program = start();
     shell::Form2& window = program->window;
     QPointer<shell::Form7> box = openAboutBox(window);
     QVERIFY(box);
-    QTest::mouseClick(control<QPushButton>(*box, "Command1"), Qt::LeftButton);
+    // Named for screen readers by the button that opens it, as it has no title.
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), "1:Bot5");
+    if (key == 0)
+        QTest::mouseClick(control<QPushButton>(*box, "Command1"), Qt::LeftButton);
+    else
+        QTest::keyClick(box, Qt::Key(key));
     QTRY_VERIFY(!box);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(window.isVisible());
