@@ -42,6 +42,8 @@ Form7* Form7::openModal(const lang::Language& language, desktop::APIStuff& apiSt
                         QWidget* owner)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Loading begins with this check: the event loop ends as soon as this click has been handled, and the
+    // icon goes first, so that the tray shows no icon of a program that has gone.
     if (anotherCopyAtStart) {
         apiStuff.TrayRemove();
         QCoreApplication::exit(0);
@@ -53,6 +55,7 @@ Form7* Form7::openModal(const lang::Language& language, desktop::APIStuff& apiSt
     box->m_image2->show();
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     box->move(screen->availableGeometry().center() - box->rect().center());
+    // Modal without an event loop of its own: the main window takes no input, and its timers go on.
     box->show();
     return box;
 }
