@@ -20,12 +20,11 @@ QUrl shellOpenAddress(const QString& target)
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 
-// The handler opens a window of its own; the calling window has no part in it.
-void APIStuff::ShellOpen(QWidget* /*window*/, const QString& target)
+void APIStuff::ShellOpen(QWidget* window, const QString& target)
 {
     const QUrl address = shellOpenAddress(target);
     if (address.isValid())
-        m_opener.open(address);
+        m_opener.open(address, window);
 }
 
 } // namespace zl::desktop

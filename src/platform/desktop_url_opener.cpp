@@ -5,7 +5,7 @@
 
 namespace zl::platform {
 
-void DesktopUrlOpener::open(const QUrl& address)
+void DesktopUrlOpener::open(const QUrl& address, QWidget* /*owner*/)
 {
     QDesktopServices::openUrl(address);
 }

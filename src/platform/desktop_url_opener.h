@@ -8,7 +8,8 @@ namespace zl::platform {
 // process of its own with the address as one argument: no shell ever reads it.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    void open(const QUrl& address) override;
+    // The handler opens a window of its own, so the owner has no part in it.
+    void open(const QUrl& address, QWidget* owner) override;
 };
 
 } // namespace zl::platform

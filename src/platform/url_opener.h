@@ -1,6 +1,7 @@
 #pragma once
 
 class QUrl;
+class QWidget;
 
 namespace zl::platform {
 
@@ -9,7 +10,8 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
 
-    virtual void open(const QUrl& address) = 0;
+    // The owner is the window the request comes from (null for none).
+    virtual void open(const QUrl& address, QWidget* owner) = 0;
 };
 
 } // namespace zl::platform

@@ -11,6 +11,7 @@
 #include "shell/accessible_role.h"
 #include "shell/clickable_picture.h"
 #include "shell/controls.h"
+#include "shell/form7_about_box.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
 #include "shell/image_list.h"
@@ -19,6 +20,7 @@
 #include "stats/frm_stats.h"
 #include "stores/general2_registry.h"
 #include "stores/program_names.h"
+#include "stores/web_addresses.h"
 #include "traffic/cached_language_texts.h"
 #include "traffic/traffic_sampling.h"
 
@@ -147,6 +149,9 @@ void Form2::buildButtonRow()
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
+    connect(m_command4, &QToolButton::clicked, this, [this] { m_apiStuff.ShellOpen(this, stores::LinksPage); });
+    connect(m_command5, &QToolButton::clicked, this,
+            [this] { Form7::openModal(m_language, m_apiStuff, m_facts.anotherCopyAtStart, this); });
     connect(m_command3, &QToolButton::clicked, this, &Form2::restoreAndUninstall);
     connect(m_command2, &QToolButton::clicked, this, &Form2::hideWindow);
 }

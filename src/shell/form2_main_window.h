@@ -48,6 +48,8 @@ struct StartupFacts {
     QString windowsDir;
     QString osName;
     std::optional<std::uint64_t> totalPhysicalMemory;
+    // Whether another copy of the program was already running when this one started.
+    bool anotherCopyAtStart = false;
 };
 
 // The main window: home page, optimization page and the button row. It hides rather than closes in

@@ -3,6 +3,7 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/system_restart.h"
 #include "optimizer/windows_directory_programs.h"
+#include "platform/copy_lock.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/devtools_browser_windows.h"
 #include "platform/logind_system_power.h"
@@ -34,6 +35,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(stores::ProgramTitle);
     QApplication::setDesktopFileName("zephlane");
+    // Held to the end: a copy started while this one runs knows it is not the first.
+    const platform::CopyLock copyLock;
 
     namespace facts = platform::system_facts;
     platform::WidgetMessageBoxes messages;
@@ -64,8 +67,9 @@ int main(int argc, char* argv[])
     desktop::APIStuff apiStuff(opener);
     platform::DevToolsBrowserWindows browserWindows(platform::browserDebugPort());
     popup::PopupBlocker popupBlocker(browserWindows);
-    shell::Form2 window(registry, language, messages, apiStuff, optimizer,
-                        {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory()});
+    shell::Form2 window(
+        registry, language, messages, apiStuff, optimizer,
+        {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory(), copyLock.anotherCopyHeldIt()});
     messages.setOwner(&window);
     window.setPopupBlocker(&popupBlocker);
     window.load();

@@ -9,8 +9,9 @@
 
 namespace zl::test {
 
-MainWindowFixture::MainWindowFixture(const QString& argumentText)
-    : window{general2, language, messages, apiStuff, *optimizer, {argumentText, "/tmp", "Test OS", 268435456}}
+MainWindowFixture::MainWindowFixture(const QString& argumentText, const QString& languageFolder)
+    : language(general2, languageFolder),
+      window(general2, language, messages, apiStuff, *optimizer, {argumentText, "/tmp", "Test OS", 268435456})
 {
     window.load();
 }

@@ -15,15 +15,15 @@
 
 namespace zl::test {
 
-// The real main window with the program's language files, a registry of its own and the tray module, started
-// as the program starts it.
+// The real main window with the program's language files (or those in another folder), a registry of its own
+// and the tray module, started as the program starts it.
 struct MainWindowFixture {
-    explicit MainWindowFixture(const QString& argumentText = {});
+    explicit MainWindowFixture(const QString& argumentText = {}, const QString& languageFolder = ZEPHLANE_PROGRAM_DIR);
 
     TempRegistry registry;
     RecordingMessageBoxes messages;
     stores::General2 general2{registry.store(), messages};
-    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    lang::Language language;
     RecordingUrlOpener opener;
     desktop::APIStuff apiStuff{opener};
     QuietOptimizer optimizer{general2, messages, language, "/tmp"};

@@ -41,6 +41,7 @@ private:
 void TestApiStuff::init()
 {
     m_opener.opened.clear();
+    m_opener.owners.clear();
     m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
     m_window = std::make_unique<QWidget>();
     m_window->setWindowIcon(shell::programPicture("icon.svg"));
@@ -86,6 +87,7 @@ void TestApiStuff::shellOpenHandsTheAddressToTheOpener()
     m_apiStuff->ShellOpen(nullptr, "/opt/zephlane/English.txt");
     QCOMPARE(m_opener.opened,
              (QList<QUrl>{QUrl("https://zephlane.example/"), QUrl("file:///opt/zephlane/English.txt")}));
+    QCOMPARE(m_opener.owners, (QList<QPointer<QWidget>>{m_window.get(), nullptr}));
 }
 
 void TestApiStuff::tipIsCutTo63Characters_data()

@@ -74,7 +74,7 @@ void TestDesktopOpener::handlerGetsTheTargetAsOneArgument()
     }
     QFile::remove(m_dir.filePath("opened"));
 
-    platform::DesktopUrlOpener().open(address);
+    platform::DesktopUrlOpener().open(address, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_dir.filePath("opened")), 20000);
     QCOMPARE(handlerArguments(), (QStringList{"1", argument}));
     QVERIFY(!QFile::exists(m_dir.filePath("pwned")));

@@ -20,14 +20,6 @@ tray_icon() {
     done
     return 1
 }
-wait_for() {
-    local try
-    for try in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 window_state() { xprop -id "$(main_window)" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 click_icon() {
     local icon

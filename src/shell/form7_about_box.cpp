@@ -1,0 +1,130 @@
+#include "shell/form7_about_box.h"
+
+#include "desktop/api_stuff.h"
+#include "lang/language.h"
+#include "shell/about_text.h"
+#include "shell/clickable_picture.h"
+#include "shell/controls.h"
+#include "shell/image_list.h"
+#include "shell/link_cursor.h"
+#include "shell/link_label.h"
+#include "shell/twips.h"
+#include "stores/web_addresses.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <qdrawutil.h>
+
+namespace zl::shell {
+
+namespace {
+
+constexpr qreal FontPoints = 8.25;
+const QColor LinkBlue(0, 0, 255);
+
+// A partner's banner, hidden until the box is opened; named for screen readers by the partner's site.
+ClickablePicture* makeBanner(QWidget* parent, const char* name, const char* picture, QLatin1StringView site)
+{
+    auto* banner = new ClickablePicture(programPicture(picture), QUrl(site).host(), parent);
+    banner->setObjectName(name);
+    banner->hide();
+    return banner;
+}
+
+} // namespace
+
+Form7* Form7::openModal(const lang::Language& language, desktop::APIStuff& apiStuff, bool anotherCopyAtStart,
+                        QWidget* owner)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Loading begins with this check: the event loop ends as soon as this click has been handled, and the
+    // icon goes first, so that the tray shows no icon of a program that has gone.
+    if (anotherCopyAtStart) {
+        apiStuff.TrayRemove();
+        QCoreApplication::exit(0);
+        return nullptr;
+    }
+    auto* box = new Form7(language, apiStuff, owner);
+    box->m_label2->setText(AboutText(language));
+    box->m_image1->show();
+    box->m_image2->show();
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    box->move(screen->availableGeometry().center() - box->rect().center());
+    // Modal without an event loop of its own: the main window takes no input, and its timers go on.
+    box->show();
+    return box;
+}
+
+Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_apiStuff(apiStuff),
+      m_background(programPicture("about-background.svg"))
+{
+    setObjectName("Form7");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(twips(OuterWidth), twips(OuterHeight));
+
+    m_label8 = new LinkLabel(QString(stores::ProductSite), this);
+    m_label8->setObjectName("Label8");
+    m_label8->setGeometry(clientPlace(1680, 1440, 3135, 255));
+    QFont linkFont = boldFont(FontPoints);
+    linkFont.setUnderline(true);
+    m_label8->setFont(linkFont);
+    QPalette blue = m_label8->palette();
+    blue.setColor(QPalette::WindowText, LinkBlue);
+    m_label8->setPalette(blue);
+    m_label8->setCursor(linkCursor());
+    connect(m_label8, &LinkLabel::clicked, this, [this] { m_apiStuff.ShellOpen(this, stores::ProductSite); });
+
+    QFont textFont = boldFont(FontPoints);
+    textFont.setBold(false);
+    m_label2 = makeLabel(this, "Label2", clientPlace(240, 1800, 5535, 855), textFont);
+    m_label2->setTextFormat(Qt::PlainText);
+    m_label2->setForegroundRole(QPalette::Text);
+
+    m_image1 = makeBanner(this, "Image1", "partners/first.svg", stores::FirstPartnerSite);
+    m_image1->setGeometry(clientPlace(360, 2760, 1800, 615));
+    connect(m_image1, &ClickablePicture::clicked, this,
+            [this] { m_apiStuff.ShellOpen(this, stores::FirstPartnerSite); });
+    m_image2 = makeBanner(this, "Image2", "partners/second.svg", stores::SecondPartnerSite);
+    m_image2->setGeometry(clientPlace(2400, 2760, 1800, 570));
+    connect(m_image2, &ClickablePicture::clicked, this,
+            [this] { m_apiStuff.ShellOpen(this, stores::SecondPartnerSite); });
+
+    m_command1 = new QPushButton(this);
+    m_command1->setObjectName("Command1");
+    m_command1->setGeometry(clientPlace(4800, 3120, 1095, 375));
+    m_command1->setCursor(Qt::PointingHandCursor);
+    m_command1->setDefault(true);
+    connect(m_command1, &QPushButton::clicked, this, &QWidget::close);
+
+    // Loaded: the busy pointer ends before the box is shown.
+    QGuiApplication::restoreOverrideCursor();
+    m_command1->setText(language.LanguageText("Reg8"));
+    // Without a title, screen readers name the box as the button that opens it.
+    setAccessibleName(language.LanguageText("Bot5"));
+}
+
+QRect Form7::clientPlace(int left, int top, int width, int height)
+{
+    return twipsRect(left, top, width, height).translated(BorderWidth, BorderWidth);
+}
+
+void Form7::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect client = rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);
+    painter.fillRect(client, palette().color(QPalette::Base));
+    m_background.paint(&painter, client);
+    // A raised two-pixel edge and a line of the face colour, as a fixed dialog border is drawn.
+    qDrawWinPanel(&painter, rect(), palette(), false);
+    painter.setPen(palette().color(QPalette::Button));
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+} // namespace zl::shell
