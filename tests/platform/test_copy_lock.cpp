@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +27,18 @@ public:
             ::close(ready[0]);
             const CopyLock lock(folder);
             pid_t program = 0;
-            if (startsProgram && (program = ::fork()) == 0) {
-                ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
-                ::_exit(127);
+            // Closed by the exec: until then the started program still shares the lock's descriptor.
+            int execDone[2];
+            if (startsProgram && ::pipe2(execDone, O_CLOEXEC) == 0) {
+                if ((program = ::fork()) == 0) {
+                    ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+                    ::_exit(127);
+                }
+                ::close(execDone[1]);
+                char none = 0;
+                while (::read(execDone[0], &none, 1) < 0 && errno == EINTR) {
+                }
+                ::close(execDone[0]);
             }
             const char held = lock.anotherCopyHeldIt() ? 'n' : 'y';
             if (::write(ready[1], &held, 1) != 1 || ::write(ready[1], &program, sizeof program) != sizeof program)
