@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the pictures of the main window for the documentation: the home page in the six languages as
-# languages/<file>.png, and the optimization page in English as optimization.png, in docs/ or the folder given.
+# languages/<file>.png, the optimization page in English as optimization.png and the About box over the home page as
+# about.png, in docs/ or the folder given.
 # Each is the real program on a virtual display with a window manager, so that the
 # caption shows, with its language stored through the registry editor and some traffic on the loopback interface
 # for the connection text and the graph. ZEPHLANE_SHOT_SECONDS (default 40) is how long they run before the
@@ -14,7 +15,7 @@ seconds=${ZEPHLANE_SHOT_SECONDS:-40}
 program_dir=${ZEPHLANE_BUILD_DIR:-$root/build}/zephlane
 
 . "$root/scripts/virtual-display.sh"
-need_programs Xvfb dbus-daemon openbox xdotool import
+need_programs Xvfb dbus-daemon openbox xdotool xprop xwininfo import
 start_virtual_desktop --own-folders --session-bus --window-manager
 mkdir -p "$out/languages"
 
@@ -77,3 +78,17 @@ xdotool mousemove --window "${windows[english]}" $(((1560 + 1335 / 2) / 15)) $((
 sleep 1
 import -window "${windows[english]}" -frame "$out/optimization.png"
 echo "$out/optimization.png"
+
+# The home button, then the About button; the About box has no frame of its own, so the picture is the main
+# window's part of the screen, frame included, with the box over it.
+xdotool mousemove --window "${windows[english]}" $(((240 + 1335 / 2) / 15)) $(((5520 + 240 + 615 / 2) / 15)) click 1
+xdotool mousemove --window "${windows[english]}" $(((5520 + 1335 / 2) / 15)) $(((5520 + 240 + 615 / 2) / 15)) click 1
+sleep 1
+read -r left right top bottom < <(xprop -id "${windows[english]}" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+# The window's place on the screen as the X server has it (xdotool's is off by the frame under openbox).
+info=$(xwininfo -id "${windows[english]}")
+X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info") HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" +repage \
+    "$out/about.png"
+echo "$out/about.png"

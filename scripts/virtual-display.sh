@@ -31,15 +31,18 @@ start_session_bus() {
 # A small window manager (openbox) on the virtual display, ready once it has announced itself:
 # $window_manager_pid.
 start_window_manager() {
-    DISPLAY=$virtual_display openbox >/dev/null 2>&1 &
+    local log
+    log=$(mktemp)
+    DISPLAY=$virtual_display openbox >"$log" 2>&1 &
     window_manager_pid=$!
     local try
     for try in $(seq 100); do
-        DISPLAY=$virtual_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        DISPLAY=$virtual_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { rm -f "$log"; return 0; }
         kill -0 "$window_manager_pid" 2>/dev/null || break
         sleep 0.1
     done
-    echo "openbox did not start" >&2
+    echo "openbox did not start: $(cat "$log")" >&2
+    rm -f "$log"
     return 1
 }
 
