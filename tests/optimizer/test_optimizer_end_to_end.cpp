@@ -9,6 +9,7 @@
 #include "stores/profile_writer.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
+#include "support/recording_kernel_settings.h"
 #include "support/recording_message_boxes.h"
 #include "support/scoped_variable.h"
 #include "support/temp_registry.h"
@@ -114,8 +115,10 @@ protected:
     lang::Language m_language{m_general2, ProgramFolder};
     stores::FileProfileWriter m_profiles;
     platform::SpawnProcessStarter m_processes;
+    QStringList m_kernelJournal;
+    test::RecordingKernelSettings m_kernel{m_kernelJournal};
     int m_restarts = 0;
-    Optimizer m_optimizer{{m_general2, m_profiles, m_processes, m_messages, m_language,
+    Optimizer m_optimizer{{m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language,
                            [this](std::int32_t) { return ++m_restarts > 0; }},
                           {m_windowsDir, ProgramFolder, ProgramFolder + "/zephlane"}};
 };
