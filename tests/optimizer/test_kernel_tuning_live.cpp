@@ -1,25 +1,16 @@
 // The connection profiles tune a real kernel: this program runs itself again in network and mount
 // namespaces of its own (see support/private_kernel.h), and every kernel setting it changes is its own
 // namespace's; the lasting settings file lands in a temporary folder bound over /etc/sysctl.d.
-#include "lang/language.h"
 #include "optimizer/kernel_setting_rules.h"
 #include "optimizer/kernel_tuning.h"
-#include "optimizer/optimizer.h"
 #include "optimizer/sysctl_helper/sysctl_helper_program.h"
-#include "optimizer/windows_directory_programs.h"
 #include "platform/helper_kernel_settings.h"
-#include "platform/spawn_process_starter.h"
 #include "platform/sysctl_files.h"
-#include "stores/default_registry.h"
-#include "stores/general2_registry.h"
-#include "stores/profile_writer.h"
 #include "support/files.h"
 #include "support/peer_namespace.h"
 #include "support/private_kernel.h"
 #include "support/qt_printers.h"
-#include "support/recording_message_boxes.h"
-#include "support/scoped_variable.h"
-#include "support/temp_registry.h"
+#include "user_program_fixture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,9 +19,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <bit>
-#include <iostream>
-#include <QTemporaryDir>
 #include <fstream>
+#include <iostream>
 #include <gtest/gtest.h>
 
 namespace zl::optimizer {
@@ -39,8 +29,7 @@ namespace {
 using test::readFile;
 using Values = std::map<std::string, std::string>;
 
-const QString ProgramFolder = ZEPHLANE_PROGRAM_DIR;
-const QString Helper = ProgramFolder + "/zephlane-sysctl";
+const QString Helper = ZEPHLANE_PROGRAM_DIR "/zephlane-sysctl";
 const QString LastingFile = "/etc/sysctl.d/90-zephlane.conf";
 
 // Every setting the tuning may change, as /proc/sys shows it now.
@@ -60,14 +49,9 @@ void writeOwnSetting(const std::string& name, const std::string& value)
     std::ofstream("/proc/sys/" + QString::fromStdString(name).replace('.', '/').toStdString()) << value << '\n';
 }
 
-class KernelTuningLive : public ::testing::Test {
+class KernelTuningLive : public test::UserProgramFixture {
 protected:
-    KernelTuningLive()
-        : m_windowsDir(m_dir.filePath("windows")), m_registryFile("ZEPHLANE_REGISTRY", m_registry.path().toUtf8()),
-          m_winDir("WinDir", m_windowsDir.toUtf8()), m_dataHome("XDG_DATA_HOME", m_dir.filePath("data").toUtf8()),
-          m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8())
-    {
-    }
+    KernelTuningLive() : UserProgramFixture(std::make_unique<platform::HelperKernelSettings>(Helper)) {}
 
     void SetUp() override
     {
@@ -75,19 +59,26 @@ protected:
         if (!test::isolateKernelSettings(why))
             GTEST_SKIP() << why.toStdString();
         ASSERT_TRUE(QFileInfo(Helper).isExecutable());
-        ASSERT_TRUE(QDir().mkpath(m_windowsDir));
-        linkWindowsDirectoryPrograms(m_windowsDir, ProgramFolder);
-        stores::createDefaultKeys(m_registry.store());
-        m_language.setLanguageFile("\\English.lng");
-        QDir(test::boundSysctlFolder()).removeRecursively();
-        QDir().mkpath(test::boundSysctlFolder());
+        UserProgramFixture::SetUp();
+        QFile::remove(LastingFile);
         // This namespace starts apart from every profile, so that each change shows.
-        writeOwnSetting("net.ipv4.tcp_sack", "0");
-        writeOwnSetting("net.ipv4.ip_default_ttl", "100");
-        writeOwnSetting("net.ipv4.ip_no_pmtu_disc", "1");
-        writeOwnSetting("net.ipv4.tcp_mtu_probing", "2");
-        writeOwnSetting("net.ipv4.tcp_keepalive_time", "7000");
+        for (const auto& [name, value] : StartingValues)
+            writeOwnSetting(name, value);
     }
+
+    static inline const Values StartingValues{
+        {"net.ipv4.tcp_rmem", "4096 131072 33554432"},
+        {"net.ipv4.tcp_window_scaling", "1"},
+        {"net.ipv4.tcp_timestamps", "1"},
+        {"net.ipv4.tcp_sack", "0"},
+        {"net.ipv4.ip_default_ttl", "100"},
+        {"net.ipv4.ip_no_pmtu_disc", "1"},
+        {"net.ipv4.tcp_mtu_probing", "2"},
+        {"net.ipv4.tcp_reordering", "3"},
+        {"net.ipv4.tcp_syn_retries", "6"},
+        {"net.ipv4.tcp_keepalive_time", "7000"},
+        {"net.ipv4.tcp_keepalive_intvl", "75"},
+    };
 
     // Applies the connection profile, with the extra network settings (Check3) as asked, and no restart.
     void apply(ConnectionProfile profile, bool extras = false)
@@ -99,22 +90,6 @@ protected:
         m_messages.answers = {true, false};
         m_optimizer.ApplyOptimization(choices);
     }
-
-    QTemporaryDir m_dir;
-    test::TempRegistry m_registry;
-    const QString m_windowsDir;
-    const test::ScopedVariable m_registryFile;
-    const test::ScopedVariable m_winDir;
-    const test::ScopedVariable m_dataHome;
-    const test::ScopedVariable m_configHome;
-    test::RecordingMessageBoxes m_messages;
-    const stores::General2 m_general2{m_registry.store(), m_messages};
-    lang::Language m_language{m_general2, ProgramFolder};
-    stores::FileProfileWriter m_profiles;
-    platform::SpawnProcessStarter m_processes;
-    platform::HelperKernelSettings m_kernel{Helper};
-    Optimizer m_optimizer{{m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language, {}},
-                          {m_windowsDir, ProgramFolder, ProgramFolder + "/zephlane"}};
 };
 
 // What each connection profile gives the kernel, on top of what the namespace had.
@@ -203,11 +178,12 @@ TEST_F(KernelTuningLive, EachConnectionProfileTunesTheKernelOnceSavedAndTheResto
     EXPECT_EQ(readFile(m_windowsDir + "/KRVSYSCTL.000"), savedBefore);
 }
 
-// What a connection shows of the options in force, from `ss -tinm` and the packets the peer received.
+// What a connection shows of the options in force, from `ss -tinmo` and the packets the peer received.
 struct Seen {
     bool timestamps = false;
     bool sack = false;
     int receiveWindowScale = -1; // -1: no window scaling
+    int reordering = 3;          // ss names it only when it is not the kernel's 3
     qint64 receiveBuffer = 0;
     QSet<int> ttls;
     QSet<bool> dontFragment;
@@ -222,6 +198,9 @@ Seen seenOn(const test::PeerNamespace::Transfer& transfer)
     const auto scale = QRegularExpression(R"(\bwscale:(\d+),(\d+))").match(transfer.socket);
     if (scale.hasMatch())
         seen.receiveWindowScale = scale.captured(2).toInt();
+    const auto reordering = QRegularExpression(R"(\breordering:(\d+))").match(transfer.socket);
+    if (reordering.hasMatch())
+        seen.reordering = reordering.captured(1).toInt();
     seen.receiveBuffer = QRegularExpression(R"(\brb(\d+))").match(transfer.socket).captured(1).toLongLong();
     for (const test::PeerNamespace::Packet& packet : transfer.received) {
         seen.ttls.insert(packet.ttl);
@@ -252,25 +231,27 @@ TEST_F(KernelTuningLive, ATransferOverAVethPairRunsWithTheAppliedOptions)
         bool timestamps;
         bool sack;
         bool windowScaling;
+        int reordering;
         int ttl;
         bool dontFragment;
     };
     const Step steps[] = {
-        {"as the namespace started", std::nullopt, true, false, true, 100, false},
-        {"dial-up", ConnectionProfile::Option7, false, true, false, 64, true},
-        {"cable", ConnectionProfile::Option6, false, true, true, 64, true},
+        {"as the namespace started", std::nullopt, true, false, true, 3, 100, false},
+        {"dial-up", ConnectionProfile::Option7, false, true, false, 2, 64, true},
+        {"cable", ConnectionProfile::Option6, false, true, true, 2, 64, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         if (step.profile)
             apply(*step.profile);
         const test::PeerNamespace::Transfer transfer = peer.transfer(Bytes);
-        ASSERT_TRUE(transfer.done) << transfer.socket.toStdString();
+        ASSERT_TRUE(transfer.done) << transfer.problem.toStdString();
         const Seen seen = seenOn(transfer);
         std::cout << step.name << ": " << transfer.socket.toStdString() << "\n";
         EXPECT_EQ(seen.timestamps, step.timestamps);
         EXPECT_EQ(seen.sack, step.sack);
         EXPECT_EQ(seen.receiveWindowScale, step.windowScaling ? expectedWindowScale() : -1);
+        EXPECT_EQ(seen.reordering, step.reordering);
         const std::string rmem = kernelValues().at("net.ipv4.tcp_rmem");
         EXPECT_GT(seen.receiveBuffer, 0);
         EXPECT_LE(seen.receiveBuffer, std::stoll(rmem.substr(rmem.rfind(' ') + 1)));

@@ -1,7 +1,10 @@
 #include "support/peer_namespace.h"
 
-#include <QFileInfo>
+#include "support/private_kernel.h"
+
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -62,17 +65,18 @@ void setTimeout(int fd)
 
 PeerNamespace::PeerNamespace()
 {
-    const QString ours = QFileInfo("/proc/self/ns/net").symLinkTarget();
+    const QString ours = namespaceOf("self", "net");
     m_holder.start("unshare", {"--net", "sleep", "600"});
     if (!m_holder.waitForStarted(5000))
         return;
-    const QString peer = QStringLiteral("/proc/%1/ns/net").arg(m_holder.processId());
-    for (int tries = 0; tries < 200 && QFileInfo(peer).symLinkTarget() == ours; ++tries)
-        QThread::msleep(10);
-    if (QFileInfo(peer).symLinkTarget() == ours)
-        return;
-    m_namespace = ::open(peer.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
     const QString pid = QString::number(m_holder.processId());
+    // unshare leaves this namespace a moment after it started.
+    for (int tries = 0; tries < 200 && namespaceOf(pid, "net") == ours; ++tries)
+        QThread::msleep(10);
+    const QString peer = namespaceOf(pid, "net");
+    if (peer.isEmpty() || peer == ours)
+        return;
+    m_namespace = ::open(QStringLiteral("/proc/%1/ns/net").arg(pid).toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
     m_ok = m_namespace >= 0 && run("ip", {"link", "add", "v0", "type", "veth", "peer", "name", "v1", "netns", pid}) &&
            run("ip", {"addr", "add", QString(Here) + "/24", "dev", "v0"}) && run("ip", {"link", "set", "v0", "up"}) &&
            inPeer({"ip", "addr", "add", QString(There) + "/24", "dev", "v1"}) &&
@@ -128,10 +132,13 @@ PeerNamespace::Transfer PeerNamespace::transfer(std::size_t bytes) const
     const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     setTimeout(client);
     const sockaddr_in address = socketAddress(There);
-    const int server = peer.listener >= 0 &&
-                               ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-                           ? ::accept(peer.listener, nullptr, nullptr)
-                           : -1;
+    int server = -1;
+    if (peer.listener < 0)
+        result.problem = QStringLiteral("no listener: %1").arg(std::strerror(errno));
+    else if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        result.problem = QStringLiteral("no connection: %1").arg(std::strerror(errno));
+    else
+        server = ::accept(peer.listener, nullptr, nullptr);
     if (server >= 0) {
         setTimeout(server);
         std::thread sender([server, bytes] {
@@ -149,8 +156,11 @@ PeerNamespace::Transfer PeerNamespace::transfer(std::size_t bytes) const
             n = ::recv(client, buffer.data(), buffer.size(), 0);
         sender.join();
         result.done = received == bytes;
+        if (!result.done)
+            result.problem = QStringLiteral("%1 of %2 bytes arrived").arg(received).arg(bytes);
         QProcess ss;
-        ss.start("ss", {"-H", "-tinm", "state", "established", "dst", There});
+        // iproute2 6.1 names the options (ts, sack) only along with the timers (-o).
+        ss.start("ss", {"-H", "-tinmo", "state", "established", "dst", There});
         ss.waitForFinished(10000);
         result.socket = QString::fromLocal8Bit(ss.readAllStandardOutput()).simplified();
         ::close(server);

@@ -26,7 +26,8 @@ public:
     // One TCP connection from here to a listener there, which sends this side the given bytes.
     struct Transfer {
         bool done = false;
-        QString socket;         // the connection as `ss -tinm` shows it here, while it is open
+        QString problem;        // why not
+        QString socket;         // the connection as `ss -tinmo` shows it here, while it is open
         QList<Packet> received; // the TCP packets from here that the peer saw
     };
     Transfer transfer(std::size_t bytes) const;

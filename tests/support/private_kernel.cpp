@@ -21,11 +21,6 @@ constexpr const char* InsideVariable = "ZL_PRIVATE_KERNEL_NAMESPACES";
 constexpr const char* StartedInVariable = "ZL_STARTED_IN_NAMESPACES";
 constexpr const char* SysctlFolder = "/etc/sysctl.d";
 
-QString namespaceOf(const QString& process, const char* kind)
-{
-    return QFileInfo(QStringLiteral("/proc/%1/ns/%2").arg(process, kind)).symLinkTarget();
-}
-
 QString namespacesOf(const QString& process)
 {
     return namespaceOf(process, "net") + " " + namespaceOf(process, "mnt");
@@ -38,6 +33,14 @@ QString& boundFolder()
 }
 
 } // namespace
+
+QString namespaceOf(const QString& process, const char* kind)
+{
+    const QByteArray link = QStringLiteral("/proc/%1/ns/%2").arg(process, kind).toLocal8Bit();
+    char target[128];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 ? QString::fromLocal8Bit(target, length) : QString();
+}
 
 std::optional<int> rerunInPrivateNamespaces(int argc, char* argv[])
 {

@@ -21,4 +21,8 @@ bool isolateKernelSettings(QString& why);
 // The folder bound over /etc/sysctl.d by isolateKernelSettings.
 QString boundSysctlFolder();
 
+// The namespace of a kind ("net", "mnt") that a process ("self", a number) is in, as the kernel names it
+// ("net:[4026531840]"); empty when it cannot be read.
+QString namespaceOf(const QString& process, const char* kind);
+
 } // namespace zl::test
