@@ -40,15 +40,19 @@ void putBack(const std::vector<Change>& before, std::ostream& err)
 int writeLive(const std::vector<Change>& changes, std::vector<Change>& before, std::ostream& err)
 {
     for (const Change& change : changes) {
+        const auto current = platform::readKernelSetting(change.name);
+        if (!current) {
+            err << Name << ": " << change.name << " is not in this kernel; passed over\n";
+            continue;
+        }
         if (!platform::kernelSettingWritable(change.name)) {
             err << Name << ": " << change.name << " is read-only here; left as it is\n";
             continue;
         }
-        const auto current = platform::readKernelSetting(change.name);
         std::string why;
-        if (!current || !platform::writeKernelSetting(change.name, change.value, why)) {
-            err << Name << ": could not write " << change.name << " = " << change.value << ": "
-                << (current ? why : "cannot read it") << "; nothing changed\n";
+        if (!platform::writeKernelSetting(change.name, change.value, why)) {
+            err << Name << ": could not write " << change.name << " = " << change.value << ": " << why
+                << "; nothing changed\n";
             putBack(before, err);
             return SysctlWriteFailed;
         }

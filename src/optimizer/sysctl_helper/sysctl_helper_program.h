@@ -19,7 +19,7 @@ enum SysctlHelperStatus {
 // The helper's work, as root: "apply name=value..." writes the values into the running kernel and makes
 // them the whole content of the lasting settings file; "restore name=value..." writes them into the
 // running kernel and removes that file. Only settings of the rules, with values inside them. A setting
-// the kernel holds read-only here is left as it is, and said so on err.
+// this kernel lacks or holds read-only here is passed over, and said so on err.
 int runSysctlHelper(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
 
 } // namespace zl::optimizer
