@@ -73,7 +73,8 @@ QList<platform::KernelSetting> settingsOfBackup(const QByteArray& backup)
         const KernelSettingRule* rule = setting ? findKernelSettingRule(setting->first) : nullptr;
         const auto numbers = rule ? numbersOf(*rule, QString::fromStdString(setting->second)) : std::nullopt;
         if (numbers)
-            settings.append({QString::fromStdString(setting->first), QString::fromStdString(kernelValueText(*numbers))});
+            settings.append(
+                {QString::fromStdString(setting->first), QString::fromStdString(kernelValueText(*numbers))});
     }
     return settings;
 }

@@ -29,7 +29,8 @@ struct KernelTuningRow {
 };
 
 // The key whose values the kernel tuning reads.
-inline constexpr const char* TcpipParametersKey = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
+inline constexpr const char* TcpipParametersKey =
+    "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
 
 std::span<const KernelTuningRow> KernelTuningTable();
 

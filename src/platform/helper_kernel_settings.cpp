@@ -8,7 +8,9 @@
 
 namespace zl::platform {
 
-HelperKernelSettings::HelperKernelSettings(QString helperProgram) : m_helperProgram(std::move(helperProgram)) {}
+HelperKernelSettings::HelperKernelSettings(QString helperProgram) : m_helperProgram(std::move(helperProgram))
+{
+}
 
 std::optional<QString> HelperKernelSettings::current(const QString& name) const
 {

@@ -65,9 +65,8 @@ protected:
 };
 
 const QList<std::pair<const char*, std::uint32_t>> Cable{
-    {"TcpWindowSize", 64240},    {"GlobalMaxTcpWindowSize", 256960}, {"Tcp1323Opts", 1},
-    {"SackOpts", 1},             {"DefaultTTL", 64},                 {"EnablePMTUDiscovery", 1},
-    {"EnablePMTUBHDetect", 0},   {"TcpMaxDupAcks", 2},
+    {"TcpWindowSize", 64240}, {"GlobalMaxTcpWindowSize", 256960}, {"Tcp1323Opts", 1},        {"SackOpts", 1},
+    {"DefaultTTL", 64},       {"EnablePMTUDiscovery", 1},         {"EnablePMTUBHDetect", 0}, {"TcpMaxDupAcks", 2},
 };
 const QString CableSettings = "net.core.rmem_max=513920 net.ipv4.ip_default_ttl=64 net.ipv4.ip_no_pmtu_disc=0 "
                               "net.ipv4.tcp_mtu_probing=0 net.ipv4.tcp_reordering=2 "
@@ -102,22 +101,30 @@ TEST_F(KernelTuning, EachValueConvertsByItsRowAndOneOutOfRangeIsNotApplied)
         {{{"Tcp1323Opts", 2}}, {}, "net.ipv4.tcp_timestamps=1 net.ipv4.tcp_window_scaling=0"},
         {{{"Tcp1323Opts", 3}}, {}, "net.ipv4.tcp_timestamps=1 net.ipv4.tcp_window_scaling=1"},
         {{{"Tcp1323Opts", 4}, {"SackOpts", 2}, {"EnablePMTUDiscovery", 7}}, {}, ""},
-        {{{"EnablePMTUDiscovery", 0}, {"EnablePMTUBHDetect", 1}}, {}, "net.ipv4.ip_no_pmtu_disc=1 net.ipv4.tcp_mtu_probing=1"},
+        {{{"EnablePMTUDiscovery", 0}, {"EnablePMTUBHDetect", 1}},
+         {},
+         "net.ipv4.ip_no_pmtu_disc=1 net.ipv4.tcp_mtu_probing=1"},
         {{{"DefaultTTL", 0}}, {}, ""},
         {{{"DefaultTTL", 256}}, {}, ""},
         {{{"DefaultTTL", 255}}, {}, "net.ipv4.ip_default_ttl=255"},
         {{{"DefaultTTL", 0xffffffff}}, {}, ""},
         {{{"TcpMaxDupAcks", 0}, {"TcpMaxConnectRetransmissions", 128}}, {}, ""},
-        {{{"KeepAliveTime", 300000}, {"KeepAliveInterval", 1}}, {}, "net.ipv4.tcp_keepalive_intvl=1 net.ipv4.tcp_keepalive_time=300"},
+        {{{"KeepAliveTime", 300000}, {"KeepAliveInterval", 1}},
+         {},
+         "net.ipv4.tcp_keepalive_intvl=1 net.ipv4.tcp_keepalive_time=300"},
         {{{"KeepAliveTime", 32767000}}, {}, "net.ipv4.tcp_keepalive_time=32767"},
         {{{"KeepAliveTime", 32767001}}, {}, ""},
         // The window: half a buffer is too small, and one past 128 MiB too big.
         {{{"GlobalMaxTcpWindowSize", 511}}, {}, ""},
         {{{"GlobalMaxTcpWindowSize", 134217729}}, {}, ""},
-        {{{"GlobalMaxTcpWindowSize", 134217728}}, {}, "net.core.rmem_max=268435456 net.ipv4.tcp_rmem=4096 131072 268435456"},
+        {{{"GlobalMaxTcpWindowSize", 134217728}},
+         {},
+         "net.core.rmem_max=268435456 net.ipv4.tcp_rmem=4096 131072 268435456"},
         // The buffer's numbers must agree: a maximum below the default is not applied, the ceiling still is.
         {{{"GlobalMaxTcpWindowSize", 8192}}, {}, "net.core.rmem_max=16384"},
-        {{{"TcpWindowSize", 8192}, {"GlobalMaxTcpWindowSize", 8192}}, {}, "net.core.rmem_max=16384 net.ipv4.tcp_rmem=4096 16384 16384"},
+        {{{"TcpWindowSize", 8192}, {"GlobalMaxTcpWindowSize", 8192}},
+         {},
+         "net.core.rmem_max=16384 net.ipv4.tcp_rmem=4096 16384 16384"},
         // A setting whose current value cannot be read, or breaks its rule, is left alone.
         {{{"TcpWindowSize", 64240}, {"SackOpts", 1}}, {{"net.ipv4.tcp_rmem", ""}}, "net.ipv4.tcp_sack=1"},
         {{{"TcpWindowSize", 64240}}, {{"net.ipv4.tcp_rmem", "4096 131072"}}, ""},
@@ -189,13 +196,13 @@ TEST_F(KernelTuning, TheRestoreWritesBackTheSavedValuesThatKeepTheRules)
     EXPECT_TRUE(kernelLines().isEmpty());
 
     ASSERT_TRUE(writeFile(windowsFile("KRVSYSCTL.000"), "# before\n"
-                                                       "net.ipv4.tcp_rmem = 4096\t131072\t6291456\n"
-                                                       "net.ipv4.ip_default_ttl=128\r\n"
-                                                       "kernel.core_pattern = |/bin/sh\n"
-                                                       "net.ipv4.tcp_sack = 5\n"
-                                                       "net.core.rmem_max = 212992 1\n"
-                                                       "no setting\n"
-                                                       "net.ipv4.tcp_timestamps = 1\n"));
+                                                        "net.ipv4.tcp_rmem = 4096\t131072\t6291456\n"
+                                                        "net.ipv4.ip_default_ttl=128\r\n"
+                                                        "kernel.core_pattern = |/bin/sh\n"
+                                                        "net.ipv4.tcp_sack = 5\n"
+                                                        "net.core.rmem_max = 212992 1\n"
+                                                        "no setting\n"
+                                                        "net.ipv4.tcp_timestamps = 1\n"));
     m_journal.clear();
     m_messages.answers = {true};
     EXPECT_TRUE(m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }));

@@ -20,8 +20,8 @@
 #include <QSet>
 #include <bit>
 #include <fstream>
-#include <iostream>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace zl::optimizer {
 namespace {
@@ -38,9 +38,8 @@ Values kernelValues()
     Values values;
     platform::HelperKernelSettings kernel(Helper);
     for (const KernelSettingRule& rule : KernelSettingRules())
-        values[std::string(rule.name)] = kernel.current(QString::fromUtf8(rule.name.data(), rule.name.size()))
-                                             .value_or("unreadable")
-                                             .toStdString();
+        values[std::string(rule.name)] =
+            kernel.current(QString::fromUtf8(rule.name.data(), rule.name.size())).value_or("unreadable").toStdString();
     return values;
 }
 
@@ -215,7 +214,8 @@ int expectedWindowScale()
 {
     const Values now = kernelValues();
     const std::string rmem = now.at("net.ipv4.tcp_rmem");
-    const qint64 largest = std::max(std::stoll(rmem.substr(rmem.rfind(' ') + 1)), std::stoll(now.at("net.core.rmem_max")));
+    const qint64 largest =
+        std::max(std::stoll(rmem.substr(rmem.rfind(' ') + 1)), std::stoll(now.at("net.core.rmem_max")));
     return std::clamp(static_cast<int>(std::bit_width(static_cast<quint64>(largest))) - 1 - 15, 0, 14);
 }
 
@@ -284,7 +284,8 @@ TEST_F(KernelTuningLive, TheHelperRefusesWhatIsNotOnItsListOrOutOfRangeAndChange
     };
     const Refusal refusals[] = {
         {{"apply", "net.ipv4.tcp_congestion_control=reno"}, SysctlUnknownSetting, "not a setting this helper changes"},
-        {{"apply", "net.ipv4.ip_default_ttl=64", "kernel.core_pattern=|/bin/sh"}, SysctlUnknownSetting,
+        {{"apply", "net.ipv4.ip_default_ttl=64", "kernel.core_pattern=|/bin/sh"},
+         SysctlUnknownSetting,
          "\"kernel.core_pattern\": not a setting"},
         {{"restore", "../../../etc/shadow=1"}, SysctlUnknownSetting, "not a setting this helper changes"},
         {{"apply", "/proc/sys/net/ipv4/ip_default_ttl=64"}, SysctlUnknownSetting, "not a setting"},

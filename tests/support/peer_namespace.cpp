@@ -43,8 +43,7 @@ sockaddr_in socketAddress(const char* ip)
 }
 
 // Runs the function with the calling thread in the namespace, and comes back.
-template <typename Function>
-auto insideNamespace(int target, Function function)
+template <typename Function> auto insideNamespace(int target, Function function)
 {
     const int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     ::setns(target, CLONE_NEWNET);
@@ -94,8 +93,8 @@ PeerNamespace::~PeerNamespace()
 
 bool PeerNamespace::inPeer(const QStringList& command) const
 {
-    return run("nsenter", QStringList{QStringLiteral("--net=/proc/%1/ns/net").arg(m_holder.processId()), "--"} +
-                              command);
+    return run("nsenter",
+               QStringList{QStringLiteral("--net=/proc/%1/ns/net").arg(m_holder.processId()), "--"} + command);
 }
 
 PeerNamespace::Transfer PeerNamespace::transfer(std::size_t bytes) const
@@ -173,8 +172,8 @@ PeerNamespace::Transfer PeerNamespace::transfer(std::size_t bytes) const
     ::inet_pton(AF_INET, Here, &here);
     std::vector<unsigned char> packet(65536);
     for (ssize_t n; (n = ::recv(peer.packets, packet.data(), packet.size(), 0)) >= 20;) {
-        const bool fromHere = std::equal(packet.begin() + 12, packet.begin() + 16,
-                                         reinterpret_cast<const unsigned char*>(&here.s_addr));
+        const bool fromHere =
+            std::equal(packet.begin() + 12, packet.begin() + 16, reinterpret_cast<const unsigned char*>(&here.s_addr));
         if ((packet[0] >> 4) == 4 && packet[9] == IPPROTO_TCP && fromHere)
             result.received.append({packet[8], (packet[6] & 0x40) != 0});
     }

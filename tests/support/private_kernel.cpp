@@ -48,9 +48,9 @@ std::optional<int> rerunInPrivateNamespaces(int argc, char* argv[])
         return std::nullopt;
     ::setenv(InsideVariable, "1", 1);
     ::setenv(StartedInVariable, namespacesOf("self").toLocal8Bit().constData(), 1);
-    std::vector<char*> arguments{const_cast<char*>("unshare"), const_cast<char*>("--net"), const_cast<char*>("--mount"),
-                                 const_cast<char*>("--propagation"), const_cast<char*>("private"),
-                                 const_cast<char*>("--")};
+    std::vector<char*> arguments{const_cast<char*>("unshare"), const_cast<char*>("--net"),
+                                 const_cast<char*>("--mount"), const_cast<char*>("--propagation"),
+                                 const_cast<char*>("private"), const_cast<char*>("--")};
     const QByteArray self = QFileInfo("/proc/self/exe").symLinkTarget().toLocal8Bit();
     arguments.push_back(const_cast<char*>(self.constData()));
     for (int i = 1; i < argc; ++i)

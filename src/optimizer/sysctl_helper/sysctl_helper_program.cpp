@@ -103,7 +103,8 @@ int runSysctlHelper(std::span<const std::string> arguments, std::ostream& out, s
         return written;
     std::string why;
     if (apply) {
-        std::string content = "# Kernel settings of Zephlane's connection profile; Zephlane's restore removes this file.\n";
+        std::string content =
+            "# Kernel settings of Zephlane's connection profile; Zephlane's restore removes this file.\n";
         for (const Change& change : changes)
             content += settingLine(change.name, change.value);
         if (!platform::writeLastingSettings(content, why)) {
