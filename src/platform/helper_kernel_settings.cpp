@@ -8,7 +8,8 @@
 
 namespace zl::platform {
 
-HelperKernelSettings::HelperKernelSettings(QString helperProgram) : m_helperProgram(std::move(helperProgram))
+HelperKernelSettings::HelperKernelSettings(QString helperProgram, Launch launch)
+    : m_helperProgram(std::move(helperProgram)), m_throughPkexec(launch == Launch::ThroughPkexec || ::geteuid() != 0)
 {
 }
 
@@ -34,7 +35,7 @@ bool HelperKernelSettings::runHelper(const QString& action, const QList<KernelSe
     for (const KernelSetting& setting : settings)
         arguments.append(setting.name + "=" + setting.value);
     // pkexec wants the helper's absolute path, which its polkit action names.
-    const QString program = ::geteuid() == 0 ? arguments.takeFirst() : QStringLiteral("pkexec");
+    const QString program = m_throughPkexec ? QStringLiteral("pkexec") : arguments.takeFirst();
     QProcess helper;
     // The helper's messages, and pkexec's, go where ours go.
     helper.setProcessChannelMode(QProcess::ForwardedChannels);

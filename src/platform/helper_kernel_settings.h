@@ -13,7 +13,10 @@ public:
     // The longest the helper may take, the password prompt included; then the change is given up.
     static constexpr std::chrono::minutes HelperWait{2};
 
-    explicit HelperKernelSettings(QString helperProgram);
+    // How the helper starts: directly when this program is root, else through pkexec; or always through pkexec.
+    enum class Launch { ByUser, ThroughPkexec };
+
+    explicit HelperKernelSettings(QString helperProgram, Launch launch = Launch::ByUser);
 
     std::optional<QString> current(const QString& name) const override;
     bool apply(const QList<KernelSetting>& settings) override;
@@ -23,6 +26,7 @@ private:
     bool runHelper(const QString& action, const QList<KernelSetting>& settings) const;
 
     QString m_helperProgram;
+    bool m_throughPkexec;
 };
 
 } // namespace zl::platform
