@@ -8,6 +8,8 @@ packages=(
     # run: the SVG picture plugins, fonts, the desktop's handler for documents and web addresses, and for
     # machines without a display a virtual one with a session bus, a window manager and a tray
     libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xdg-utils file xvfb xauth x11vnc dbus-daemon openbox trayer
+    # run: the administrator's leave for the kernel settings helper (pkexec brings polkitd)
+    pkexec
     # test
     googletest libgtest-dev libbenchmark-dev xdotool x11-utils libglib2.0-bin iproute2
     # test: the desktop entries against the freedesktop validator

@@ -28,8 +28,9 @@ void Optimizer::ApplyOptimization(const PageChoices& choices)
     }
     registerStartup(m_services.registry, m_paths.programFolder, m_paths.programFile);
     rememberChoices(m_services.registry, choices);
-    // A restart must not cut an import short.
+    // A restart must not cut an import short, and the kernel takes the values the imports wrote.
     waitForAll(imports, EditorWait);
+    TuneKernel();
 
     if (!AskYesNo("Msg3") || !m_services.shutdownSystem)
         return;

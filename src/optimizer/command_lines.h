@@ -33,4 +33,7 @@ inline constexpr const char* InstallLogFile = "install.log";
 inline constexpr const char* RegistryEditorFile = "zephlane-regedit";
 inline constexpr const char* RegistryEditorName = "regedit.exe";
 
+// The privileged helper that writes kernel settings, in the program folder.
+inline constexpr const char* KernelSettingsHelperFile = "zephlane-sysctl";
+
 } // namespace zl::optimizer

@@ -11,8 +11,9 @@
 #include <vector>
 
 namespace zl::platform {
+class KernelSettings;
 class MessageBoxes;
-}
+} // namespace zl::platform
 namespace zl::stores {
 class General2;
 class ProfileWriter;
@@ -35,6 +36,7 @@ public:
         const stores::General2& registry;
         stores::ProfileWriter& profiles;
         platform::ProcessStarter& processes;
+        platform::KernelSettings& kernel;
         platform::MessageBoxes& messages;
         const lang::Language& language;
         // Restarts the system with these exit flags; its answer and its errors change nothing here.
@@ -53,11 +55,13 @@ public:
     Optimizer(Services services, Paths paths);
 
     // Asks first; on Yes makes the backups, waits for their exports, writes the tuning catalogue for these
-    // choices, registers the start with the system, remembers the choices and offers a restart.
+    // choices, registers the start with the system, remembers the choices, tunes the running kernel after
+    // the TCP/IP values that now stand in the registry, and offers a restart.
     void ApplyOptimization(const PageChoices& choices);
 
-    // Asks first; on Yes puts the backups back, removes the start with the system, calls removeTrayIcon,
-    // starts the uninstaller and answers true: the program must then end at once. On No, false.
+    // Asks first; on Yes puts the backups back (the kernel's settings too), removes the start with the
+    // system, calls removeTrayIcon, starts the uninstaller and answers true: the program must then end at
+    // once. On No, false.
     bool RestoreAndUninstall(const std::function<void()>& removeTrayIcon);
 
     // The question box of the optimizer: the language text of the key, caption "Mensagem".
@@ -70,6 +74,13 @@ public:
     // Copies configuration file n (1 to 5) from the program folder into the Windows directory and starts
     // its import; gives the import, if it started.
     std::unique_ptr<platform::StartedProcess> ImportConfigFile(int n);
+
+    // Gives the running kernel the settings the TCP/IP values in the registry map to, after saving the
+    // kernel's own values once (KernelBackupFile).
+    void TuneKernel();
+
+    // Puts the kernel's saved values back and drops our lasting settings.
+    void RestoreKernel();
 
 private:
     void run(const TuningRow& row, const PageChoices& choices, StartedProcesses& imports);

@@ -26,6 +26,7 @@ bool Optimizer::RestoreAndUninstall(const std::function<void()>& removeTrayIcon)
         else
             platform::CopyFileOver(windowsDir + row.file, windowsDir + row.restoredFile);
     }
+    RestoreKernel();
     if (removeTrayIcon)
         removeTrayIcon();
     StartCommand(uninstallerCommand(windowsDir, m_paths.programFolder), platform::ShowState::ShowMinimized);

@@ -1,11 +1,13 @@
 #include "desktop/api_stuff.h"
 #include "lang/language.h"
+#include "optimizer/command_lines.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/system_restart.h"
 #include "optimizer/windows_directory_programs.h"
 #include "platform/copy_lock.h"
 #include "platform/desktop_url_opener.h"
 #include "platform/devtools_browser_windows.h"
+#include "platform/helper_kernel_settings.h"
 #include "platform/logind_system_power.h"
 #include "platform/program_paths.h"
 #include "platform/spawn_process_starter.h"
@@ -61,7 +63,8 @@ int main(int argc, char* argv[])
             return false;
         }
     };
-    optimizer::Optimizer optimizer({registry, profiles, processes, messages, language, shutdownSystem},
+    platform::HelperKernelSettings kernel(facts::programFolder() + "/" + optimizer::KernelSettingsHelperFile);
+    optimizer::Optimizer optimizer({registry, profiles, processes, kernel, messages, language, shutdownSystem},
                                    {windowsDir, facts::programFolder(), facts::programFile()});
     platform::DesktopUrlOpener opener;
     desktop::APIStuff apiStuff(opener);

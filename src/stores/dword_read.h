@@ -15,6 +15,12 @@ public:
 
     bool isFailure() const { return m_kind == Kind::Failure; }
 
+    // The number read; nothing for the failure result and for nothing.
+    std::optional<std::int32_t> asNumber() const
+    {
+        return m_kind == Kind::Number ? std::optional(m_value) : std::nullopt;
+    }
+
     // Compares with a number: nothing compares as 0; the failure result is no number, so the
     // comparison itself fails and gives no answer.
     std::optional<bool> equals(std::int32_t other) const

@@ -9,7 +9,7 @@ namespace zl::test {
 OptimizerFixture::OptimizerFixture()
     : m_windowsDir(m_dir.filePath("windows")), m_programFolder(m_dir.filePath("program")),
       m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8()),
-      m_optimizer({m_general2, m_profiles, m_processes, m_messages, m_language,
+      m_optimizer({m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language,
                    [this](std::int32_t flags) {
                        m_journal.append(QStringLiteral("restart %1").arg(flags));
                        return true;

@@ -5,6 +5,7 @@
 #include "stores/general2_registry.h"
 #include "support/qt_printers.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_kernel_settings.h"
 #include "support/recording_process_starter.h"
 #include "support/recording_profile_writer.h"
 #include "support/recording_registry_store.h"
@@ -39,6 +40,7 @@ protected:
     const stores::General2 m_general2{m_store, m_messages};
     RecordingProfileWriter m_profiles{m_windowsDir, m_journal};
     RecordingProcessStarter m_processes{m_journal};
+    RecordingKernelSettings m_kernel{m_journal};
     lang::Language m_language{m_general2, m_programFolder};
     optimizer::Optimizer m_optimizer;
 

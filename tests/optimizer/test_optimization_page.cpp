@@ -6,6 +6,7 @@
 #include "stores/profile_writer.h"
 #include "support/marked_language_files.h"
 #include "support/recording_message_boxes.h"
+#include "support/recording_kernel_settings.h"
 #include "support/recording_process_starter.h"
 #include "support/recording_url_opener.h"
 #include "support/scoped_variable.h"
@@ -84,6 +85,7 @@ private:
     test::RecordingMessageBoxes m_messages;
     QStringList m_journal;
     test::RecordingProcessStarter m_processes{m_journal};
+    test::RecordingKernelSettings m_kernel{m_journal};
     stores::FileProfileWriter m_profiles;
     std::unique_ptr<stores::General2> m_general2;
     std::unique_ptr<lang::Language> m_language;
@@ -107,7 +109,7 @@ void TestOptimizationPage::init()
     m_general2->SetDwordValue(SoftwareKey, "Language", 1);
     m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
     m_optimizer = std::make_unique<optimizer::Optimizer>(
-        optimizer::Optimizer::Services{*m_general2, m_profiles, m_processes, m_messages, *m_language, {}},
+        optimizer::Optimizer::Services{*m_general2, m_profiles, m_processes, m_kernel, m_messages, *m_language, {}},
         optimizer::Optimizer::Paths{m_folder->filePath("windows"), m_folder->path(), m_folder->filePath("zephlane")});
 }
 

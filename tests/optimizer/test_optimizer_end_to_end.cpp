@@ -1,22 +1,12 @@
-#include "lang/language.h"
-#include "optimizer/optimizer.h"
-#include "optimizer/windows_directory_programs.h"
 #include "platform/autostart_entry.h"
-#include "platform/spawn_process_starter.h"
-#include "stores/default_registry.h"
 #include "stores/general1_profile.h"
-#include "stores/general2_registry.h"
-#include "stores/profile_writer.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
-#include "support/recording_message_boxes.h"
-#include "support/scoped_variable.h"
-#include "support/temp_registry.h"
+#include "support/recording_kernel_settings.h"
+#include "user_program_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace zl::optimizer {
 namespace {
@@ -51,33 +41,20 @@ QStringList contentsOf(platform::RegistryStore& store, const QString& key)
     return lines;
 }
 
-// The program as it runs for a user: a registry file, a Windows directory with the profile files and the
-// registry editor, the program folder of the build with its configuration and language files, and real
-// editor processes, all in temporary folders.
-class OptimizerEndToEnd : public ::testing::Test {
+// The program as it runs for a user, with a kernel whose settings change nothing.
+class OptimizerEndToEnd : public test::UserProgramFixture {
 protected:
-    OptimizerEndToEnd()
-        : m_windowsDir(m_dir.filePath("windows")), m_registryFile("ZEPHLANE_REGISTRY", m_registry.path().toUtf8()),
-          m_winDir("WinDir", m_windowsDir.toUtf8()), m_dataHome("XDG_DATA_HOME", m_dir.filePath("data").toUtf8()),
-          m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8())
-    {
-    }
+    OptimizerEndToEnd() : UserProgramFixture(std::make_unique<test::RecordingKernelSettings>(m_kernelJournal)) {}
 
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(ProgramFolder + "/zephlane-regedit").isExecutable());
-        ASSERT_TRUE(QDir().mkpath(m_windowsDir));
-        linkWindowsDirectoryPrograms(m_windowsDir, ProgramFolder);
+        UserProgramFixture::SetUp();
         ASSERT_TRUE(test::writeFile(m_windowsDir + "/win.ini", "[windows]\r\nload=\r\n"));
         ASSERT_TRUE(test::writeFile(m_windowsDir + "/system.ini", "[386Enh]\r\nCOM1Buffer=0\r\n"));
-
-        // A new registry, as the program and the editor make it, with a value of the user's own.
-        platform::RegistryStore& store = m_registry.store();
-        stores::createDefaultKeys(store);
-        ASSERT_EQ(store.setValue(Hklm, "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", "DefaultTTL",
-                                 {platform::RegDword, QByteArray("\x80\0\0\0", 4)}),
+        // A value of the user's own.
+        ASSERT_EQ(m_registry.store().setValue(Hklm, "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters",
+                                              "DefaultTTL", {platform::RegDword, QByteArray("\x80\0\0\0", 4)}),
                   RegistryStatus::Ok);
-        m_language.setLanguageFile("\\English.lng");
     }
 
     // Gives every branch of the backups a value, as a system that has them all.
@@ -100,24 +77,7 @@ protected:
 
     QStringList backups() const { return QDir(m_windowsDir).entryList({"KRVLOG.*"}, QDir::Files, QDir::Name); }
 
-    static inline const QString ProgramFolder = ZEPHLANE_PROGRAM_DIR;
-
-    QTemporaryDir m_dir;
-    test::TempRegistry m_registry;
-    const QString m_windowsDir;
-    const test::ScopedVariable m_registryFile;
-    const test::ScopedVariable m_winDir;
-    const test::ScopedVariable m_dataHome;
-    const test::ScopedVariable m_configHome;
-    test::RecordingMessageBoxes m_messages;
-    const stores::General2 m_general2{m_registry.store(), m_messages};
-    lang::Language m_language{m_general2, ProgramFolder};
-    stores::FileProfileWriter m_profiles;
-    platform::SpawnProcessStarter m_processes;
-    int m_restarts = 0;
-    Optimizer m_optimizer{{m_general2, m_profiles, m_processes, m_messages, m_language,
-                           [this](std::int32_t) { return ++m_restarts > 0; }},
-                          {m_windowsDir, ProgramFolder, ProgramFolder + "/zephlane"}};
+    QStringList m_kernelJournal;
 };
 
 TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestoreBringsTheStateBack)

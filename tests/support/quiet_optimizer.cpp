@@ -4,7 +4,7 @@ namespace zl::test {
 
 QuietOptimizer::QuietOptimizer(const stores::General2& registry, platform::MessageBoxes& messages,
                                const lang::Language& language, const QString& folder)
-    : m_optimizer({registry, m_profiles, m_processes, messages, language, {}},
+    : m_optimizer({registry, m_profiles, m_processes, m_kernel, messages, language, {}},
                   {folder + "/windows", folder, folder + "/zephlane"})
 {
 }

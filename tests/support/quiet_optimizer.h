@@ -2,12 +2,13 @@
 
 #include "optimizer/optimizer.h"
 #include "stores/profile_writer.h"
+#include "support/recording_kernel_settings.h"
 #include "support/recording_process_starter.h"
 
 namespace zl::test {
 
-// An optimizer for a main window under test: it starts no program (the starts are recorded), restarts
-// nothing, and keeps its Windows directory in the given folder.
+// An optimizer for a main window under test: it starts no program and changes no kernel setting (both are
+// recorded), restarts nothing, and keeps its Windows directory in the given folder.
 class QuietOptimizer {
 public:
     QuietOptimizer(const stores::General2& registry, platform::MessageBoxes& messages, const lang::Language& language,
@@ -19,6 +20,7 @@ public:
 
 private:
     RecordingProcessStarter m_processes{started};
+    RecordingKernelSettings m_kernel{started};
     stores::FileProfileWriter m_profiles;
     optimizer::Optimizer m_optimizer;
 };

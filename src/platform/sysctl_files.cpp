@@ -1,0 +1,140 @@
+#include "platform/sysctl_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zl::platform {
+
+namespace {
+
+// /proc/sys path of a setting; nothing for a name that could leave /proc/sys/net.
+std::optional<std::string> procPath(std::string_view name)
+{
+    if (!name.starts_with("net.") || name.find("..") != std::string_view::npos || name.ends_with('.'))
+        return std::nullopt;
+    std::string path = "/proc/sys/";
+    for (const char c : name) {
+        if (c == '.')
+            path += '/';
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            path += c;
+        else
+            return std::nullopt;
+    }
+    return path;
+}
+
+std::string errorText(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+// Writes all of it, through interruptions.
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+} // namespace
+
+std::optional<std::string> readKernelSetting(std::string_view name)
+{
+    const auto path = procPath(name);
+    if (!path)
+        return std::nullopt;
+    std::ifstream file(*path);
+    std::string line;
+    if (!file || !std::getline(file, line))
+        return std::nullopt;
+    std::istringstream words(line);
+    std::string word;
+    std::string value;
+    while (words >> word)
+        value += (value.empty() ? "" : " ") + word;
+    return value;
+}
+
+bool kernelSettingWritable(std::string_view name)
+{
+    const auto path = procPath(name);
+    return path && ::access(path->c_str(), W_OK) == 0;
+}
+
+bool writeKernelSetting(std::string_view name, std::string_view value, std::string& why)
+{
+    const auto path = procPath(name);
+    if (!path) {
+        why = std::string(name) + ": no kernel setting";
+        return false;
+    }
+    const int fd = ::open(path->c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        why = errorText(*path);
+        return false;
+    }
+    const std::string line = std::string(value) + "\n";
+    bool written = writeAll(fd, line);
+    if (!written)
+        why = errorText(*path);
+    if (::close(fd) != 0 && written) {
+        why = errorText(*path);
+        written = false;
+    }
+    return written;
+}
+
+bool writeLastingSettings(const std::string& content, std::string& why)
+{
+    const std::string target = LastingSettingsFile;
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = errorText(folderOf(target));
+        return false;
+    }
+    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+    if (!written)
+        why = errorText(temporary);
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (why.empty())
+            why = errorText(target);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename lasts only once the folder is on disk.
+    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+bool removeLastingSettings(std::string& why)
+{
+    if (::unlink(LastingSettingsFile) == 0 || errno == ENOENT)
+        return true;
+    why = errorText(LastingSettingsFile);
+    return false;
+}
+
+} // namespace zl::platform

@@ -1,0 +1,217 @@
+#include "optimizer/kernel_setting_rules.h"
+#include "optimizer/kernel_tuning.h"
+#include "optimizer/kernel_tuning_table.h"
+#include "optimizer_fixture.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace zl::optimizer {
+namespace {
+
+using test::readFile;
+using test::writeFile;
+
+const QString Parameters = TcpipParametersKey;
+
+// The kernel settings with the values a new Debian 12 machine has.
+const QMap<QString, QString> NewMachine{
+    {"net.ipv4.tcp_rmem", "4096 131072 6291456"},
+    {"net.core.rmem_max", "212992"},
+    {"net.ipv4.tcp_window_scaling", "1"},
+    {"net.ipv4.tcp_timestamps", "1"},
+    {"net.ipv4.tcp_sack", "1"},
+    {"net.ipv4.ip_default_ttl", "64"},
+    {"net.ipv4.ip_no_pmtu_disc", "0"},
+    {"net.ipv4.tcp_mtu_probing", "0"},
+    {"net.ipv4.tcp_reordering", "3"},
+    {"net.ipv4.tcp_syn_retries", "6"},
+    {"net.ipv4.tcp_keepalive_time", "7200"},
+    {"net.ipv4.tcp_keepalive_intvl", "75"},
+};
+
+class KernelTuning : public test::OptimizerFixture {
+protected:
+    KernelTuning() { startAgain(); }
+
+    // A new machine's kernel, and the TCP/IP parameters without any value.
+    void startAgain()
+    {
+        m_kernel.values = NewMachine;
+        const QString subKey = "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
+        m_registry.store().deleteKey(platform::RegistryRoot::LocalMachine, subKey);
+        EXPECT_EQ(m_registry.store().createKey(platform::RegistryRoot::LocalMachine, subKey),
+                  platform::RegistryStatus::Ok);
+    }
+
+    // Registry values under the TCP/IP parameters, as an imported connection profile leaves them.
+    void setParameters(const QList<std::pair<const char*, std::uint32_t>>& values)
+    {
+        for (const auto& [name, number] : values)
+            m_general2.SetDwordValue(Parameters, name, static_cast<std::int32_t>(number));
+    }
+
+    QString mapped() const
+    {
+        QStringList settings;
+        for (const platform::KernelSetting& setting : mappedKernelSettings(m_general2, m_kernel))
+            settings.append(setting.name + "=" + setting.value);
+        return settings.join(' ');
+    }
+
+    QStringList kernelLines() const { return m_journal.filter(QRegularExpression("^kernel ")); }
+};
+
+const QList<std::pair<const char*, std::uint32_t>> Cable{
+    {"TcpWindowSize", 64240}, {"GlobalMaxTcpWindowSize", 256960}, {"Tcp1323Opts", 1},        {"SackOpts", 1},
+    {"DefaultTTL", 64},       {"EnablePMTUDiscovery", 1},         {"EnablePMTUBHDetect", 0}, {"TcpMaxDupAcks", 2},
+};
+const QString CableSettings = "net.core.rmem_max=513920 net.ipv4.ip_default_ttl=64 net.ipv4.ip_no_pmtu_disc=0 "
+                              "net.ipv4.tcp_mtu_probing=0 net.ipv4.tcp_reordering=2 "
+                              "net.ipv4.tcp_rmem=4096 128480 513920 net.ipv4.tcp_sack=1 "
+                              "net.ipv4.tcp_timestamps=0 net.ipv4.tcp_window_scaling=1";
+
+TEST_F(KernelTuning, TheKernelIsTunedAfterTheImportsHaveEndedAndBeforeTheRestartQuestion)
+{
+    setParameters(Cable);
+    m_messages.answers = {true, true};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    const QStringList lines = m_journal;
+    const qsizetype lastWait = lines.lastIndexOf(QRegularExpression("wait .*CONFCFG.*"));
+    const qsizetype tuned = lines.indexOf("kernel apply " + CableSettings);
+    const qsizetype question = lines.indexOf("ask Mensagem: Restart?");
+    ASSERT_GE(lastWait, 0) << lines.join('\n').toStdString();
+    EXPECT_GT(tuned, lastWait) << lines.join('\n').toStdString();
+    EXPECT_EQ(question, tuned + 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.last(), "restart 2");
+}
+
+TEST_F(KernelTuning, EachValueConvertsByItsRowAndOneOutOfRangeIsNotApplied)
+{
+    struct Case {
+        QList<std::pair<const char*, std::uint32_t>> values;
+        QMap<QString, QString> kernel; // changes to the new machine's values
+        QString settings;
+    };
+    const Case cases[] = {
+        {Cable, {}, CableSettings},
+        {{{"Tcp1323Opts", 0}}, {}, "net.ipv4.tcp_timestamps=0 net.ipv4.tcp_window_scaling=0"},
+        {{{"Tcp1323Opts", 2}}, {}, "net.ipv4.tcp_timestamps=1 net.ipv4.tcp_window_scaling=0"},
+        {{{"Tcp1323Opts", 3}}, {}, "net.ipv4.tcp_timestamps=1 net.ipv4.tcp_window_scaling=1"},
+        {{{"Tcp1323Opts", 4}, {"SackOpts", 2}, {"EnablePMTUDiscovery", 7}}, {}, ""},
+        {{{"EnablePMTUDiscovery", 0}, {"EnablePMTUBHDetect", 1}},
+         {},
+         "net.ipv4.ip_no_pmtu_disc=1 net.ipv4.tcp_mtu_probing=1"},
+        {{{"DefaultTTL", 0}}, {}, ""},
+        {{{"DefaultTTL", 256}}, {}, ""},
+        {{{"DefaultTTL", 255}}, {}, "net.ipv4.ip_default_ttl=255"},
+        {{{"DefaultTTL", 0xffffffff}}, {}, ""},
+        {{{"TcpMaxDupAcks", 0}, {"TcpMaxConnectRetransmissions", 128}}, {}, ""},
+        {{{"KeepAliveTime", 300000}, {"KeepAliveInterval", 1}},
+         {},
+         "net.ipv4.tcp_keepalive_intvl=1 net.ipv4.tcp_keepalive_time=300"},
+        {{{"KeepAliveTime", 32767000}}, {}, "net.ipv4.tcp_keepalive_time=32767"},
+        {{{"KeepAliveTime", 32767001}}, {}, ""},
+        // The window: half a buffer is too small, and one past 128 MiB too big.
+        {{{"GlobalMaxTcpWindowSize", 511}}, {}, ""},
+        {{{"GlobalMaxTcpWindowSize", 134217729}}, {}, ""},
+        {{{"GlobalMaxTcpWindowSize", 134217728}},
+         {},
+         "net.core.rmem_max=268435456 net.ipv4.tcp_rmem=4096 131072 268435456"},
+        // The buffer's numbers must agree: a maximum below the default is not applied, the ceiling still is.
+        {{{"GlobalMaxTcpWindowSize", 8192}}, {}, "net.core.rmem_max=16384"},
+        {{{"TcpWindowSize", 8192}, {"GlobalMaxTcpWindowSize", 8192}},
+         {},
+         "net.core.rmem_max=16384 net.ipv4.tcp_rmem=4096 16384 16384"},
+        // A setting whose current value cannot be read, or breaks its rule, is left alone.
+        {{{"TcpWindowSize", 64240}, {"SackOpts", 1}}, {{"net.ipv4.tcp_rmem", ""}}, "net.ipv4.tcp_sack=1"},
+        {{{"TcpWindowSize", 64240}}, {{"net.ipv4.tcp_rmem", "4096 131072"}}, ""},
+        {{}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        startAgain();
+        setParameters(c.values);
+        for (const auto& [name, value] : c.kernel.asKeyValueRange()) {
+            if (value.isEmpty())
+                m_kernel.values.remove(name);
+            else
+                m_kernel.values[name] = value;
+        }
+        EXPECT_EQ(mapped(), c.settings) << (c.values.isEmpty() ? "" : c.values.first().first);
+    }
+}
+
+TEST_F(KernelTuning, TheKernelsValuesAreSavedOnceBeforeTheFirstChange)
+{
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    // Nothing to change: no backup, no helper.
+    EXPECT_TRUE(kernelLines().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(windowsFile("KRVSYSCTL.000")));
+
+    setParameters(Cable);
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    QByteArray saved = "# Kernel settings before Zephlane's first apply\n";
+    for (const KernelSettingRule& rule : KernelSettingRules())
+        saved += rule.name.data() + QByteArray(" = ") + NewMachine.value(rule.name.data()).toLatin1() + "\n";
+    EXPECT_EQ(readFile(windowsFile("KRVSYSCTL.000")), saved);
+    EXPECT_EQ(kernelLines(), QStringList{"kernel apply " + CableSettings});
+
+    // The kernel as the apply left it; a second apply saves nothing again.
+    m_kernel.values["net.ipv4.tcp_timestamps"] = "0";
+    m_kernel.values["net.ipv4.tcp_rmem"] = "4096 128480 513920";
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    EXPECT_EQ(readFile(windowsFile("KRVSYSCTL.000")), saved);
+    EXPECT_EQ(kernelLines().size(), 2);
+}
+
+TEST_F(KernelTuning, WithoutASavedCopyOrWithTheHelperRefusedTheApplyGoesOn)
+{
+    setParameters(Cable);
+    // The backup cannot be written where a folder takes its name: nothing is changed.
+    ASSERT_TRUE(QDir().mkpath(windowsFile("KRVSYSCTL.000")));
+    m_messages.answers = {true, true};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    EXPECT_TRUE(kernelLines().isEmpty());
+    EXPECT_EQ(m_journal.last(), "restart 2");
+
+    ASSERT_TRUE(QDir().rmdir(windowsFile("KRVSYSCTL.000")));
+    m_kernel.refuse = true;
+    m_journal.clear();
+    m_messages.answers = {true, true};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    EXPECT_EQ(kernelLines(), QStringList{"kernel apply " + CableSettings});
+    EXPECT_EQ(m_journal.mid(m_journal.size() - 2), QStringList({"ask Mensagem: Restart?", "restart 2"}));
+}
+
+TEST_F(KernelTuning, TheRestoreWritesBackTheSavedValuesThatKeepTheRules)
+{
+    // No saved values: nothing to put back, and no helper.
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(kernelLines().isEmpty());
+
+    ASSERT_TRUE(writeFile(windowsFile("KRVSYSCTL.000"), "# before\n"
+                                                        "net.ipv4.tcp_rmem = 4096\t131072\t6291456\n"
+                                                        "net.ipv4.ip_default_ttl=128\r\n"
+                                                        "kernel.core_pattern = |/bin/sh\n"
+                                                        "net.ipv4.tcp_sack = 5\n"
+                                                        "net.core.rmem_max = 212992 1\n"
+                                                        "no setting\n"
+                                                        "net.ipv4.tcp_timestamps = 1\n"));
+    m_journal.clear();
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }));
+    const qsizetype restored = m_journal.indexOf("kernel restore net.ipv4.tcp_rmem=4096 131072 6291456 "
+                                                 "net.ipv4.ip_default_ttl=128 net.ipv4.tcp_timestamps=1");
+    EXPECT_GE(restored, 0) << m_journal.join('\n').toStdString();
+    EXPECT_EQ(m_journal.indexOf("tray removed"), restored + 1);
+    EXPECT_TRUE(QFileInfo::exists(windowsFile("KRVSYSCTL.000")));
+}
+
+} // namespace
+} // namespace zl::optimizer

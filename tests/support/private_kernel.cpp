@@ -1,0 +1,108 @@
+#include "support/private_kernel.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zl::test {
+
+namespace {
+
+constexpr const char* InsideVariable = "ZL_PRIVATE_KERNEL_NAMESPACES";
+constexpr const char* StartedInVariable = "ZL_STARTED_IN_NAMESPACES";
+constexpr const char* SysctlFolder = "/etc/sysctl.d";
+
+QString namespacesOf(const QString& process)
+{
+    return namespaceOf(process, "net") + " " + namespaceOf(process, "mnt");
+}
+
+QString& boundFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QString namespaceOf(const QString& process, const char* kind)
+{
+    const QByteArray link = QStringLiteral("/proc/%1/ns/%2").arg(process, kind).toLocal8Bit();
+    char target[128];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    return length > 0 ? QString::fromLocal8Bit(target, length) : QString();
+}
+
+std::optional<int> rerunInPrivateNamespaces(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsSet(InsideVariable) || ::geteuid() != 0)
+        return std::nullopt;
+    ::setenv(InsideVariable, "1", 1);
+    ::setenv(StartedInVariable, namespacesOf("self").toLocal8Bit().constData(), 1);
+    std::vector<char*> arguments{const_cast<char*>("unshare"), const_cast<char*>("--net"),
+                                 const_cast<char*>("--mount"), const_cast<char*>("--propagation"),
+                                 const_cast<char*>("private"), const_cast<char*>("--")};
+    const QByteArray self = QFileInfo("/proc/self/exe").symLinkTarget().toLocal8Bit();
+    arguments.push_back(const_cast<char*>(self.constData()));
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    ::execvp("unshare", arguments.data());
+    std::fprintf(stderr, "cannot run unshare: %s\n", std::strerror(errno));
+    return 1;
+}
+
+bool isolateKernelSettings(QString& why)
+{
+    if (!qEnvironmentVariableIsSet(InsideVariable) || ::geteuid() != 0) {
+        why = "not root in namespaces of its own";
+        return false;
+    }
+    const QString here = namespacesOf("self");
+    const QStringList mine = here.split(' ');
+    const QStringList first = namespacesOf("1").split(' ');
+    const QStringList started = qEnvironmentVariable(StartedInVariable).split(' ');
+    for (int i = 0; i < 2; ++i) {
+        if (mine[i].isEmpty() || mine[i] == first.value(i) || mine[i] == started.value(i)) {
+            why = "still in the namespaces of the machine: " + here;
+            return false;
+        }
+    }
+    if (boundFolder().isEmpty()) {
+        char pattern[] = "/tmp/zl-sysctl.d-XXXXXX";
+        if (!::mkdtemp(pattern) || ::mount(pattern, SysctlFolder, nullptr, MS_BIND, nullptr) != 0) {
+            why = QStringLiteral("cannot bind a folder over %1: %2").arg(SysctlFolder, std::strerror(errno));
+            return false;
+        }
+        boundFolder() = pattern;
+        // The folder goes when the program ends; the binding goes with the namespace.
+        std::atexit([] {
+            ::umount2(SysctlFolder, MNT_DETACH);
+            QDir(boundFolder()).removeRecursively();
+        });
+    }
+    struct stat bound {};
+    struct stat ours {};
+    if (::stat(SysctlFolder, &bound) != 0 || ::stat(boundFolder().toLocal8Bit().constData(), &ours) != 0 ||
+        bound.st_dev != ours.st_dev || bound.st_ino != ours.st_ino) {
+        why = QStringLiteral("%1 is not our temporary folder").arg(SysctlFolder);
+        return false;
+    }
+    return true;
+}
+
+QString boundSysctlFolder()
+{
+    return boundFolder();
+}
+
+} // namespace zl::test

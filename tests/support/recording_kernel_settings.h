@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/kernel_settings.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace zl::test {
+
+// A kernel whose settings are a map: reads give the map's values; apply and restore change nothing but
+// add "kernel apply name=value ..." or "kernel restore ..." to a journal. Both succeed unless refuse says.
+class RecordingKernelSettings final : public platform::KernelSettings {
+public:
+    explicit RecordingKernelSettings(QStringList& journal) : m_journal(journal) {}
+
+    std::optional<QString> current(const QString& name) const override;
+    bool apply(const QList<platform::KernelSetting>& settings) override;
+    bool restore(const QList<platform::KernelSetting>& settings) override;
+
+    QMap<QString, QString> values;
+    bool refuse = false;
+
+private:
+    bool record(const QString& action, const QList<platform::KernelSetting>& settings);
+
+    QStringList& m_journal;
+};
+
+} // namespace zl::test
