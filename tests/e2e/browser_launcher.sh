@@ -24,19 +24,21 @@ XDG_DATA_HOME="$work/data" ZEPHLANE_BROWSER=/usr/bin/chromium ZEPHLANE_BROWSER_P
     "$launcher" --headless --no-sandbox --disable-gpu --no-first-run about:blank >"$work/log" 2>&1 &
 browser=$!
 
+# Asked again until the answer is whole: a browser still starting on a busy machine may accept the connection
+# before it answers on it.
+expected="\"webSocketDebuggerUrl\": \"ws://127.0.0.1:$port/devtools/browser/"
 answer=
-for _ in $(seq 150); do
+for _ in $(seq 300); do
     if exec 3<>"/dev/tcp/127.0.0.1/$port" 2>/dev/null; then
         printf 'GET /json/version HTTP/1.1\r\nHost: 127.0.0.1:%s\r\n\r\n' "$port" >&3
         # The browser keeps the connection open after its answer.
         answer=$(timeout 2 cat <&3 || true)
         exec 3<&-
-        break
+        ! grep -q "$expected" <<<"$answer" || break
     fi
     sleep 0.1
 done
-echo "$answer" | grep -q "\"webSocketDebuggerUrl\": \"ws://127.0.0.1:$port/devtools/browser/" ||
-    fail "no debugging answer on 127.0.0.1:$port: $answer"
+grep -q "$expected" <<<"$answer" || fail "no debugging answer on 127.0.0.1:$port: $answer"
 [ "$(stat -c %a "$work/data/zephlane/browser")" = 700 ] || fail "the profile folder is not private"
 [ -e "$work/data/zephlane/browser/Local State" ] || fail "the browser did not use the profile folder"
 echo "browser answers on 127.0.0.1:$port with its profile in $work/data/zephlane/browser"
