@@ -6,7 +6,9 @@ start_virtual_display() {
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    # -noreset: otherwise the server resets whenever its last client leaves (a readiness probe such as xprop),
+    # and a client connecting during that reset is refused.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     virtual_display_pid=$!
     local number
     read -r -t 20 number <"$fifo" || number=

@@ -254,8 +254,10 @@ void Form2::applyCaptions()
 
 void Form2::applyAccessibleTexts()
 {
-    // The home and statistics buttons share one caption; what they do tells them apart.
-    const std::pair<QWidget*, const char*> descriptions[] = {{m_command8, "Desc1"}, {m_command9, "Desc2"}};
+    // The home and statistics buttons share one caption, and the uninstall button's caption has no room to say
+    // that it first puts the saved settings back.
+    const std::pair<QWidget*, const char*> descriptions[] = {
+        {m_command8, "Desc1"}, {m_command9, "Desc2"}, {m_command3, "Desc3"}};
     for (const auto& [control, key] : descriptions) {
         const QString text = m_language.LanguageText(key);
         control->setAccessibleDescription(text);

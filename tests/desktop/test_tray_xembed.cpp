@@ -115,8 +115,10 @@ void TestTrayXembed::pictureChangesInTheTray()
 {
     m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
     QTRY_VERIFY(embeddedIcon());
+    // The window's own ticks would put the picture of the machine's traffic in between.
+    disconnect(&m_program->window, &shell::Form2::trayIconPicture, nullptr, nullptr);
     const auto shownFor = [&](int picture) {
-        emit m_program->window.trayIconPicture(shell::programPicture(QString("tray/%1.svg").arg(picture)));
+        m_program->apiStuff.SetTrayIcon(shell::programPicture(QString("tray/%1.svg").arg(picture)));
         QTest::qWait(200);
         return test::onScreen(*embeddedIcon());
     };

@@ -394,7 +394,7 @@ void TestForm2::controlsAreNamedForScreenReaders()
 }
 
 // What the language switch does after it has stored the new code: the descriptions of the two buttons that
-// share the caption "Bot1" follow.
+// share the caption "Bot1", and of the uninstall button, follow.
 void TestForm2::descriptionsFollowTheLanguage()
 {
     m_general2->SetDwordValue(SoftwareKey, "Language", 4);
@@ -404,12 +404,14 @@ void TestForm2::descriptionsFollowTheLanguage()
     };
     QCOMPARE(description("Command8"), "4:Desc1");
     QCOMPARE(description("Command9"), "4:Desc2");
+    QCOMPARE(description("Command3"), "4:Desc3");
 
     m_general2->SetDwordValue(SoftwareKey, "Language", 5);
     m_language->ResolveLanguage();
     window->applyAccessibleTexts();
     QCOMPARE(description("Command8"), "5:Desc1");
     QCOMPARE(description("Command9"), "5:Desc2");
+    QCOMPARE(description("Command3"), "5:Desc3");
 }
 
 void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()
