@@ -20,6 +20,22 @@ sort "$log" >"$work/listed"
 diff -u "$work/installed" "$work/listed" || fail "the log does not list exactly the installed files"
 grep -qx "$prefix/bin/zephlane" "$work/listed" || fail "the link in bin is not in the log"
 
+# The polkit action for the kernel settings helper is well-formed, names the helper where it was installed (pkexec
+# matches it by that path) and speaks the program's six languages.
+/usr/bin/python3 - "$prefix/share/polkit-1/actions/example.zephlane.sysctl.policy" "$folder/zephlane-sysctl" <<'PYTHON' ||
+import sys, xml.etree.ElementTree as tree
+action = tree.parse(sys.argv[1]).getroot().find("action")
+path = action.find("annotate[@key='org.freedesktop.policykit.exec.path']").text
+assert path == sys.argv[2], f"exec.path is {path}"
+assert action.find("defaults/allow_active").text == "auth_admin_keep"
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+for element in ("description", "message"):
+    languages = {e.get(lang) for e in action.findall(element)}
+    assert languages == {None, "pt_BR", "pt", "sv", "fr", "es"}, f"{element}: {languages}"
+PYTHON
+    fail "the polkit action is not as it should be"
+[ -x "$folder/zephlane-sysctl" ] || fail "no kernel settings helper in $folder"
+
 # A refused log changes nothing.
 printf '%s\nrelative/path\n' "$folder/zephlane" >"$work/bad.log"
 status=0
