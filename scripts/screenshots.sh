@@ -19,8 +19,8 @@ need_programs Xvfb dbus-daemon openbox xdotool xprop xwininfo import
 start_virtual_desktop --own-folders --session-bus --window-manager
 mkdir -p "$out/languages"
 
-# Between 3 and 29 KB a second, in a wave that stays within the graph's scale, over one loopback connection until
-# stopped.
+# Between 4 and 20 KB a second, in a wave that stays well within the graph's scale of 33 KB with the headers and
+# the machine's other traffic, over one loopback connection until stopped.
 /usr/bin/python3 - <<'PYTHON' &
 import math, socket, threading, time
 server = socket.create_server(("127.0.0.1", 0))
@@ -33,7 +33,7 @@ client = socket.create_connection(server.getsockname())
 chunk = bytes(512)
 start = time.monotonic()
 while True:
-    rate = 16000 + 13000 * math.sin((time.monotonic() - start) / 3)
+    rate = 12000 + 8000 * math.sin((time.monotonic() - start) / 3)
     tenth = time.monotonic() + 0.1
     sent = 0
     while sent < rate / 10:
