@@ -1,5 +1,5 @@
 #include "platform/kernel_protocol_statistics.h"
-#include "stats/frm_stats.h"
+#include "stats/statistics_window.h"
 #include "stats/stats_refresh.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "platform/netlink_socket.h"
 #include "platform/snmp_counters.h"
 #include "stores/default_registry.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 #include "traffic/cached_language_texts.h"

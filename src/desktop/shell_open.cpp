@@ -1,6 +1,6 @@
 #include "desktop/shell_open.h"
 
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "platform/url_opener.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 
 #include <QApplication>
 #include <QEvent>

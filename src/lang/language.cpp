@@ -3,8 +3,8 @@
 #include "lang/language_table.h"
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
-#include "stores/general1_profile.h"
-#include "stores/general2_registry.h"
+#include "stores/profile_text.h"
+#include "stores/registry_access.h"
 #include "stores/program_names.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "optimizer/tuning_catalogue.h"
 #include "optimizer/waiting.h"
 #include "platform/message_boxes.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
 

@@ -4,7 +4,7 @@
 #include "optimizer/kernel_tuning_table.h"
 #include "optimizer/optimizer.h"
 #include "platform/file_operations.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 
 #include <map>
 

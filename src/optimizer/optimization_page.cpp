@@ -2,8 +2,8 @@
 
 #include "lang/language.h"
 #include "optimizer/remembered_choices.h"
-#include "shell/controls.h"
-#include "shell/twips.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

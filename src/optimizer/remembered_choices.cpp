@@ -1,6 +1,6 @@
 #include "optimizer/remembered_choices.h"
 
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/program_names.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "shell/graph_display.h"
 
-#include "shell/controls.h"
+#include "widgets/controls.h"
 #include "traffic/traffic_graph.h"
 
 #include <QPainter>

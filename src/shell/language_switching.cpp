@@ -1,15 +1,15 @@
 // The home page's language flags and the two pictures for translators.
 
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "lang/translation_template.h"
 #include "platform/message_boxes.h"
 #include "platform/system_facts.h"
-#include "shell/clickable_picture.h"
-#include "shell/controls.h"
-#include "shell/form2_main_window.h"
-#include "stores/general2_registry.h"
+#include "widgets/clickable_picture.h"
+#include "widgets/controls.h"
+#include "shell/main_window.h"
+#include "stores/registry_access.h"
 #include "stores/program_names.h"
 #include "stores/web_addresses.h"
 

@@ -6,7 +6,7 @@
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "stores/default_registry.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/program_names.h"
 
 namespace zl::shell {

@@ -1,6 +1,6 @@
 #include "stores/profile_writer.h"
 
-#include "stores/general1_profile.h"
+#include "stores/profile_text.h"
 
 namespace zl::stores {
 

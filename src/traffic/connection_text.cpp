@@ -1,7 +1,7 @@
 #include "traffic/connection_text.h"
 
 #include "traffic/byte_format.h"
-#include "traffic/c_interface.h"
+#include "traffic/network_interface.h"
 
 namespace zl::traffic {
 

@@ -1,6 +1,6 @@
 #include "traffic/counter_delta.h"
 
-#include "traffic/c_interfaces.h"
+#include "traffic/network_interfaces.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traffic/c_ip_helper.h"
+#include "traffic/ip_helper.h"
 #include "traffic/connection_text.h"
 #include "traffic/counter_delta.h"
 #include "traffic/traffic_graph.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
-#include "shell/form2_main_window.h"
-#include "stores/general2_registry.h"
+#include "shell/main_window.h"
+#include "stores/registry_access.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"

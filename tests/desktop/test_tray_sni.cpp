@@ -1,5 +1,5 @@
 #include "main_window_fixture.h"
-#include "shell/image_list.h"
+#include "widgets/image_list.h"
 
 #include <QApplication>
 #include <QDBusArgument>

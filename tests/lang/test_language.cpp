@@ -1,7 +1,7 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "lang/locale_language.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"

@@ -1,6 +1,6 @@
 #include "lang/language_table.h"
 #include "optimizer/tuning_catalogue.h"
-#include "stores/general1_profile.h"
+#include "stores/profile_text.h"
 
 #include <QRegularExpression>
 #include <cstring>

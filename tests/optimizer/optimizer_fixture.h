@@ -2,7 +2,7 @@
 
 #include "lang/language.h"
 #include "optimizer/optimizer.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/qt_printers.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_kernel_settings.h"

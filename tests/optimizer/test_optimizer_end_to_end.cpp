@@ -1,5 +1,5 @@
 #include "platform/autostart_entry.h"
-#include "stores/general1_profile.h"
+#include "stores/profile_text.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 #include "support/recording_kernel_settings.h"

@@ -4,7 +4,7 @@
 #include "optimizer/optimizer.h"
 #include "platform/kernel_settings.h"
 #include "platform/spawn_process_starter.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/profile_writer.h"
 #include "support/recording_message_boxes.h"
 #include "support/scoped_variable.h"

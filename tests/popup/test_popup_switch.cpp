@@ -1,6 +1,6 @@
 #include "popup/popup_switch.h"
 
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/program_names.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"

@@ -1,4 +1,4 @@
-#include "shell/general3_os_name.h"
+#include "shell/os_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/sqlite_registry_store.h"
 #include "shell/registry_startup.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
 #include "support/scoped_variable.h"

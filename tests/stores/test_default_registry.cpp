@@ -1,5 +1,5 @@
 #include "stores/default_registry.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 

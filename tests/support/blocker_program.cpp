@@ -1,7 +1,7 @@
 #include "support/blocker_program.h"
 
 #include "stores/default_registry.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/program_names.h"
 #include "support/recording_message_boxes.h"
 

@@ -1,5 +1,5 @@
 #include "lang/language.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"

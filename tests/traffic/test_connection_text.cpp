@@ -1,5 +1,5 @@
-#include "traffic/c_interface.h"
-#include "traffic/c_ip_helper.h"
+#include "traffic/network_interface.h"
+#include "traffic/ip_helper.h"
 #include "traffic/connection_text.h"
 
 #include <gtest/gtest.h>

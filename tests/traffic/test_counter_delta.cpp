@@ -1,4 +1,4 @@
-#include "traffic/c_interfaces.h"
+#include "traffic/network_interfaces.h"
 #include "traffic/counter_delta.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
-#include "shell/form2_main_window.h"
-#include "shell/image_list.h"
-#include "stats/frm_stats.h"
-#include "stores/general2_registry.h"
+#include "shell/main_window.h"
+#include "widgets/image_list.h"
+#include "stats/statistics_window.h"
+#include "stores/registry_access.h"
 #include "support/free_port.h"
 #include "support/marked_language_files.h"
 #include "support/quiet_optimizer.h"
@@ -437,4 +437,4 @@ void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()
 }
 
 QTEST_MAIN(TestForm2)
-#include "test_form2.moc"
+#include "test_main_window.moc"

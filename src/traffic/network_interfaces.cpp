@@ -1,4 +1,4 @@
-#include "traffic/c_interfaces.h"
+#include "traffic/network_interfaces.h"
 
 #include <stdexcept>
 #include <string>

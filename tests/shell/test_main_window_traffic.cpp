@@ -1,9 +1,9 @@
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
-#include "shell/form2_main_window.h"
-#include "shell/image_list.h"
+#include "shell/main_window.h"
+#include "widgets/image_list.h"
 #include "stores/default_registry.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
@@ -136,4 +136,4 @@ void TestForm2Traffic::hiddenWindowGoesOnSamplingWithoutDrawing()
 }
 
 QTEST_MAIN(TestForm2Traffic)
-#include "test_form2_traffic.moc"
+#include "test_main_window_traffic.moc"

@@ -1,8 +1,8 @@
-#include "shell/controls.h"
+#include "widgets/controls.h"
 
-#include "shell/accessible_role.h"
-#include "shell/image_list.h"
-#include "shell/twips.h"
+#include "widgets/accessible_role.h"
+#include "widgets/image_list.h"
+#include "widgets/twips.h"
 
 #include <QFontMetrics>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "shell/clickable_picture.h"
+#include "widgets/clickable_picture.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,14 +1,14 @@
-#include "shell/form7_about_box.h"
+#include "shell/about_box.h"
 
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "shell/about_text.h"
-#include "shell/clickable_picture.h"
-#include "shell/controls.h"
-#include "shell/image_list.h"
-#include "shell/link_cursor.h"
-#include "shell/link_label.h"
-#include "shell/twips.h"
+#include "widgets/clickable_picture.h"
+#include "widgets/controls.h"
+#include "widgets/image_list.h"
+#include "widgets/link_cursor.h"
+#include "widgets/link_label.h"
+#include "widgets/twips.h"
 #include "stores/web_addresses.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
 #include "support/veth_namespaces.h"
-#include "traffic/c_ip_helper.h"
+#include "traffic/ip_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "optimizer/command_lines.h"
 #include "optimizer/optimizer.h"
@@ -15,10 +15,10 @@
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
 #include "popup/popup_blocker.h"
-#include "shell/form2_main_window.h"
+#include "shell/main_window.h"
 #include "shell/hide_switch.h"
 #include "shell/registry_startup.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
 

@@ -1,15 +1,15 @@
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
-#include "shell/form2_main_window.h"
-#include "shell/twips.h"
+#include "shell/main_window.h"
+#include "widgets/twips.h"
 #include "stores/default_registry.h"
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
-#include "traffic/c_interface.h"
+#include "traffic/network_interface.h"
 #include "traffic/connection_text.h"
 
 #include <QAbstractButton>
@@ -260,4 +260,4 @@ void TestForm2Layout::sharedCaptionButtonsAreToldApart()
 }
 
 QTEST_MAIN(TestForm2Layout)
-#include "test_form2_layout.moc"
+#include "test_main_window_layout.moc"

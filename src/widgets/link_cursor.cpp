@@ -1,6 +1,6 @@
-#include "shell/link_cursor.h"
+#include "widgets/link_cursor.h"
 
-#include "shell/image_list.h"
+#include "widgets/image_list.h"
 
 #include <QBitmap>
 #include <QImage>

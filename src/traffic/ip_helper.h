@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/interface_table.h"
-#include "traffic/c_interfaces.h"
+#include "traffic/network_interfaces.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traffic/c_interface.h"
+#include "traffic/network_interface.h"
 
 #include <vector>
 

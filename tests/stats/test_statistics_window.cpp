@@ -1,7 +1,7 @@
 #include "platform/kernel_protocol_statistics.h"
-#include "shell/image_list.h"
+#include "widgets/image_list.h"
 #include "stats/expected_fields.h"
-#include "stats/frm_stats.h"
+#include "stats/statistics_window.h"
 #include "stats/stats_rows.h"
 #include "support/files.h"
 #include "support/quiet_network.h"
@@ -359,4 +359,4 @@ int main(int argc, char* argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_frm_stats.moc"
+#include "test_statistics_window.moc"

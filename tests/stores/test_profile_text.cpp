@@ -1,4 +1,4 @@
-#include "stores/general1_profile.h"
+#include "stores/profile_text.h"
 #include "support/files.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "lang/language_table.h"
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
-#include "shell/form7_about_box.h"
-#include "shell/twips.h"
+#include "shell/about_box.h"
+#include "widgets/twips.h"
 #include "stores/web_addresses.h"
 #include "support/files.h"
 #include "support/free_port.h"
@@ -420,4 +420,4 @@ void TestForm7::mainWindowHoldsStillWhileTheBoxIsOpen()
 }
 
 QTEST_MAIN(TestForm7)
-#include "test_form7.moc"
+#include "test_about_box.moc"

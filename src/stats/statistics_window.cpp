@@ -1,8 +1,8 @@
-#include "stats/frm_stats.h"
+#include "stats/statistics_window.h"
 
-#include "shell/controls.h"
-#include "shell/image_list.h"
-#include "shell/twips.h"
+#include "widgets/controls.h"
+#include "widgets/image_list.h"
+#include "widgets/twips.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "desktop/api_stuff.h"
+#include "desktop/tray_icon.h"
 #include "desktop/shell_open.h"
-#include "shell/image_list.h"
+#include "widgets/image_list.h"
 #include "support/recording_url_opener.h"
 
 #include <QDir>
@@ -171,4 +171,4 @@ void TestApiStuff::removedTrayIgnoresLaterCalls()
 }
 
 QTEST_MAIN(TestApiStuff)
-#include "test_api_stuff.moc"
+#include "test_tray_icon.moc"

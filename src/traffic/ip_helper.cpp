@@ -1,4 +1,4 @@
-#include "traffic/c_ip_helper.h"
+#include "traffic/ip_helper.h"
 
 #include "platform/message_boxes.h"
 #include "stores/program_names.h"

@@ -1,4 +1,4 @@
-#include "stores/general2_registry.h"
+#include "stores/registry_access.h"
 
 #include "platform/message_boxes.h"
 #include "stores/program_names.h"
