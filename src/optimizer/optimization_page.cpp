@@ -14,7 +14,7 @@ namespace zl::optimizer {
 
 namespace {
 
-using shell::twipsRect;
+using widgets::twipsRect;
 
 template <typename Control> Control* makeChoice(QWidget* parent, const char* name, const QRect& place)
 {
@@ -48,16 +48,16 @@ constexpr std::array<CheckPlace, 9> CheckPlaces{{
 OptimizationPage::OptimizationPage(QWidget* frame3, const lang::Language& language, const stores::General2& registry)
     : m_language(language), m_registry(registry)
 {
-    shell::makeSymbol(frame3, "Image3", 240, 120, "symbol-connection.svg");
-    shell::makeSymbol(frame3, "Image8", 240, 720, "symbol-connection.svg");
-    shell::makeSymbol(frame3, "Image4", 240, 1920, "symbol-system.svg");
-    shell::makeSymbol(frame3, "Image5", 240, 3000, "symbol-system.svg");
+    widgets::makeSymbol(frame3, "Image3", 240, 120, "symbol-connection.svg");
+    widgets::makeSymbol(frame3, "Image8", 240, 720, "symbol-connection.svg");
+    widgets::makeSymbol(frame3, "Image4", 240, 1920, "symbol-system.svg");
+    widgets::makeSymbol(frame3, "Image5", 240, 3000, "symbol-system.svg");
 
-    m_label14 = shell::makeLabel(frame3, "Label14", twipsRect(840, 240, 4695, 255), shell::boldFont(9.75));
-    const QFont small = shell::boldFont(8.25);
-    m_label7 = shell::makeLabel(frame3, "Label7", twipsRect(840, 840, 4695, 255), small);
-    m_label8 = shell::makeLabel(frame3, "Label8", twipsRect(840, 2040, 7215, 255), small);
-    m_label9 = shell::makeLabel(frame3, "Label9", twipsRect(840, 3120, 6015, 255), small);
+    m_label14 = widgets::makeLabel(frame3, "Label14", twipsRect(840, 240, 4695, 255), widgets::boldFont(9.75));
+    const QFont small = widgets::boldFont(8.25);
+    m_label7 = widgets::makeLabel(frame3, "Label7", twipsRect(840, 840, 4695, 255), small);
+    m_label8 = widgets::makeLabel(frame3, "Label8", twipsRect(840, 2040, 7215, 255), small);
+    m_label9 = widgets::makeLabel(frame3, "Label9", twipsRect(840, 3120, 6015, 255), small);
 
     // The connection profiles are one group in Frame7; the port profiles another on the page itself.
     auto* frame7 = new QWidget(frame3);
@@ -111,7 +111,7 @@ void OptimizationPage::setCaptions()
         {m_checks[8], "Conf19"},
     };
     for (const auto& [control, key] : captions)
-        shell::setCaption(control, m_language.LanguageText(key));
+        widgets::setCaption(control, m_language.LanguageText(key));
 }
 
 void OptimizationPage::applyRememberedChoices()

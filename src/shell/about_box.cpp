@@ -3,13 +3,13 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "shell/about_text.h"
+#include "stores/web_addresses.h"
 #include "widgets/clickable_picture.h"
 #include "widgets/controls.h"
 #include "widgets/image_list.h"
 #include "widgets/link_cursor.h"
 #include "widgets/link_label.h"
 #include "widgets/twips.h"
-#include "stores/web_addresses.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -28,9 +28,9 @@ constexpr qreal FontPoints = 8.25;
 const QColor LinkBlue(0, 0, 255);
 
 // A partner's banner, hidden until the box is opened; named for screen readers by the partner's site.
-ClickablePicture* makeBanner(QWidget* parent, const char* name, const char* picture, QLatin1StringView site)
+widgets::ClickablePicture* makeBanner(QWidget* parent, const char* name, const char* picture, QLatin1StringView site)
 {
-    auto* banner = new ClickablePicture(programPicture(picture), QUrl(site).host(), parent);
+    auto* banner = new widgets::ClickablePicture(widgets::programPicture(picture), QUrl(site).host(), parent);
     banner->setObjectName(name);
     banner->hide();
     return banner;
@@ -62,38 +62,38 @@ Form7* Form7::openModal(const lang::Language& language, desktop::APIStuff& apiSt
 
 Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_apiStuff(apiStuff),
-      m_background(programPicture("about-background.svg"))
+      m_background(widgets::programPicture("about-background.svg"))
 {
     setObjectName("Form7");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(twips(OuterWidth), twips(OuterHeight));
+    setFixedSize(widgets::twips(OuterWidth), widgets::twips(OuterHeight));
 
-    m_label8 = new LinkLabel(QString(stores::ProductSite), this);
+    m_label8 = new widgets::LinkLabel(QString(stores::ProductSite), this);
     m_label8->setObjectName("Label8");
     m_label8->setGeometry(clientPlace(1680, 1440, 3135, 255));
-    QFont linkFont = boldFont(FontPoints);
+    QFont linkFont = widgets::boldFont(FontPoints);
     linkFont.setUnderline(true);
     m_label8->setFont(linkFont);
     QPalette blue = m_label8->palette();
     blue.setColor(QPalette::WindowText, LinkBlue);
     m_label8->setPalette(blue);
-    m_label8->setCursor(linkCursor());
-    connect(m_label8, &LinkLabel::clicked, this, [this] { m_apiStuff.ShellOpen(this, stores::ProductSite); });
+    m_label8->setCursor(widgets::linkCursor());
+    connect(m_label8, &widgets::LinkLabel::clicked, this, [this] { m_apiStuff.ShellOpen(this, stores::ProductSite); });
 
-    QFont textFont = boldFont(FontPoints);
+    QFont textFont = widgets::boldFont(FontPoints);
     textFont.setBold(false);
-    m_label2 = makeLabel(this, "Label2", clientPlace(240, 1800, 5535, 855), textFont);
+    m_label2 = widgets::makeLabel(this, "Label2", clientPlace(240, 1800, 5535, 855), textFont);
     m_label2->setTextFormat(Qt::PlainText);
     m_label2->setForegroundRole(QPalette::Text);
 
     m_image1 = makeBanner(this, "Image1", "partners/first.svg", stores::FirstPartnerSite);
     m_image1->setGeometry(clientPlace(360, 2760, 1800, 615));
-    connect(m_image1, &ClickablePicture::clicked, this,
+    connect(m_image1, &widgets::ClickablePicture::clicked, this,
             [this] { m_apiStuff.ShellOpen(this, stores::FirstPartnerSite); });
     m_image2 = makeBanner(this, "Image2", "partners/second.svg", stores::SecondPartnerSite);
     m_image2->setGeometry(clientPlace(2400, 2760, 1800, 570));
-    connect(m_image2, &ClickablePicture::clicked, this,
+    connect(m_image2, &widgets::ClickablePicture::clicked, this,
             [this] { m_apiStuff.ShellOpen(this, stores::SecondPartnerSite); });
 
     m_command1 = new QPushButton(this);
@@ -112,7 +112,7 @@ Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidge
 
 QRect Form7::clientPlace(int left, int top, int width, int height)
 {
-    return twipsRect(left, top, width, height).translated(BorderWidth, BorderWidth);
+    return widgets::twipsRect(left, top, width, height).translated(BorderWidth, BorderWidth);
 }
 
 void Form7::paintEvent(QPaintEvent*)

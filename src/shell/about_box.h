@@ -13,10 +13,12 @@ namespace zl::desktop {
 class APIStuff;
 }
 
-namespace zl::shell {
-
+namespace zl::widgets {
 class ClickablePicture;
 class LinkLabel;
+} // namespace zl::widgets
+
+namespace zl::shell {
 
 // The About box: who makes the program, a link to its web site, two partner banners and the button that
 // closes it. A modal dialog without title bar, drawn with a dialog border of its own, that the task bar does not
@@ -46,10 +48,10 @@ private:
 
     desktop::APIStuff& m_apiStuff;
     const QIcon m_background;
-    LinkLabel* m_label8 = nullptr;
+    widgets::LinkLabel* m_label8 = nullptr;
     QLabel* m_label2 = nullptr;
-    ClickablePicture* m_image1 = nullptr;
-    ClickablePicture* m_image2 = nullptr;
+    widgets::ClickablePicture* m_image1 = nullptr;
+    widgets::ClickablePicture* m_image2 = nullptr;
     QPushButton* m_command1 = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "shell/graph_display.h"
 
-#include "widgets/controls.h"
 #include "traffic/traffic_graph.h"
+#include "widgets/controls.h"
 
 #include <QPainter>
 
@@ -15,7 +15,7 @@ GraphDisplay::GraphDisplay(traffic::TrafficGraph& graph, QWidget* parent) : QFra
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(BorderWidth);
-    keepEdgesVisible(this);
+    widgets::keepEdgesVisible(this);
     m_graph.setDrawing(false); // until the box is first shown
 }
 

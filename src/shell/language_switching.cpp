@@ -6,12 +6,12 @@
 #include "lang/translation_template.h"
 #include "platform/message_boxes.h"
 #include "platform/system_facts.h"
+#include "shell/main_window.h"
+#include "stores/program_names.h"
+#include "stores/registry_access.h"
+#include "stores/web_addresses.h"
 #include "widgets/clickable_picture.h"
 #include "widgets/controls.h"
-#include "shell/main_window.h"
-#include "stores/registry_access.h"
-#include "stores/program_names.h"
-#include "stores/web_addresses.h"
 
 #include <QLabel>
 
@@ -23,7 +23,7 @@ void Form2::SwitchLanguage(std::int32_t code)
     // Where the code cannot be stored the switch still holds for this run.
     m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code);
     applySystemSummary();
-    setCaption(m_label5, m_language.LanguageText("Det3"));
+    widgets::setCaption(m_label5, m_language.LanguageText("Det3"));
     // The buttons, then the headings; the language heading is already set.
     applyCaptions();
     applyWindowCaption();
@@ -72,7 +72,7 @@ void Form2::namePictures()
     namings.append({"Image13", "Tran2", "Translation template"});
     for (const Naming& naming : namings) {
         const QString text = m_language.LanguageText(naming.key);
-        if (auto* picture = m_frame2->findChild<ClickablePicture*>(naming.control))
+        if (auto* picture = m_frame2->findChild<widgets::ClickablePicture*>(naming.control))
             picture->setName(text.isEmpty() ? QString::fromUtf8(naming.fallback) : text);
     }
 }

@@ -8,21 +8,21 @@
 #include "platform/kernel_protocol_statistics.h"
 #include "popup/popup_blocker.h"
 #include "popup/popup_switch.h"
-#include "widgets/accessible_role.h"
-#include "widgets/clickable_picture.h"
-#include "widgets/controls.h"
 #include "shell/about_box.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
-#include "widgets/image_list.h"
 #include "shell/system_summary.h"
-#include "widgets/twips.h"
 #include "stats/statistics_window.h"
-#include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 #include "stores/web_addresses.h"
 #include "traffic/cached_language_texts.h"
 #include "traffic/traffic_sampling.h"
+#include "widgets/accessible_role.h"
+#include "widgets/clickable_picture.h"
+#include "widgets/controls.h"
+#include "widgets/image_list.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,18 +54,18 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_registry(registry), m_language(language), m_apiStuff(apiStuff), m_optimizer(optimizer),
-      m_facts(std::move(facts)), m_messages(messages), m_background(programPicture("background.svg"))
+      m_facts(std::move(facts)), m_messages(messages), m_background(widgets::programPicture("background.svg"))
 {
     setObjectName("Form2");
-    setAccessibleRole(this, QAccessible::Window);
-    setWindowIcon(programPicture("icon.svg"));
+    widgets::setAccessibleRole(this, QAccessible::Window);
+    setWindowIcon(widgets::programPicture("icon.svg"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
     // As wide inside as the button row and the optimization page, which reach the right edge; the window
     // manager's borders come on top.
-    setFixedWidth(twips(WindowWidth));
+    setFixedWidth(widgets::twips(WindowWidth));
 
     // Handed to the tray, never shown.
     m_mnuf = new QMenu("Fechar", this);
@@ -79,28 +79,30 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
 
 void Form2::buildHomePage()
 {
-    m_frame2 = makePage(this, "Frame2", twipsRect(2640, 0, 7095, 5535));
-    const QFont bold = boldFont(9.75);
-    makeSymbol(m_frame2, "Image1", 240, 120, "symbol-system.svg");
-    m_label2 = makeLabel(m_frame2, "Label2", twipsRect(840, 240, 3735, 255), bold);
-    m_label1 = makeLabel(m_frame2, "Label1", twipsRect(840, 840, 6015, 1215), bold);
-    makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
-    m_label3 = makeLabel(m_frame2, "Label3", twipsRect(840, 2280, 3735, 255), bold);
+    m_frame2 = widgets::makePage(this, "Frame2", widgets::twipsRect(2640, 0, 7095, 5535));
+    const QFont bold = widgets::boldFont(9.75);
+    widgets::makeSymbol(m_frame2, "Image1", 240, 120, "symbol-system.svg");
+    m_label2 = widgets::makeLabel(m_frame2, "Label2", widgets::twipsRect(840, 240, 3735, 255), bold);
+    m_label1 = widgets::makeLabel(m_frame2, "Label1", widgets::twipsRect(840, 840, 6015, 1215), bold);
+    widgets::makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
+    m_label3 = widgets::makeLabel(m_frame2, "Label3", widgets::twipsRect(840, 2280, 3735, 255), bold);
     // Eight lines for an interface with a description: heading, type, description, a blank line, two per direction.
-    const QRect label4Place = twipsRect(840, 2760, 6015, 1815);
-    m_label4 = makeLabel(m_frame2, "Label4", label4Place, boldFontFitting(9.75, 8, label4Place.height()));
-    const QRect graphPlace = twipsRect(840, 4560, 4515, 900);
+    const QRect label4Place = widgets::twipsRect(840, 2760, 6015, 1815);
+    m_label4 =
+        widgets::makeLabel(m_frame2, "Label4", label4Place, widgets::boldFontFitting(9.75, 8, label4Place.height()));
+    const QRect graphPlace = widgets::twipsRect(840, 4560, 4515, 900);
     m_graph = std::make_unique<traffic::TrafficGraph>(m_graphSettings, GraphDisplay::innerSize(graphPlace.size()),
                                                       palette().color(QPalette::Base));
     m_picdisplay = new GraphDisplay(*m_graph, m_frame2);
     m_picdisplay->setObjectName("picdisplay");
     m_picdisplay->setGeometry(graphPlace);
-    m_command9 = makeButton(m_frame2, "Command9", 5640, 4800);
+    m_command9 = widgets::makeButton(m_frame2, "Command9", 5640, 4800);
     // The statistics window is modal: this window takes no input while it is open, its timers go on.
     connect(m_command9, &QToolButton::clicked, this,
             [this] { stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this); });
 
-    m_label5 = makeLabel(m_frame2, "Label5", twipsRect(5160, 120, 1935, 255), boldFont(8.25));
+    m_label5 =
+        widgets::makeLabel(m_frame2, "Label5", widgets::twipsRect(5160, 120, 1935, 255), widgets::boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label5->setText("Language ?");
 
@@ -108,28 +110,29 @@ void Form2::buildHomePage()
     const QPoint flagPlaces[] = {{5160, 480}, {6120, 480}, {5160, 1080}, {6120, 1080}, {5160, 1680}, {6120, 1680}};
     int place = 0;
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
-        auto* flag = new ClickablePicture(programPicture(QString::fromUtf8(entry.flagPicture)), {}, m_frame2);
+        auto* flag =
+            new widgets::ClickablePicture(widgets::programPicture(QString::fromUtf8(entry.flagPicture)), {}, m_frame2);
         flag->setObjectName(entry.flagControl);
-        flag->setGeometry(twipsRect(flagPlaces[place].x(), flagPlaces[place].y(), 915, 480));
+        flag->setGeometry(widgets::twipsRect(flagPlaces[place].x(), flagPlaces[place].y(), 915, 480));
         connect(flag, &QAbstractButton::clicked, this, [this, code = entry.code] { SwitchLanguage(code); });
         ++place;
     }
-    auto* translator = new ClickablePicture(programPicture("translator.svg"), {}, m_frame2);
+    auto* translator = new widgets::ClickablePicture(widgets::programPicture("translator.svg"), {}, m_frame2);
     translator->setObjectName("Image12");
-    translator->setGeometry(twipsRect(5280, 2400, 720, 480));
+    translator->setGeometry(widgets::twipsRect(5280, 2400, 720, 480));
     connect(translator, &QAbstractButton::clicked, this, &Form2::OpenTranslatorPage);
-    auto* tmpl = new ClickablePicture(programPicture("template.svg"), {}, m_frame2);
+    auto* tmpl = new widgets::ClickablePicture(widgets::programPicture("template.svg"), {}, m_frame2);
     tmpl->setObjectName("Image13");
-    tmpl->setGeometry(twipsRect(6120, 2400, 720, 480));
+    tmpl->setGeometry(widgets::twipsRect(6120, 2400, 720, 480));
     connect(tmpl, &QAbstractButton::clicked, this, &Form2::OpenTranslationTemplate);
 }
 
 void Form2::buildOptimizationPage()
 {
-    m_frame3 = makePage(this, "Frame3", twipsRect(2640, 0, 7215, 5535));
+    m_frame3 = widgets::makePage(this, "Frame3", widgets::twipsRect(2640, 0, 7215, 5535));
     m_frame3->hide();
-    m_command1 = makeButton(m_frame3, "Command1", 5520, 4800);
-    m_command10 = makeButton(m_frame3, "Command10", 5520, 4080);
+    m_command1 = widgets::makeButton(m_frame3, "Command1", 5520, 4800);
+    m_command10 = widgets::makeButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
     connect(m_command10, &QToolButton::clicked, this, &Form2::togglePopupBlocker);
     m_optimizationPage = std::make_unique<optimizer::OptimizationPage>(m_frame3, m_language, m_registry);
@@ -138,14 +141,14 @@ void Form2::buildOptimizationPage()
 
 void Form2::buildButtonRow()
 {
-    QWidget* frame1 = makeFrame(this, "Frame1", twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
+    QWidget* frame1 = widgets::makeFrame(this, "Frame1", widgets::twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
     constexpr int top = 240;
-    m_command8 = makeButton(frame1, "Command8", 240, top);
-    m_command7 = makeButton(frame1, "Command7", 1560, top);
-    m_command4 = makeButton(frame1, "Command4", 2880, top);
-    m_command5 = makeButton(frame1, "Command5", 5520, top);
-    m_command3 = makeButton(frame1, "Command3", 6840, top);
-    m_command2 = makeButton(frame1, "Command2", 8160, top);
+    m_command8 = widgets::makeButton(frame1, "Command8", 240, top);
+    m_command7 = widgets::makeButton(frame1, "Command7", 1560, top);
+    m_command4 = widgets::makeButton(frame1, "Command4", 2880, top);
+    m_command5 = widgets::makeButton(frame1, "Command5", 5520, top);
+    m_command3 = widgets::makeButton(frame1, "Command3", 6840, top);
+    m_command2 = widgets::makeButton(frame1, "Command2", 8160, top);
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
@@ -170,7 +173,7 @@ void Form2::load()
     namePictures();
     // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
     // around this area, which ends with the button row.
-    setFixedHeight(twips(Frame1Top + Frame1Height));
+    setFixedHeight(widgets::twips(Frame1Top + Frame1Height));
     applyPictures();
     readPopupBlockerState();
 
@@ -196,7 +199,7 @@ void Form2::Timer2_Timer()
 {
     const std::uint64_t frames = m_graph->frames();
     m_sampling->Timer2_Timer();
-    emit trayIconPicture(ImageList2(m_sampling->picture()));
+    emit trayIconPicture(widgets::ImageList2(m_sampling->picture()));
     // A hidden window gets its text when it is shown again: laying out text nobody sees costs more
     // than the sample itself.
     if (isVisible())
@@ -248,7 +251,7 @@ void Form2::applyCaptions()
         {m_label2, "Det1"},   {m_label3, "Det2"},   {m_label5, "Det3"},
     };
     for (const auto& [control, key] : captions)
-        setCaption(control, m_language.LanguageText(key));
+        widgets::setCaption(control, m_language.LanguageText(key));
     applyAccessibleTexts();
 }
 
@@ -272,7 +275,7 @@ void Form2::applyPictures()
         {m_command4, 10}, {m_command3, 9}, {m_command8, 11}, {m_command9, 11},
     };
     for (const auto& [button, index] : pictures) {
-        const QIcon picture = ImageList1(index);
+        const QIcon picture = widgets::ImageList1(index);
         if (!picture.isNull())
             button->setIcon(picture);
     }
@@ -296,7 +299,7 @@ void Form2::togglePopupBlocker()
 
 void Form2::showPopupBlockerPicture()
 {
-    const QIcon picture = ImageList1(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
+    const QIcon picture = widgets::ImageList1(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
     if (!picture.isNull())
         m_command10->setIcon(picture);
 }
@@ -382,7 +385,7 @@ void Form2::paintEvent(QPaintEvent*)
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QPainter painter(this);
-    paintBackground(painter, m_background);
+    widgets::paintBackground(painter, m_background);
 }
 
 } // namespace zl::shell

@@ -35,7 +35,7 @@ QFont captionFont()
 FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_source(std::move(source)), m_background(shell::programPicture("background.svg")), m_refreshTimer(this)
+      m_source(std::move(source)), m_background(widgets::programPicture("background.svg")), m_refreshTimer(this)
 {
     setObjectName("FrmStats");
     setWindowTitle("Statistics");
@@ -43,24 +43,24 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    setFixedSize(shell::twips(9705), shell::twips(5535));
+    setFixedSize(widgets::twips(9705), widgets::twips(5535));
 
     auto* icon = new QLabel(this);
     icon->setObjectName("Image1");
-    icon->setGeometry(shell::twipsRect(2640, 120, 480, 480));
-    icon->setPixmap(shell::programPicture("symbol-statistics.svg").pixmap(icon->size()));
+    icon->setGeometry(widgets::twipsRect(2640, 120, 480, 480));
+    icon->setPixmap(widgets::programPicture("symbol-statistics.svg").pixmap(icon->size()));
 
     auto* caption = new QLabel("Statistics", this);
     caption->setObjectName("lblCaption");
     caption->setFont(captionFont());
     caption->setAlignment(Qt::AlignCenter);
-    caption->move(shell::twips(3240), shell::twips(120));
+    caption->move(widgets::twips(3240), widgets::twips(120));
     caption->adjustSize();
 
-    const QIcon buttonPicture = shell::ImageList1(PageButtonPicture);
+    const QIcon buttonPicture = widgets::ImageList1(PageButtonPicture);
     int place = 0;
     for (const StatsPage& page : statsPages()) {
-        QToolButton* button = shell::makeButton(this, page.button, ButtonLefts[place++], ButtonTop);
+        QToolButton* button = widgets::makeButton(this, page.button, ButtonLefts[place++], ButtonTop);
         button->setText(page.caption);
         if (!buttonPicture.isNull())
             button->setIcon(buttonPicture);
@@ -78,7 +78,7 @@ void FrmStats::buildList(const StatsPage& page)
 {
     auto* list = new QTreeWidget(this);
     list->setObjectName(page.list);
-    list->setGeometry(shell::twipsRect(2640, 600, 6615, 3615));
+    list->setGeometry(widgets::twipsRect(2640, 600, 6615, 3615));
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -93,7 +93,7 @@ void FrmStats::buildList(const StatsPage& page)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
     list->setPalette(palette);
 
-    const QIcon rowPicture = shell::ImageList1(RowPicture);
+    const QIcon rowPicture = widgets::ImageList1(RowPicture);
     for (const StatsRow& row : page.rows) {
         auto* item = new QTreeWidgetItem(list, {QString::fromLatin1(row.label), QString()});
         item->setIcon(0, rowPicture);
@@ -146,7 +146,7 @@ void FrmStats::setValueText(std::size_t page, std::size_t row, const std::string
 void FrmStats::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    shell::paintBackground(painter, m_background);
+    widgets::paintBackground(painter, m_background);
 }
 
 } // namespace zl::stats

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <mutex>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 namespace {
 
@@ -28,4 +28,4 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role)
     widget->setProperty(RoleProperty, int(role));
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

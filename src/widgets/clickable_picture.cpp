@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 ClickablePicture::ClickablePicture(const QIcon& picture, const QString& accessibleName, QWidget* parent)
     : QAbstractButton(parent)
@@ -32,4 +32,4 @@ void ClickablePicture::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

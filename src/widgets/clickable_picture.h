@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 // A picture that acts as a button: drawn to fill its place, pressed with the mouse or the keyboard,
 // and named for screen readers by its accessible name.
@@ -18,4 +18,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace zl::shell
+} // namespace zl::widgets

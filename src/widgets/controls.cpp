@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QToolButton>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 namespace {
 constexpr int ButtonWidth = 1335;
@@ -112,4 +112,4 @@ void setCaption(QWidget* control, const QString& text)
         label->setText(text);
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

@@ -9,7 +9,7 @@ class QLabel;
 class QToolButton;
 class QWidget;
 
-namespace zl::shell {
+namespace zl::widgets {
 
 // The window's controls as the program lays them out, places in 1/1440 inch.
 
@@ -42,4 +42,4 @@ QToolButton* makeButton(QWidget* parent, const char* name, int left, int top);
 // Sets the caption of a button or a label.
 void setCaption(QWidget* control, const QString& text);
 
-} // namespace zl::shell
+} // namespace zl::widgets

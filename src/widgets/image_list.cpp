@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <array>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 namespace {
 // The size background.svg is drawn for; the main window shows it down to the bottom of its button row.
@@ -41,4 +41,4 @@ void paintBackground(QPainter& painter, const QIcon& background)
     background.paint(&painter, QRect(QPoint(0, 0), BackgroundSize), Qt::AlignLeft | Qt::AlignTop);
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

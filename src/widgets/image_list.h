@@ -5,7 +5,7 @@
 
 class QPainter;
 
-namespace zl::shell {
+namespace zl::widgets {
 
 // The program's button pictures, chosen by index from 1; a null icon when the list lacks the index.
 QIcon ImageList1(int index);
@@ -21,4 +21,4 @@ QIcon programPicture(const QString& name);
 // less of it, never a squeezed copy with white bands beside it.
 void paintBackground(QPainter& painter, const QIcon& background);
 
-} // namespace zl::shell
+} // namespace zl::widgets

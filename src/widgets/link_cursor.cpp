@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 namespace {
 constexpr int CursorSize = 32;
@@ -44,4 +44,4 @@ QCursor linkCursor()
     return QCursor(black, drawn, HotSpot.x(), HotSpot.y());
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

@@ -2,10 +2,10 @@
 
 #include <QCursor>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 // The link's own mouse pointer: a monochrome hand, black outline on white, pointing with its first finger,
 // drawn from the program's picture rather than taken from the desktop's cursor theme.
 QCursor linkCursor();
 
-} // namespace zl::shell
+} // namespace zl::widgets

@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QAbstractButton(parent)
 {
@@ -24,4 +24,4 @@ void LinkLabel::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 // A text that acts as a link: drawn in its own font and text colour on a transparent background, pressed with
 // the mouse or the keyboard, and named for screen readers by its text.
@@ -15,4 +15,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-} // namespace zl::shell
+} // namespace zl::widgets

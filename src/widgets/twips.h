@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QtGlobal>
 
-namespace zl::shell {
+namespace zl::widgets {
 
 // Layout is given in 1/1440 inch: 15 units are one pixel at 96 dots per inch. Qt scales these
 // device-independent pixels with the screen.
@@ -17,4 +17,4 @@ inline QRect twipsRect(int left, int top, int width, int height)
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
-} // namespace zl::shell
+} // namespace zl::widgets

@@ -1,7 +1,7 @@
-#include "desktop/tray_icon.h"
 #include "desktop/shell_open.h"
-#include "widgets/image_list.h"
+#include "desktop/tray_icon.h"
 #include "support/recording_url_opener.h"
+#include "widgets/image_list.h"
 
 #include <QDir>
 #include <QMenu>
@@ -44,7 +44,7 @@ void TestApiStuff::init()
     m_opener.owners.clear();
     m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
     m_window = std::make_unique<QWidget>();
-    m_window->setWindowIcon(shell::programPicture("icon.svg"));
+    m_window->setWindowIcon(widgets::programPicture("icon.svg"));
     m_menu = new QMenu("Fechar", m_window.get());
     m_apiStuff->TrayInstall(m_window.get(), m_menu);
 }
@@ -123,7 +123,7 @@ void TestApiStuff::iconShowsTheWindowsIconThenNewPictures()
     m_apiStuff->SetTrayIcon(QIcon());
     QCOMPARE(icon->icon().cacheKey(), m_window->windowIcon().cacheKey());
 
-    const QIcon both = shell::programPicture("tray/4.svg");
+    const QIcon both = widgets::programPicture("tray/4.svg");
     m_apiStuff->SetTrayIcon(both);
     QCOMPARE(icon->icon().cacheKey(), both.cacheKey());
     m_apiStuff->SetTrayIcon(QIcon());
@@ -161,7 +161,7 @@ void TestApiStuff::removedTrayIgnoresLaterCalls()
     m_apiStuff->TrayRemove();
     QVERIFY(!trayIcon());
     m_apiStuff->SetTrayTip("Zephlane");
-    m_apiStuff->SetTrayIcon(shell::programPicture("tray/2.svg"));
+    m_apiStuff->SetTrayIcon(widgets::programPicture("tray/2.svg"));
     m_apiStuff->TrayRemove();
     QVERIFY(!trayIcon());
 

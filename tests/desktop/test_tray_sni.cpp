@@ -202,7 +202,7 @@ void TestTraySni::pictureFollowsActivityAndOnlyChangesGoOut()
     QVERIFY(start());
     int expected = m_host->newIcons;
     for (int picture = 1; picture <= 4; ++picture) {
-        const QIcon activity = shell::programPicture(QString("tray/%1.svg").arg(picture));
+        const QIcon activity = widgets::programPicture(QString("tray/%1.svg").arg(picture));
         for (int tick = 0; tick < 3; ++tick)
             emit m_program->window.trayIconPicture(activity);
         ++expected;

@@ -118,7 +118,7 @@ void TestTrayXembed::pictureChangesInTheTray()
     // The window's own ticks would put the picture of the machine's traffic in between.
     disconnect(&m_program->window, &shell::Form2::trayIconPicture, nullptr, nullptr);
     const auto shownFor = [&](int picture) {
-        m_program->apiStuff.SetTrayIcon(shell::programPicture(QString("tray/%1.svg").arg(picture)));
+        m_program->apiStuff.SetTrayIcon(widgets::programPicture(QString("tray/%1.svg").arg(picture)));
         QTest::qWait(200);
         return test::onScreen(*embeddedIcon());
     };

@@ -3,11 +3,11 @@
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
 #include "shell/about_box.h"
-#include "widgets/twips.h"
 #include "stores/web_addresses.h"
 #include "support/files.h"
 #include "support/free_port.h"
 #include "support/marked_language_files.h"
+#include "widgets/twips.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -144,7 +144,7 @@ void TestForm7::opensModalFramelessAndCentred()
     QCOMPARE(box->parentWidget(), &window);
     QCOMPARE(box->windowHandle()->transientParent(), window.windowHandle());
 
-    QCOMPARE(box->frameGeometry().size(), QSize(shell::twips(5985), shell::twips(3660)));
+    QCOMPARE(box->frameGeometry().size(), QSize(widgets::twips(5985), widgets::twips(3660)));
     QCOMPARE(box->minimumSize(), box->maximumSize());
     const QRect screen = box->screen()->availableGeometry();
     QVERIFY((box->frameGeometry().center() - screen.center()).manhattanLength() <= 1);
@@ -158,7 +158,7 @@ void TestForm7::controlsStandWhereTheTableSays()
     QVERIFY(box);
     const int border = shell::Form7::BorderWidth;
     // The client area is the outer size less a dialog border on each side.
-    QCOMPARE(border, shell::twips(45));
+    QCOMPARE(border, widgets::twips(45));
     struct Place {
         const char* name;
         int left, top, width, height;
@@ -170,7 +170,7 @@ void TestForm7::controlsStandWhereTheTableSays()
     for (const Place& place : places) {
         QWidget* shown = control<QWidget>(*box, place.name);
         QCOMPARE(shown->geometry(),
-                 shell::twipsRect(place.left, place.top, place.width, place.height).translated(border, border));
+                 widgets::twipsRect(place.left, place.top, place.width, place.height).translated(border, border));
         QVERIFY2(shown->isVisible(), place.name);
     }
 

@@ -4,7 +4,6 @@
 #include "platform/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
 #include "shell/main_window.h"
-#include "widgets/image_list.h"
 #include "stats/statistics_window.h"
 #include "stores/registry_access.h"
 #include "support/free_port.h"
@@ -13,6 +12,7 @@
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
+#include "widgets/image_list.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -181,8 +181,8 @@ void TestForm2::popupBlockerStartsFromStoredSwitch()
     const auto window = makeWindow();
 
     QCOMPARE(window->PopupBlockerOn(), blockerOn);
-    QVERIFY(pictureOf(shell::ImageList1(14)) != pictureOf(shell::ImageList1(15)));
-    QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()), pictureOf(shell::ImageList1(picture)));
+    QVERIFY(pictureOf(widgets::ImageList1(14)) != pictureOf(widgets::ImageList1(15)));
+    QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()), pictureOf(widgets::ImageList1(picture)));
 }
 
 void TestForm2::popupButtonTogglesStoredSwitch_data()
@@ -215,7 +215,7 @@ void TestForm2::popupButtonTogglesStoredSwitch()
     QCOMPARE(window->PopupBlockerOn(), after);
     QCOMPARE(m_general2->GetDwordValue(SoftwareKey, "NoPopup"), stores::DwordRead::number(after));
     QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()),
-             pictureOf(shell::ImageList1(after == 1 ? 15 : 14)));
+             pictureOf(widgets::ImageList1(after == 1 ? 15 : 14)));
     QCOMPARE(blocker.isOn(), after == 1);
     QCOMPARE(windows.isStarted(), after == 1);
 }
@@ -282,9 +282,9 @@ void TestForm2::buttonsShowTheirPictures()
     for (const auto& [name, index] : pictures) {
         const QImage shown = pictureOf(control<QToolButton>(*window, name)->icon());
         QVERIFY2(!shown.isNull(), name);
-        QVERIFY2(shown == pictureOf(shell::ImageList1(index)), name);
+        QVERIFY2(shown == pictureOf(widgets::ImageList1(index)), name);
     }
-    QVERIFY(pictureOf(shell::ImageList1(1)) != pictureOf(shell::ImageList1(2)));
+    QVERIFY(pictureOf(widgets::ImageList1(1)) != pictureOf(widgets::ImageList1(2)));
 }
 
 void TestForm2::pagesTakeTurns()
@@ -341,7 +341,7 @@ void TestForm2::trayIconFollowsTheWindow()
     QVERIFY(!icon->contextMenu());
 
     // The tick's picture reaches the tray.
-    const QIcon received = shell::programPicture("tray/2.svg");
+    const QIcon received = widgets::programPicture("tray/2.svg");
     emit window->trayIconPicture(received);
     QCOMPARE(icon->icon().cacheKey(), received.cacheKey());
 

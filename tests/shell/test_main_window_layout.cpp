@@ -2,15 +2,15 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "shell/main_window.h"
-#include "widgets/twips.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
-#include "traffic/network_interface.h"
 #include "traffic/connection_text.h"
+#include "traffic/network_interface.h"
+#include "widgets/twips.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -186,8 +186,9 @@ void TestForm2Layout::buttonRowEndsTheWindow()
     QVERIFY(frame1);
     // The window manager adds the title bar and the borders; the area inside is as wide as the button row and
     // ends with it.
-    QCOMPARE(window->size(), QSize(shell::twips(9855), shell::twips(5520 + 975)));
-    QCOMPARE(frame1->geometry(), QRect(0, shell::twips(5520), window->width(), window->height() - shell::twips(5520)));
+    QCOMPARE(window->size(), QSize(widgets::twips(9855), widgets::twips(5520 + 975)));
+    QCOMPARE(frame1->geometry(),
+             QRect(0, widgets::twips(5520), window->width(), window->height() - widgets::twips(5520)));
     const QList<QToolButton*> buttons = frame1->findChildren<QToolButton*>();
     QCOMPARE(buttons.size(), 6);
     for (const QToolButton* button : buttons)

@@ -1,7 +1,6 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "shell/main_window.h"
-#include "widgets/image_list.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/quiet_optimizer.h"
@@ -10,6 +9,7 @@
 #include "support/temp_registry.h"
 #include "traffic/traffic_graph.h"
 #include "traffic/traffic_sampling.h"
+#include "widgets/image_list.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -80,12 +80,12 @@ QIcon TestForm2Traffic::nextTick(shell::Form2& window)
 void TestForm2Traffic::trayPicturesAreKeptIcons()
 {
     for (int index = 1; index <= 4; ++index) {
-        QVERIFY(!shell::ImageList2(index).isNull());
-        QCOMPARE(shell::ImageList2(index).cacheKey(), shell::ImageList2(index).cacheKey());
+        QVERIFY(!widgets::ImageList2(index).isNull());
+        QCOMPARE(widgets::ImageList2(index).cacheKey(), widgets::ImageList2(index).cacheKey());
     }
-    QVERIFY(shell::ImageList2(1).cacheKey() != shell::ImageList2(2).cacheKey());
-    QVERIFY(shell::ImageList2(0).isNull());
-    QVERIFY(shell::ImageList2(5).isNull());
+    QVERIFY(widgets::ImageList2(1).cacheKey() != widgets::ImageList2(2).cacheKey());
+    QVERIFY(widgets::ImageList2(0).isNull());
+    QVERIFY(widgets::ImageList2(5).isNull());
 }
 
 void TestForm2Traffic::everyTickShowsActivityTotalsAndAGraphColumn()
@@ -101,7 +101,7 @@ void TestForm2Traffic::everyTickShowsActivityTotalsAndAGraphColumn()
     const std::uint64_t framesBefore = window->trafficGraph().frames();
     const QIcon picture = nextTick(*window);
     const int shown = window->trafficSampling()->picture();
-    QCOMPARE(picture.cacheKey(), shell::ImageList2(shown).cacheKey());
+    QCOMPARE(picture.cacheKey(), widgets::ImageList2(shown).cacheKey());
     QVERIFY(window->trafficGraph().frames() > framesBefore);
     QCOMPARE(window->trafficGraph().picture().size(), QSize(297, 56) * picdisplay->devicePixelRatioF());
 

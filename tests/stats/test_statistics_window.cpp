@@ -1,10 +1,10 @@
 #include "platform/kernel_protocol_statistics.h"
-#include "widgets/image_list.h"
 #include "stats/expected_fields.h"
 #include "stats/statistics_window.h"
 #include "stats/stats_rows.h"
 #include "support/files.h"
 #include "support/quiet_network.h"
+#include "widgets/image_list.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -167,12 +167,12 @@ void TestFrmStats::opensModalOnTheTcpPageWithEveryRowFilled()
             const QTreeWidgetItem* item = shown->topLevelItem(row);
             QCOMPARE(item->text(0), QString::fromLatin1(pages[page].rows[row].label));
             QVERIFY2(!item->text(1).isEmpty(), qPrintable(item->text(0)));
-            QCOMPARE(pictureOf(item->icon(0)), pictureOf(shell::ImageList1(12)));
+            QCOMPARE(pictureOf(item->icon(0)), pictureOf(widgets::ImageList1(12)));
         }
         auto* button = m_window->findChild<QToolButton*>(pages[page].button);
         QCOMPARE(button->text(), QString::fromLatin1(pages[page].caption));
         QVERIFY(!button->icon().isNull());
-        QCOMPARE(pictureOf(button->icon()), pictureOf(shell::ImageList1(13)));
+        QCOMPARE(pictureOf(button->icon()), pictureOf(widgets::ImageList1(13)));
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }
     QCOMPARE(rows, 69);
@@ -326,7 +326,7 @@ void TestFrmStats::closingEndsTheWindowAndItsRefresh()
 void TestFrmStats::backgroundIsTheMainWindowsPictureUnsqueezed()
 {
     // Left of the list only the picture shows: its band from the left edge, as in the main window.
-    const QImage picture = shell::programPicture("background.svg").pixmap(QSize(657, 458)).toImage();
+    const QImage picture = widgets::programPicture("background.svg").pixmap(QSize(657, 458)).toImage();
     const QImage shot = m_window->grab().toImage();
     for (const QPoint at : {QPoint(5, 100), QPoint(60, 200), QPoint(150, 300)}) {
         QVERIFY(picture.pixelColor(at) != QColor(Qt::white));
