@@ -93,9 +93,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Places in 1/1440 inch that the window and its button row share.
+    static constexpr int WindowWidth = 9855;
+    static constexpr int Frame1Top = 5520;
+    static constexpr int Frame1Height = 975;
+
+    // The home page (home_page.cpp).
     void buildHomePage();
+    // The button row and the pages it switches between (button_row.cpp).
     void buildOptimizationPage();
     void buildButtonRow();
+    void showHomePage();
+    void showOptimizationPage();
+    void applyOptimization();
+    void restoreAndUninstall();
+    // Texts from the language file (main_window_texts.cpp).
     void applyWindowCaption();
     void applySystemSummary();
     void applyCaptions();
@@ -105,14 +117,12 @@ private:
     void OpenTranslatorPage();
     void OpenTranslationTemplate();
     void namePictures();
+    // The pop-up blocker switch (popup_switch_button.cpp).
     void readPopupBlockerState();
     void togglePopupBlocker();
     void showPopupBlockerPicture();
     void updatePopupBlocker();
-    void showHomePage();
-    void showOptimizationPage();
-    void applyOptimization();
-    void restoreAndUninstall();
+    // The traffic tick and the window's own state (main_window.cpp).
     void Timer2_Timer();
     void showConnectionText();
     void hideWindow();

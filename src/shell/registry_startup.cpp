@@ -6,8 +6,8 @@
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "stores/default_registry.h"
-#include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 
 namespace zl::shell {
 

@@ -1,0 +1,70 @@
+// Form2's texts from the language file: the window caption, the system summary, the captions and
+// descriptions of the controls, and the buttons' pictures.
+
+#include "shell/main_window.h"
+
+#include "lang/language.h"
+#include "shell/system_summary.h"
+#include "widgets/controls.h"
+#include "widgets/image_list.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace zl::shell {
+
+namespace {
+
+constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
+
+} // namespace
+
+void Form2::applyWindowCaption()
+{
+    setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
+}
+
+void Form2::applySystemSummary()
+{
+    m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
+}
+
+void Form2::applyCaptions()
+{
+    const std::pair<QWidget*, const char*> captions[] = {
+        {m_command9, "Bot1"}, {m_command8, "Bot1"}, {m_command7, "Bot2"}, {m_command4, "Bot3"},
+        {m_command5, "Bot5"}, {m_command3, "Bot6"}, {m_command2, "Bot7"}, {m_command1, "Bot8"},
+        {m_label2, "Det1"},   {m_label3, "Det2"},   {m_label5, "Det3"},
+    };
+    for (const auto& [control, key] : captions)
+        widgets::setCaption(control, m_language.LanguageText(key));
+    applyAccessibleTexts();
+}
+
+void Form2::applyAccessibleTexts()
+{
+    // The home and statistics buttons share one caption, and the uninstall button's caption has no room to say
+    // that it first puts the saved settings back.
+    const std::pair<QWidget*, const char*> descriptions[] = {
+        {m_command8, "Desc1"}, {m_command9, "Desc2"}, {m_command3, "Desc3"}};
+    for (const auto& [control, key] : descriptions) {
+        const QString text = m_language.LanguageText(key);
+        control->setAccessibleDescription(text);
+        control->setToolTip(text);
+    }
+}
+
+void Form2::applyPictures()
+{
+    const std::pair<QToolButton*, int> pictures[] = {
+        {m_command1, 1},  {m_command2, 2}, {m_command5, 5},  {m_command7, 3},
+        {m_command4, 10}, {m_command3, 9}, {m_command8, 11}, {m_command9, 11},
+    };
+    for (const auto& [button, index] : pictures) {
+        const QIcon picture = widgets::ImageList1(index);
+        if (!picture.isNull())
+            button->setIcon(picture);
+    }
+}
+
+} // namespace zl::shell

@@ -1,0 +1,60 @@
+// Form2's pop-up blocker switch: the stored state, its picture on the NoPopup button, and the blocker that
+// follows it and this window's state.
+
+#include "shell/main_window.h"
+
+#include "popup/popup_blocker.h"
+#include "popup/popup_switch.h"
+#include "stores/program_names.h"
+#include "stores/registry_access.h"
+#include "widgets/image_list.h"
+
+#include <QToolButton>
+
+namespace zl::shell {
+
+namespace {
+
+constexpr int PopupOnPicture = 15;
+constexpr int PopupOffPicture = 14;
+
+} // namespace
+
+void Form2::readPopupBlockerState()
+{
+    // A value that cannot be read starts the blocker on, as for 1.
+    const std::optional<bool> on = m_registry.GetDwordValue(stores::SoftwareKey, popup::SwitchValueName).equals(1);
+    m_popupBlockerOn = on.value_or(true) ? 1 : 0;
+    showPopupBlockerPicture();
+    updatePopupBlocker();
+}
+
+void Form2::togglePopupBlocker()
+{
+    m_popupBlockerOn = popup::ToggleNoPopup(m_registry);
+    showPopupBlockerPicture();
+    updatePopupBlocker();
+}
+
+void Form2::showPopupBlockerPicture()
+{
+    const QIcon picture = widgets::ImageList1(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
+    if (!picture.isNull())
+        m_command10->setIcon(picture);
+}
+
+void Form2::setPopupBlocker(popup::PopupBlocker* blocker)
+{
+    m_popupBlocker = blocker;
+    updatePopupBlocker();
+}
+
+void Form2::updatePopupBlocker()
+{
+    if (!m_popupBlocker)
+        return;
+    m_popupBlocker->setMainWindowEnabled(isEnabled() && !m_blockedByModal);
+    m_popupBlocker->setOn(m_popupBlockerOn == 1);
+}
+
+} // namespace zl::shell
