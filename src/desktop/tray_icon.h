@@ -1,3 +1,5 @@
+// APIStuff: the tray icon, the hook on the main window, and opening documents and addresses.
+
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,5 @@
+// Form7, the About box: who makes the program, its web site and the partner banners.
+
 #include "shell/about_box.h"
 
 #include "desktop/tray_icon.h"

@@ -1,3 +1,5 @@
+// Form7, the About box: who makes the program, its web site and the partner banners.
+
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// Form2, the main window: the home page, the optimization page and the button row.
+
 #pragma once
 
 #include "platform/netlink_interface_table.h"

@@ -1,3 +1,5 @@
+// GetOsName (General3): the system's name as the home page shows it.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// FrmStats, the statistics window: the IP, TCP, UDP and ICMP counters on five pages.
+
 #include "stats/statistics_window.h"
 
 #include "widgets/controls.h"

@@ -1,3 +1,5 @@
+// FrmStats, the statistics window: the IP, TCP, UDP and ICMP counters on five pages.
+
 #pragma once
 
 #include "platform/protocol_statistics.h"

@@ -1,3 +1,5 @@
+// General1: single entries of profile (INI) files, read and written one at a time.
+
 #include "stores/profile_text.h"
 
 #include "platform/native_path.h"

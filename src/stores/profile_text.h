@@ -1,3 +1,5 @@
+// General1: single entries of profile (INI) files, read and written one at a time.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// General2: registry values and keys addressed by key path texts.
+
 #include "stores/registry_access.h"
 
 #include "platform/message_boxes.h"

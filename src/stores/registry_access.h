@@ -1,3 +1,5 @@
+// General2: registry values and keys addressed by key path texts.
+
 #pragma once
 
 #include "platform/registry_store.h"

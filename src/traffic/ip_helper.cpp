@@ -1,3 +1,5 @@
+// CIpHelper: the interface table read anew on each call, with its byte sums.
+
 #include "traffic/ip_helper.h"
 
 #include "platform/message_boxes.h"

@@ -1,3 +1,5 @@
+// CIpHelper: the interface table read anew on each call, with its byte sums.
+
 #pragma once
 
 #include "platform/interface_table.h"

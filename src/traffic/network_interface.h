@@ -1,3 +1,5 @@
+// CInterface: one row of the interface table.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// CInterfaces: the rows of one read of the interface table.
+
 #include "traffic/network_interfaces.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// CInterfaces: the rows of one read of the interface table.
+
 #pragma once
 
 #include "traffic/network_interface.h"
