@@ -1,9 +1,10 @@
 #include "platform/autostart_entry.h"
 
+#include "platform/file_operations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -66,11 +67,7 @@ bool writeAutostartEntry(const QString& fileName, const QString& name, const QSt
     const QString path = autostartEntryPath(fileName);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return WriteWholeFile(path, text.toUtf8());
 }
 
 bool removeAutostartEntry(const QString& fileName)

@@ -1,10 +1,10 @@
 #include "platform/file_operations.h"
 
+#include "platform/durable_write.h"
 #include "platform/native_path.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zl::platform {
 
@@ -14,22 +14,15 @@ bool FileExists(const QString& path)
     return info.isFile() && !info.isHidden();
 }
 
-bool CopyFileOver(const QString& source, const QString& target)
+bool CopyFileOver(const QString& source, const QString& target, QString* why)
 {
-    QFile from(nativePath(source));
-    if (!QFileInfo(from).isFile() || !from.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadWholeFile(source);
+    if (!bytes) {
+        if (why)
+            *why = nativePath(source) + ": " + QFile(nativePath(source)).errorString();
         return false;
-    QSaveFile to(nativePath(target));
-    if (!to.open(QIODevice::WriteOnly))
-        return false;
-    while (!from.atEnd()) {
-        const QByteArray block = from.read(64 * 1024);
-        if (block.isEmpty() && from.error() != QFileDevice::NoError)
-            return false;
-        if (to.write(block) != block.size())
-            return false;
     }
-    return to.commit();
+    return WriteWholeFile(target, *bytes, why);
 }
 
 } // namespace zl::platform
@@ -47,10 +40,15 @@ std::optional<QByteArray> ReadWholeFile(const QString& path)
     return bytes;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes)
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* why)
 {
-    QSaveFile file(nativePath(path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    std::string failure;
+    if (writeFileDurably(QFile::encodeName(nativePath(path)).toStdString(),
+                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failure))
+        return true;
+    if (why)
+        *why = QString::fromLocal8Bit(failure);
+    return false;
 }
 
 bool RemoveFile(const QString& path)

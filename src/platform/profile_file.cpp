@@ -1,9 +1,10 @@
 #include "platform/profile_file.h"
 
+#include "platform/file_operations.h"
+
 #include "platform/text_codec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -276,12 +277,6 @@ bool isMarkedReadOnly(const QString& path)
     return QFile::exists(path) && !QFile::permissions(path).testFlag(QFileDevice::WriteOwner);
 }
 
-bool saveAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 } // namespace
 
 QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars)
@@ -310,7 +305,7 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
     if (!canEncode(sectionName + keyName + value, encoding) || bytes->size() % codeUnitSize(encoding) != 0) {
         return false;
     }
-    return saveAtomically(path, withEntry(*bytes, encoding, sectionName, keyName, value));
+    return WriteWholeFile(path, withEntry(*bytes, encoding, sectionName, keyName, value));
 }
 
 } // namespace zl::platform

@@ -1,5 +1,7 @@
 #include "platform/sysctl_files.h"
 
+#include "platform/durable_write.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -33,25 +35,6 @@ std::optional<std::string> procPath(std::string_view name)
 std::string errorText(const std::string& what)
 {
     return what + ": " + std::strerror(errno);
-}
-
-// Writes all of it, through interruptions.
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    return path.substr(0, path.rfind('/'));
 }
 
 } // namespace
@@ -92,7 +75,7 @@ bool writeKernelSetting(std::string_view name, std::string_view value, std::stri
         return false;
     }
     const std::string line = std::string(value) + "\n";
-    bool written = writeAll(fd, line);
+    bool written = writeAllBytes(fd, line);
     if (!written)
         why = errorText(*path);
     if (::close(fd) != 0 && written) {
@@ -104,29 +87,7 @@ bool writeKernelSetting(std::string_view name, std::string_view value, std::stri
 
 bool writeLastingSettings(const std::string& content, std::string& why)
 {
-    const std::string target = LastingSettingsFile;
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        why = errorText(folderOf(target));
-        return false;
-    }
-    const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
-    if (!written)
-        why = errorText(temporary);
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        if (why.empty())
-            why = errorText(target);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The rename lasts only once the folder is on disk.
-    const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+    return writeFileDurably(LastingSettingsFile, content, why, 0644);
 }
 
 bool removeLastingSettings(std::string& why)

@@ -1,11 +1,12 @@
 #include "platform/regedit/regedit_program.h"
 
+#include "platform/file_operations.h"
+
 #include "platform/native_path.h"
 #include "platform/regedit/reg_file_import.h"
 #include "platform/regedit/reg_file_writer.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace zl::platform::regedit {
 
@@ -80,9 +81,9 @@ int exportBranch(const RegeditCommand& command, RegistryStore& store, const QStr
         return Failed;
     }
     const QString path = commandFilePath(command.files.front(), windowsDirectory);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(formatRegedit4(sections)) < 0 || !file.commit()) {
-        err << QStringLiteral("Cannot write %1: %2.\n").arg(path, file.errorString());
+    QString why;
+    if (!WriteWholeFile(path, formatRegedit4(sections), &why)) {
+        err << QStringLiteral("Cannot write %1; no file was written.\n").arg(why);
         return Failed;
     }
     if (!command.silent)
