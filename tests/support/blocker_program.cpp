@@ -28,8 +28,7 @@ BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch
 
 BlockerProgram::~BlockerProgram()
 {
-    m_process.kill();
-    m_process.waitForFinished();
+    m_process.endGroup(SIGKILL);
 }
 
 } // namespace zl::test
