@@ -15,6 +15,8 @@ public:
     ~BlockerProgram();
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // Whether the program holds an open TCP connection to the port on this machine.
+    bool isConnectedTo(quint16 port) const;
     qint64 processId() const { return m_process.processId(); }
 
 private:
