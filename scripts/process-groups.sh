@@ -79,24 +79,25 @@ end_groups() {
     wait_for_groups 30 "$@" || echo "the process groups $* did not end" >&2
 }
 
-# Whether the process is a child of this shell that it has not collected yet: only then can its number, and that of
-# its group, not have gone to another process meanwhile.
-is_our_child() {
+# Whether the group of the process, which this shell started, is still the one it started: the process is a child
+# of this shell (which may not have collected it yet), or it has ended and no other process has taken its number. A
+# group outlives its leader as long as any of its processes runs, and so keeps its number.
+group_is_ours() {
     local line parent
-    { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
+    { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 0
     line=${line##*) }
     line=${line#* }
     parent=${line%% *}
     [ "$parent" = $$ ]
 }
 
-# Stops the groups led by the given processes that this shell started (start_group) and has not collected, and
-# collects their leaders; the others it leaves alone.
+# Stops the groups led by the given processes that this shell started, all that runs in them, and collects the
+# leaders; a number that has gone to another process meanwhile is left alone.
 #   stop_groups leader...
 stop_groups() {
     local leader groups=()
     for leader; do
-        if is_our_child "$leader"; then groups+=("$leader"); fi
+        if group_is_ours "$leader"; then groups+=("$leader"); fi
     done
     [ ${#groups[@]} -gt 0 ] || return 0
     end_groups "${groups[@]}"
