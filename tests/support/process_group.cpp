@@ -105,7 +105,10 @@ void GroupProcess::endGroup(int signal)
 {
     if (m_group == 0)
         m_group = static_cast<pid_t>(processId());
-    test::endGroup(m_group, signal);
+    // A leader that has ended and been collected leaves its number to its group while that runs: a process of that
+    // number is then another one, and so is its group.
+    if (state() != QProcess::NotRunning || !processRuns(m_group))
+        test::endGroup(m_group, signal);
     // The leader has ended with its group; this collects it.
     if (state() != QProcess::NotRunning)
         waitForFinished(GraceMs);
