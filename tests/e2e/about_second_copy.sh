@@ -30,7 +30,7 @@ tray_icon() {
 }
 # Clicks into the window at a place given in pixels of its client area, from the pointer's rest away from it.
 click_in() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    timeout 60 xdotool windowactivate --sync "$1" 2>/dev/null || true
     xdotool mousemove 0 899 mousemove --window "$1" "$2" "$3" click 1
 }
 # The About button, Command5: left 5520 and top 240 in the button row at 5520, 1335 x 615; its middle in pixels.

@@ -42,7 +42,8 @@ click_icon
 wait_for shown || fail "the window did not come back after minimizing"
 echo "minimized into the tray and brought back"
 
-xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+timeout 60 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4 ||
+    fail "the window could not be activated"
 wait_for eval '! kill -0 $running 2>/dev/null' || fail "closing the window did not end the program"
 echo "closing the window ended the program"
 
