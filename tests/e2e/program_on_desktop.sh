@@ -6,7 +6,8 @@
 # stays untouched.
 start() {
     QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
-        ZEPHLANE_REGISTRY="$virtual_desktop_home/registry.db" start_group "$program" "$@" >>"$virtual_desktop_home/out.log" 2>&1
+        ZEPHLANE_REGISTRY="$virtual_desktop_home/registry.db" \
+        start_group "$program" "$@" >>"$virtual_desktop_home/out.log" 2>&1
     running=$!
     virtual_desktop_pids+=("$running")
 }
