@@ -17,8 +17,17 @@ fi
 start_virtual_desktop --session-bus --window-manager --tray
 port=${ZEPHLANE_VNC_PORT:-5900}
 vnc=
-x11vnc -display "$DISPLAY" -localhost -rfbport "$port" -forever -nopw -quiet -bg -o /dev/null >/dev/null 2>&1 &&
-    vnc=$(pgrep -n -f "x11vnc -display $DISPLAY") && virtual_desktop_pids+=("$vnc") || true
+start_group x11vnc -display "$DISPLAY" -localhost -rfbport "$port" -forever -nopw -quiet -o /dev/null >/dev/null 2>&1
+virtual_desktop_pids+=($!)
+# Served once it takes connections; a server that ends (the port is taken) serves nothing.
+for _ in $(seq 100); do
+    kill -0 "${virtual_desktop_pids[-1]}" 2>/dev/null || break
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        vnc=${virtual_desktop_pids[-1]}
+        break
+    fi
+    sleep 0.1
+done
 
 echo "No display found: Zephlane runs on the virtual display $DISPLAY, with its icon in the tray at the top right."
 if [ -n "$vnc" ]; then

@@ -21,7 +21,7 @@ mkdir -p "$out/languages"
 
 # Between 4 and 20 KB a second, in a wave that stays well within the graph's scale of 33 KB with the headers and
 # the machine's other traffic, over one loopback connection until stopped.
-/usr/bin/python3 - <<'PYTHON' &
+start_group /usr/bin/python3 - <<'PYTHON'
 import math, socket, threading, time
 server = socket.create_server(("127.0.0.1", 0))
 def drain():
@@ -56,7 +56,7 @@ for entry in "${languages[@]}"; do
     registry=$virtual_desktop_home/$name.db
     printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n"Language"=dword:%08x\n\n' "$code" >"$virtual_desktop_home/$name.reg"
     ZEPHLANE_REGISTRY=$registry "$program_dir/zephlane-regedit" "$virtual_desktop_home/$name.reg" >/dev/null
-    DISPLAY=$virtual_display ZEPHLANE_REGISTRY=$registry "$program_dir/zephlane" >"$virtual_desktop_home/$name.log" 2>&1 &
+    DISPLAY=$virtual_display ZEPHLANE_REGISTRY=$registry start_group "$program_dir/zephlane" >"$virtual_desktop_home/$name.log" 2>&1
     virtual_desktop_pids+=($!)
 done
 for entry in "${languages[@]}"; do

@@ -1,18 +1,15 @@
 # Sourced by scripts that need an X display of their own. start_virtual_desktop sets up a whole one; the
-# start_* functions before it start one part each in the background and set the variables they name.
+# start_* functions before it start one part each in the background, each in a process group of its own
+# (scripts/process-groups.sh), and set the variables they name.
+. "$(dirname "${BASH_SOURCE[0]}")/process-groups.sh"
 
 # Xvfb on a free display number (the server picks it): $virtual_display, $virtual_display_pid.
 start_virtual_display() {
-    local fifo
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    # -noreset: otherwise the server resets whenever its last client leaves (a readiness probe such as xprop),
-    # and a client connecting during that reset is refused.
-    Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    virtual_display_pid=$!
     local number
-    read -r -t 20 number <"$fifo" || number=
-    rm -f "$fifo"
+    # -noreset: otherwise the server resets whenever its last client leaves (a readiness probe such as xprop),
+    # and a client connecting during that reset is refused. The server writes its number once it takes clients.
+    start_group_reading_line number Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1
+    virtual_display_pid=$!
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
     virtual_display=:$number
 }
@@ -20,13 +17,9 @@ start_virtual_display() {
 # A D-Bus session bus of its own, so that programs on the virtual display neither start one that writes into
 # ~/.dbus nor put their tray icons on another desktop's bus: $session_bus_address, $session_bus_pid.
 start_session_bus() {
-    local fifo
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    dbus-daemon --session --nofork --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+    # The daemon writes its address once it listens.
+    start_group_reading_line session_bus_address dbus-daemon --session --nofork --print-address=3 >/dev/null 2>&1
     session_bus_pid=$!
-    read -r -t 20 session_bus_address <"$fifo" || session_bus_address=
-    rm -f "$fifo"
     [ -n "$session_bus_address" ] || { echo "dbus-daemon did not start" >&2; return 1; }
 }
 
@@ -35,10 +28,10 @@ start_session_bus() {
 start_window_manager() {
     local log
     log=$(mktemp)
-    DISPLAY=$virtual_display openbox >"$log" 2>&1 &
+    DISPLAY=$virtual_display start_group openbox >"$log" 2>&1
     window_manager_pid=$!
     local try
-    for try in $(seq 100); do
+    for try in $(seq 600); do
         DISPLAY=$virtual_display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { rm -f "$log"; return 0; }
         kill -0 "$window_manager_pid" 2>/dev/null || break
         sleep 0.1
@@ -48,13 +41,39 @@ start_window_manager() {
     return 1
 }
 
-# A tray (trayer, which hosts XEmbed icons) along the top right of the virtual display: $tray_host_pid.
+# A tray (trayer, which hosts XEmbed icons) along the top right of the virtual display, ready once it shows and
+# holds the tray's selection, which programs look for: $tray_host_pid.
 start_tray_host() {
-    DISPLAY=$virtual_display trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-        --transparent false >/dev/null 2>&1 &
+    DISPLAY=$virtual_display start_group trayer --edge top --align right --widthtype request --height 24 \
+        --SetDockType true --transparent false >/dev/null 2>&1
     tray_host_pid=$!
-    DISPLAY=$virtual_display timeout 10 xdotool search --sync --class trayer >/dev/null 2>&1 ||
-        { echo "trayer did not start" >&2; return 1; }
+    local try
+    for try in $(seq 600); do
+        DISPLAY=$virtual_display xdotool search --onlyvisible --class trayer >/dev/null 2>&1 &&
+            DISPLAY=$virtual_display tray_is_held && return 0
+        kill -0 "$tray_host_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "trayer did not start" >&2
+    return 1
+}
+
+# Whether a tray holds the selection _NET_SYSTEM_TRAY_S0 of $DISPLAY's first screen. Without Python, whether a
+# tray shows is all that can be known.
+tray_is_held() {
+    [ -x /usr/bin/python3 ] || return 0
+    /usr/bin/python3 - <<'PYTHON'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x.XOpenDisplay(None)
+sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b"_NET_SYSTEM_TRAY_S0", 0)) else 1)
+PYTHON
 }
 
 # Ends the script with 77 (skipped) when one of the named programs is missing.
@@ -68,11 +87,16 @@ need_programs() {
 # Every process the desktop below runs; the caller adds its own, and stop_virtual_desktop stops them all.
 virtual_desktop_pids=()
 
+# Stops every process of the desktop and of the caller (the whole group of each), waits until none runs, and
+# removes the desktop's folder. Called when the script ends; its exit status stays what it was.
 stop_virtual_desktop() {
-    local pid
-    for pid in "${virtual_desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    [ -z "${virtual_desktop_home:-}" ] || rm -rf "$virtual_desktop_home"
+    local status=$?
+    set +e
+    stop_groups "${virtual_desktop_pids[@]}"
+    if [ -n "${virtual_desktop_home:-}" ]; then
+        rm -rf "$virtual_desktop_home" || echo "could not remove $virtual_desktop_home" >&2
+    fi
+    exit $status
 }
 
 # A whole desktop: Xvfb, and as asked a session bus, a window manager and a tray, with $DISPLAY (and

@@ -39,6 +39,21 @@ QWidget* embeddedIcon()
     return nullptr;
 }
 
+// Counts the paint events of a widget while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+
+    int painted = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // Moves the pointer onto the icon from elsewhere, as a hand would, and clicks.
 bool clickIcon(int button)
 {
@@ -117,10 +132,15 @@ void TestTrayXembed::pictureChangesInTheTray()
     QTRY_VERIFY(embeddedIcon());
     // The window's own ticks would put the picture of the machine's traffic in between.
     disconnect(&m_program->window, &shell::Form2::trayIconPicture, nullptr, nullptr);
+    // Once the icon has painted the picture, the X server has it before it answers for the screen's contents:
+    // both go over the same connection.
     const auto shownFor = [&](int picture) {
+        QWidget* icon = embeddedIcon();
+        if (!icon)
+            return QImage();
+        const PaintCounter counter(*icon);
         m_program->apiStuff.SetTrayIcon(widgets::programPicture(QString("tray/%1.svg").arg(picture)));
-        QTest::qWait(200);
-        return test::onScreen(*embeddedIcon());
+        return QTest::qWaitFor([&] { return counter.painted > 0; }) ? test::onScreen(*icon) : QImage();
     };
     const QImage none = shownFor(1);
     const QImage both = shownFor(4);

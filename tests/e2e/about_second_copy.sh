@@ -30,7 +30,7 @@ tray_icon() {
 }
 # Clicks into the window at a place given in pixels of its client area, from the pointer's rest away from it.
 click_in() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
+    timeout 60 xdotool windowactivate --sync "$1" 2>/dev/null || true
     xdotool mousemove 0 899 mousemove --window "$1" "$2" "$3" click 1
 }
 # The About button, Command5: left 5520 and top 240 in the button row at 5520, 1335 x 615; its middle in pixels.
@@ -50,7 +50,7 @@ second=$running
 press_about "$second"
 wait_for eval '! kill -0 $second 2>/dev/null' || fail "the second copy did not end when its About button was pressed"
 status=0
-wait "$second" || status=$?
+wait_for_group "$second" || status=$?
 [ "$status" = 0 ] || fail "the second copy ended with status $status"
 kill -0 "$first" || fail "the first copy ended with the second"
 shows_main_window "$first" || fail "the first copy's window went away"
@@ -75,7 +75,7 @@ kill -0 "$first" || fail "the first copy ended when its About box closed"
 echo "the first copy's About box opened and closed"
 
 kill -KILL "$first"
-wait "$first" 2>/dev/null || true
+wait_for_group "$first" || true
 start_copy
 third=$running
 press_about "$third"

@@ -13,13 +13,13 @@ launcher=/usr/libexec/at-spi-bus-launcher
 start_virtual_desktop --own-folders --session-bus
 "$seed" "$virtual_desktop_home/registry.db" 'HKEY_LOCAL_MACHINE\Software' Language 4
 
-"$launcher" --launch-immediately >/dev/null 2>&1 &
+start_group "$launcher" --launch-immediately >/dev/null 2>&1
 virtual_desktop_pids+=($!)
-gdbus wait --session --timeout 10 org.a11y.Bus
+gdbus wait --session --timeout 60 org.a11y.Bus
 
 text() { sed -n "s/^$1=//p" "$french"; }
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb ZEPHLANE_REGISTRY="$virtual_desktop_home/registry.db" \
-    "$program" >"$virtual_desktop_home/out.log" 2>&1 &
+    start_group "$program" >"$virtual_desktop_home/out.log" 2>&1
 virtual_desktop_pids+=($!)
 /usr/bin/python3 "$here/read_accessible_window.py" "Zephlane Version Orvex - $(text Pri2)" "$(text Bot1)" \
     "$(text Desc1)" "$(text Desc2)" || { cat "$virtual_desktop_home/out.log"; exit 1; }

@@ -19,14 +19,18 @@ caption=$(xdotool getwindowname "$window")
 expected="Zephlane Version Orvex - $(sed -n 's/^Pri2=//p' "$spanish")"
 echo "caption: $caption"
 [ "$caption" = "$expected" ] || fail "expected: $expected"
-kill "$running"
+# Each copy ends before the next starts, so that no window of it is taken for the next one's.
+stop
 
 # Qt's own switch after "/HIDE" still makes the argument text differ from "/HIDE".
 start /HIDE -reverse
 [ -n "$(visible_window 30 || true)" ] || fail "'/HIDE -reverse' hid the window"
-kill "$running"
+stop
 
+# Hidden, the program shows one window only, its icon in the tray, once it has started.
 start /HIDE
-[ -z "$(visible_window 3 || true)" ] || fail "'/HIDE' showed the window"
+wait_for eval '[ -n "$(xdotool search --onlyvisible --pid $running 2>/dev/null)" ]' ||
+    fail "the hidden program put no icon into the tray"
+! xdotool search --onlyvisible --name 'Zephlane Version Orvex' >/dev/null 2>&1 || fail "'/HIDE' showed the window"
 kill -0 "$running" || fail "the hidden program ended"
 echo "started hidden as asked"

@@ -42,12 +42,13 @@ click_icon
 wait_for shown || fail "the window did not come back after minimizing"
 echo "minimized into the tray and brought back"
 
-xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+timeout 60 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4 ||
+    fail "the window could not be activated"
 wait_for eval '! kill -0 $running 2>/dev/null' || fail "closing the window did not end the program"
 echo "closing the window ended the program"
 
-kill "$tray_host_pid"
-wait_for eval '! kill -0 $tray_host_pid 2>/dev/null'
+stop_groups "$tray_host_pid"
+wait_for eval '! tray_is_held' || fail "the tray's selection outlived the tray"
 start /HIDE
 wait_for eval '[ "$(window_state)" = Iconic ]' || fail "without a tray, '/HIDE' gave a window in state '$(window_state)'"
 echo "without a tray, started in the task bar"

@@ -3,9 +3,9 @@
 #include "lang/language.h"
 #include "optimizer/optimizer.h"
 #include "platform/kernel_settings.h"
-#include "platform/spawn_process_starter.h"
 #include "stores/registry_access.h"
 #include "stores/profile_writer.h"
+#include "support/awaited_process_starter.h"
 #include "support/recording_message_boxes.h"
 #include "support/scoped_variable.h"
 #include "support/temp_registry.h"
@@ -38,7 +38,7 @@ protected:
     const stores::General2 m_general2{m_registry.store(), m_messages};
     lang::Language m_language{m_general2, ProgramFolder};
     stores::FileProfileWriter m_profiles;
-    platform::SpawnProcessStarter m_processes;
+    AwaitedProcessStarter m_processes;
     std::unique_ptr<platform::KernelSettings> m_kernel;
     int m_restarts = 0;
     optimizer::Optimizer m_optimizer;

@@ -1,4 +1,5 @@
 #include "platform/copy_lock.h"
+#include "support/process_group.h"
 #include "support/scoped_variable.h"
 
 #include <QFile>
@@ -56,8 +57,10 @@ public:
     ~CopyProcess()
     {
         crash();
-        if (m_program > 0)
+        if (m_program > 0) {
             ::kill(m_program, SIGKILL);
+            test::waitForProcessEnd(m_program, QDeadlineTimer(30000));
+        }
     }
 
     bool heldTheLock() const { return m_held; }

@@ -5,6 +5,7 @@
 #include "support/headless_chromium.h"
 #include "support/page_server.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -68,10 +69,12 @@ TEST(DevToolsBrowserWindows, WaitsCalmlyForTheBrowser)
         QTcpServer notABrowser;
         notABrowser.listen(QHostAddress::LocalHost, 0);
         port = notABrowser.serverPort();
-        int attempts = 0;
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> attempts;
         QObject::connect(&notABrowser, &QTcpServer::newConnection, [&] {
             while (QTcpSocket* socket = notABrowser.nextPendingConnection()) {
-                ++attempts;
+                attempts.push_back(clock.elapsed());
                 socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 socket->disconnectFromHost();
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -79,16 +82,20 @@ TEST(DevToolsBrowserWindows, WaitsCalmlyForTheBrowser)
         });
         watching = new platform::DevToolsBrowserWindows(port);
         watching->start();
-        test::DevToolsDriver::waitFor([] { return false; }, platform::DevToolsBrowserWindows::RetryIntervalMs + 1000);
+        // The second attempt comes a retry interval after the first was refused, however busy the machine (a
+        // coarse timer may fire 5% early).
+        test::DevToolsDriver::waitFor([&] { return attempts.size() >= 2; },
+                                      3 * platform::DevToolsBrowserWindows::RetryIntervalMs + 30000);
         EXPECT_FALSE(watching->isConnected());
-        EXPECT_EQ(attempts, 2);
+        ASSERT_EQ(attempts.size(), 2u);
+        EXPECT_GE(attempts[1] - attempts[0], platform::DevToolsBrowserWindows::RetryIntervalMs * 95 / 100);
     }
     const std::unique_ptr<platform::DevToolsBrowserWindows> windows(watching);
 
     test::HeadlessChromium chromium({}, port);
     ASSERT_EQ(chromium.port(), port);
     EXPECT_TRUE(test::DevToolsDriver::waitFor([&] { return windows->isConnected(); },
-                                              platform::DevToolsBrowserWindows::RetryIntervalMs + 2000));
+                                              platform::DevToolsBrowserWindows::RetryIntervalMs + 30000));
     EXPECT_TRUE(test::DevToolsDriver::waitFor([&] { return !windows->windows().isEmpty(); }));
 
     windows->stop();

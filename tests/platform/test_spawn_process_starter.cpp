@@ -1,5 +1,6 @@
 #include "platform/spawn_process_starter.h"
 #include "support/files.h"
+#include "support/process_group.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -13,8 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A folder with a program that waits as long as the file "hold" exists, then writes its working folder and
-// its arguments, one a line, into "out".
+// A folder with a program that writes its process number into "pid", waits as long as the file "hold" exists, then
+// writes its working folder and its arguments, one a line, into "out".
 class SpawnProcessStarterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,6 +25,7 @@ protected:
         const QString script = m_dir.filePath("Windows Dir/Echo.Sh");
         ASSERT_TRUE(test::writeFile(script, "#!/bin/sh\n"
                                             "d=$(dirname \"$0\")\n"
+                                            "echo $$ > \"$d/pid.new\" && mv \"$d/pid.new\" \"$d/pid\"\n"
                                             "while [ -e \"$d/hold\" ]; do sleep 0.01; done\n"
                                             "pwd > \"$d/out.new\"\n"
                                             "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$d/out.new\"; done\n"
@@ -87,8 +89,13 @@ TEST_F(SpawnProcessStarterTest, ReturnsAtOnceWaitsWithinItsLimitAndTheProgramOut
     started.reset();
 
     QFile::remove(file("hold"));
-    for (int i = 0; i < 500 && output().isEmpty(); ++i)
+    // The program leads a process group of its own; it has written its out file once that has ended.
+    const QDeadlineTimer deadline(60000);
+    pid_t program = 0;
+    while (!(program = test::readFile(file("pid")).trimmed().toInt()) && !deadline.hasExpired())
         QThread::msleep(10);
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(test::waitForGroupEnd(program, deadline));
     EXPECT_EQ(output().value(1), "first");
 }
 

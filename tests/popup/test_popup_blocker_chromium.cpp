@@ -6,6 +6,7 @@
 #include "support/headless_chromium.h"
 #include "support/page_server.h"
 
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -242,14 +243,24 @@ TEST_F(PopupBlockerInChromium, ProgramClosesPopupsWhenTheStoredSwitchIsOn)
     for (const int stored : {1, 0}) {
         const test::BlockerProgram program(ZEPHLANE_PROGRAM, stored, chromium->port());
         ASSERT_TRUE(program.isRunning());
-        // Started hidden, the program is ready once it has read its switch; the pop-up comes after that.
-        test::DevToolsDriver::waitFor([] { return false; }, 1500);
+        // Switched on, the program is ready once it is connected to the browser. Switched off, it holds no
+        // connection and shows nothing when it has read its switch: it is given time to start.
+        if (stored == 1) {
+            for (const QDeadlineTimer deadline(60000);
+                 !program.isConnectedTo(chromium->port()) && !deadline.hasExpired();)
+                test::DevToolsDriver::waitFor([] { return false; }, 20);
+            ASSERT_TRUE(program.isConnectedTo(chromium->port())) << "the program did not connect to the browser";
+        } else {
+            test::DevToolsDriver::waitFor([] { return false; }, 1500);
+        }
 
         const QString id = openFromTab("window.open('/page.html', '', 'width=400,height=300')");
         ASSERT_FALSE(id.isEmpty());
-        if (stored == 1)
+        if (stored == 1) {
             EXPECT_TRUE(closes(id)) << "stored 1";
-        else
+        } else {
             EXPECT_TRUE(staysOpen(id)) << "stored 0";
+            EXPECT_FALSE(program.isConnectedTo(chromium->port())) << "stored 0";
+        }
     }
 }

@@ -5,6 +5,12 @@
 #include "stores/program_names.h"
 #include "support/recording_message_boxes.h"
 
+#include <QFile>
+#include <QSet>
+
+#include <dirent.h>
+#include <unistd.h>
+
 namespace zl::test {
 
 BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch, quint16 browserPort)
@@ -26,10 +32,40 @@ BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch
     m_process.waitForStarted();
 }
 
+bool BlockerProgram::isConnectedTo(quint16 port) const
+{
+    // The program's sockets by inode, as its descriptors name them ("socket:[123]").
+    const QByteArray folder = "/proc/" + QByteArray::number(processId());
+    QSet<QByteArray> sockets;
+    if (DIR* descriptors = ::opendir(folder + "/fd")) {
+        while (const dirent* entry = ::readdir(descriptors)) {
+            char target[64];
+            const ssize_t length = ::readlinkat(::dirfd(descriptors), entry->d_name, target, sizeof target);
+            const QByteArray name(target, length > 0 ? length : 0);
+            if (name.startsWith("socket:["))
+                sockets.insert(name.mid(8, name.size() - 9));
+        }
+        ::closedir(descriptors);
+    }
+    // Lines of the kernel's TCP table: number, local and remote address:port (hexadecimal), state (01 for
+    // established), queues, timer, retransmits, user, timeout, inode.
+    for (const char* table : {"/net/tcp", "/net/tcp6"}) {
+        QFile file(folder + table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n').mid(1)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 9 && fields[3] == "01" && sockets.contains(fields[9]) &&
+                fields[2].mid(fields[2].lastIndexOf(':') + 1).toUShort(nullptr, 16) == port)
+                return true;
+        }
+    }
+    return false;
+}
+
 BlockerProgram::~BlockerProgram()
 {
-    m_process.kill();
-    m_process.waitForFinished();
+    m_process.endGroup(SIGKILL);
 }
 
 } // namespace zl::test

@@ -1,26 +1,28 @@
 #pragma once
 
+#include "support/process_group.h"
 #include "support/temp_registry.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace zl::test {
 
 // The built program, started hidden and offscreen with a registry file of its own that holds the blocker's
-// switch, its browser port, a data folder of its own and no session bus. Ended with the object.
+// switch, its browser port, a data folder of its own and no session bus. Ended with the object, with all it started.
 class BlockerProgram {
 public:
     BlockerProgram(const QString& program, std::int32_t storedSwitch, quint16 browserPort);
     ~BlockerProgram();
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // Whether the program holds an open TCP connection to the port on this machine.
+    bool isConnectedTo(quint16 port) const;
     qint64 processId() const { return m_process.processId(); }
 
 private:
     TempRegistry m_registry;
     QTemporaryDir m_data;
-    QProcess m_process;
+    GroupProcess m_process;
 };
 
 } // namespace zl::test

@@ -23,12 +23,15 @@ HeadlessChromium::HeadlessChromium(const QStringList& extraArguments, quint16 po
                           "--remote-debugging-address=127.0.0.1",
                           QStringLiteral("--remote-debugging-port=%1").arg(port)};
     arguments << extraArguments << "about:blank";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", m_temporary.path());
+    m_process.setProcessEnvironment(environment);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(Program, arguments);
     if (!m_process.waitForStarted(10000))
         return;
-    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && m_process.state() == QProcess::Running;
+    for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && m_process.state() == QProcess::Running;
          QThread::msleep(20)) {
         m_port = port ? (answers(port) ? port : 0) : portFromProfile();
         if (m_port)
@@ -52,11 +55,7 @@ bool HeadlessChromium::answers(quint16 port)
 
 HeadlessChromium::~HeadlessChromium()
 {
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    m_process.endGroup(SIGTERM);
 }
 
 bool HeadlessChromium::isInstalled()

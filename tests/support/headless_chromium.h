@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QProcess>
+#include "support/process_group.h"
+
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace zl::test {
 
-// Chromium without a screen, with a fresh profile and a debugging port of its own on 127.0.0.1, ended
-// with the object. Unless a port is given, the browser chooses its own, so parallel tests never collide.
+// Chromium without a screen, with a fresh profile and a debugging port of its own on 127.0.0.1, ended with the
+// object: the whole browser, helpers included, before its profile goes. Unless a port is given, the browser chooses
+// its own, so parallel tests never collide.
 class HeadlessChromium {
 public:
     static constexpr const char* Program = "/usr/bin/chromium";
@@ -25,7 +27,8 @@ private:
     static bool answers(quint16 port);
 
     QTemporaryDir m_profile;
-    QProcess m_process;
+    QTemporaryDir m_temporary; // the browser's temporary files
+    GroupProcess m_process;
     quint16 m_port = 0;
 };
 

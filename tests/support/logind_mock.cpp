@@ -57,8 +57,7 @@ QString accessDenied(const QString& message)
 LogindMock::~LogindMock()
 {
     if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
+        m_process.endGroup(SIGKILL);
         // The next mock in this process must not meet this one's name on the bus.
         waitFor(false);
     }

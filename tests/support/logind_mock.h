@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "support/process_group.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +35,7 @@ public:
 private:
     bool setMethod(const QString& name, const QString& inSignature, const QString& outSignature, const QString& code);
 
-    QProcess m_process;
+    GroupProcess m_process;
     QString m_error;
 };
 

@@ -4,6 +4,7 @@
 #   on_virtual_desktop.sh [--window-manager] [--tray xembed|sni] -- command [arguments...]
 # --tray xembed: trayer, hosting XEmbed icons. --tray sni: a StatusNotifierWatcher on the session bus that
 # reports a host, so Qt puts its icon on D-Bus; the watcher records the items that register.
+# Each process runs in a process group of its own, and the desktop's folder goes only once every one has ended.
 set -euo pipefail
 window_manager= tray=
 while [ $# -gt 0 ]; do
@@ -36,19 +37,19 @@ watcher() {
     gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher "$@" >/dev/null
 }
 if [ "$tray" = sni ]; then
-    /usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-        org.kde.StatusNotifierWatcher >/dev/null 2>&1 &
+    start_group /usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.kde.StatusNotifierWatcher >/dev/null 2>&1
     virtual_desktop_pids+=($!)
-    gdbus wait --session --timeout 10 org.kde.StatusNotifierWatcher
+    gdbus wait --session --timeout 60 org.kde.StatusNotifierWatcher
     watcher -m org.freedesktop.DBus.Mock.AddMethod '' RegisterStatusNotifierItem s '' ''
     watcher -m org.freedesktop.DBus.Mock.AddMethod '' RegisterStatusNotifierHost s '' ''
     watcher -m org.freedesktop.DBus.Mock.AddProperties '' \
         "{'IsStatusNotifierHostRegistered': <true>, 'ProtocolVersion': <0>, 'RegisteredStatusNotifierItems': <@as []>}"
 fi
 
-# In the background, so that a stop from outside is handled at once.
-"$@" &
+# In the background, so that a stop from outside is handled at once; what it leaves running ends with it.
+start_group "$@"
 virtual_desktop_pids+=($!)
 status=0
-wait $! || status=$?
+wait_for_group $! || status=$?
 exit $status

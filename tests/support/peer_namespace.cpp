@@ -2,6 +2,7 @@
 
 #include "support/private_kernel.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -70,7 +71,7 @@ PeerNamespace::PeerNamespace()
         return;
     const QString pid = QString::number(m_holder.processId());
     // unshare leaves this namespace a moment after it started.
-    for (int tries = 0; tries < 200 && namespaceOf(pid, "net") == ours; ++tries)
+    for (const QDeadlineTimer deadline(30000); namespaceOf(pid, "net") == ours && !deadline.hasExpired();)
         QThread::msleep(10);
     const QString peer = namespaceOf(pid, "net");
     if (peer.isEmpty() || peer == ours)
@@ -87,8 +88,7 @@ PeerNamespace::~PeerNamespace()
     run("ip", {"link", "del", "v0"});
     if (m_namespace >= 0)
         ::close(m_namespace);
-    m_holder.kill();
-    m_holder.waitForFinished(5000);
+    m_holder.endGroup(SIGKILL);
 }
 
 bool PeerNamespace::inPeer(const QStringList& command) const

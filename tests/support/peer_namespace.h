@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/process_group.h"
+
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <cstddef>
 
@@ -35,7 +36,7 @@ public:
 private:
     bool inPeer(const QStringList& command) const;
 
-    QProcess m_holder; // keeps the namespace
+    GroupProcess m_holder; // keeps the namespace
     int m_namespace = -1;
     bool m_ok = false;
 };

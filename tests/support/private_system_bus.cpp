@@ -32,12 +32,15 @@ QByteArray configuration(const QString& socket)
 
 } // namespace
 
+PrivateSystemBus::PrivateSystemBus()
+    // The bus ends with the test process even when that crashes; the mock on it ends with the bus.
+    : m_daemon([] { prctl(PR_SET_PDEATHSIG, SIGTERM); })
+{
+}
+
 PrivateSystemBus::~PrivateSystemBus()
 {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
+    m_daemon.endGroup(SIGKILL);
 }
 
 bool PrivateSystemBus::start()
@@ -53,8 +56,6 @@ bool PrivateSystemBus::start()
         return false;
     }
     config.close();
-    // The bus ends with the test process even when that crashes; the mock on it ends with the bus.
-    m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config.fileName(),
                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     // The daemon prints its address once it listens.

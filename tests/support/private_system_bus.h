@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "support/process_group.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,7 +12,7 @@ namespace zl::test {
 // the process connects to the system bus; the machine's own bus is never reached.
 class PrivateSystemBus {
 public:
-    PrivateSystemBus() = default;
+    PrivateSystemBus();
     PrivateSystemBus(const PrivateSystemBus&) = delete;
     PrivateSystemBus& operator=(const PrivateSystemBus&) = delete;
     ~PrivateSystemBus();
@@ -23,7 +24,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QProcess m_daemon;
+    GroupProcess m_daemon;
     QString m_address;
     QString m_error;
 };

@@ -40,7 +40,8 @@ protected:
     void waitForCarrier()
     {
         std::vector<platform::InterfaceRow> rows;
-        for (int i = 0; i < 300; ++i) {
+        // Up to half a minute: the kernel reports carrier changes late on a busy machine.
+        for (int i = 0; i < 3000; ++i) {
             table->GetIfTable(rows);
             if (std::all_of(rows.begin(), rows.end(),
                             [](const auto& row) { return row.operStatus == platform::if_status::Operational; }))
