@@ -1,13 +1,15 @@
 #include "lang/language.h"
+#include "optimizer/command_lines.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/remembered_choices.h"
 #include "optimizer/startup_entry.h"
 #include "optimizer/tuning_catalogue.h"
 #include "optimizer/waiting.h"
+#include "platform/autostart_entry.h"
 #include "platform/message_boxes.h"
-#include "stores/registry_access.h"
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 
 namespace zl::optimizer {
 
@@ -15,22 +17,29 @@ void Optimizer::ApplyOptimization(const PageChoices& choices)
 {
     if (!AskYesNo("Msg1"))
         return;
-    StartedProcesses exports = MakeBackups();
-    // The tuning changes what the exports cover, so a backup must be complete before the first change.
-    waitForAll(exports, EditorWait);
+    // Without a whole backup nothing may change: the restore could not undo it.
+    if (const StepFailures failures = MakeBackups(); !failures.isEmpty()) {
+        tellFailures("Msg7", failures);
+        return;
+    }
 
-    StartedProcesses imports;
+    StepFailures failures;
+    Imports imports;
     for (const TuningGroup& group : TuningCatalogue()) {
         if (!group.applies(choices))
             continue;
         for (const TuningRow& row : group.rows)
-            run(row, choices, imports);
+            run(row, choices, imports, failures);
     }
-    registerStartup(m_services.registry, m_paths.programFolder, m_paths.programFile);
+    if (!registerStartup(m_services.registry, m_paths.programFolder, m_paths.programFile))
+        addFailure(failures, {AutostartEntryFile, m_services.language.LanguageText("Fail5")});
     rememberChoices(m_services.registry, choices);
     // A restart must not cut an import short, and the kernel takes the values the imports wrote.
-    waitForAll(imports, EditorWait);
-    TuneKernel();
+    waitForImports(imports, failures);
+    if (!TuneKernel())
+        addFailure(failures, {KernelSettingsItem, m_services.language.LanguageText("Fail3")});
+    if (!failures.isEmpty())
+        tellFailures("Msg6", failures);
 
     if (!AskYesNo("Msg3") || !m_services.shutdownSystem)
         return;
@@ -41,9 +50,13 @@ void Optimizer::ApplyOptimization(const PageChoices& choices)
     }
 }
 
-void Optimizer::run(const TuningRow& row, const PageChoices& choices, StartedProcesses& imports)
+void Optimizer::run(const TuningRow& row, const PageChoices& choices, Imports& imports, StepFailures& failures)
 {
     const stores::General2& registry = m_services.registry;
+    const auto writeProfile = [&](const QString& value) {
+        if (!m_services.profiles.WriteProfileText(row.section, row.name, value, m_paths.windowsDir + row.place))
+            addFailure(failures, {itemName(row.place), m_services.language.LanguageText("Fail5")});
+    };
     switch (row.operation) {
     case TuningOperation::SetDword:
         registry.SetDwordValue(row.place, row.name, row.number);
@@ -58,20 +71,38 @@ void Optimizer::run(const TuningRow& row, const PageChoices& choices, StartedPro
         registry.DeleteValue(static_cast<std::uint32_t>(row.number), row.place, row.name);
         break;
     case TuningOperation::WriteProfile:
-        m_services.profiles.WriteProfileText(row.section, row.name, row.text, m_paths.windowsDir + row.place);
+        writeProfile(row.text);
         break;
     case TuningOperation::WritePortBuffer:
-        m_services.profiles.WriteProfileText(row.section, row.name, portBufferText(choices.port),
-                                             m_paths.windowsDir + row.place);
+        writeProfile(portBufferText(choices.port));
         break;
     case TuningOperation::ImportConfigFile:
-        if (auto started = ImportConfigFile(row.number))
-            imports.push_back(std::move(started));
+        if (auto started = ImportConfigFile(row.number, failures)) {
+            imports.processes.push_back(std::move(started));
+            imports.items.append(itemName(configFileLiteral(row.number)));
+        } else
+            addFailure(failures, {itemName(configFileLiteral(row.number)), m_services.language.LanguageText("Fail2")});
         break;
     case TuningOperation::Inform:
         m_services.messages.inform(stores::ProgramTitle, m_services.language.LanguageText(row.name));
         break;
     }
+}
+
+void Optimizer::waitForImports(Imports& imports, StepFailures& failures)
+{
+    const std::vector<bool> succeeded = waitForAll(imports.processes, EditorWait);
+    for (std::size_t i = 0; i < succeeded.size(); ++i) {
+        if (!succeeded[i])
+            addFailure(failures, {imports.items[static_cast<qsizetype>(i)], m_services.language.LanguageText("Fail2")});
+    }
+    imports.items.clear();
+}
+
+void Optimizer::tellFailures(const char* headingKey, const StepFailures& failures) const
+{
+    m_services.messages.warn(stores::ProgramTitle,
+                             failureReport(m_services.language.LanguageText(headingKey), failures));
 }
 
 } // namespace zl::optimizer

@@ -24,12 +24,19 @@ std::optional<QString> withDeletion(const QString& text, const QString& keyPath)
 
 } // namespace
 
+QString registryFileText(const QByteArray& bytes)
+{
+    if (bytes.startsWith(Utf16Mark)) {
+        const QByteArray body = bytes.sliced(Utf16Mark.size());
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    }
+    return QString::fromLatin1(bytes.startsWith(Utf8Mark) ? bytes.sliced(Utf8Mark.size()) : bytes);
+}
+
 std::optional<QByteArray> branchReplacement(const QByteArray& backup, const QString& keyPath)
 {
     if (backup.startsWith(Utf16Mark)) {
-        const QByteArray body = backup.sliced(Utf16Mark.size());
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
-        const std::optional<QString> replaced = withDeletion(text, keyPath);
+        const std::optional<QString> replaced = withDeletion(registryFileText(backup), keyPath);
         if (!replaced)
             return std::nullopt;
         return Utf16Mark +
@@ -37,7 +44,7 @@ std::optional<QByteArray> branchReplacement(const QByteArray& backup, const QStr
     }
     // Each byte stands for itself, so whatever 8-bit encoding the file uses comes through unchanged.
     const qsizetype mark = backup.startsWith(Utf8Mark) ? Utf8Mark.size() : 0;
-    const std::optional<QString> replaced = withDeletion(QString::fromLatin1(backup.sliced(mark)), keyPath);
+    const std::optional<QString> replaced = withDeletion(registryFileText(backup), keyPath);
     if (!replaced)
         return std::nullopt;
     return backup.first(mark) + replaced->toLatin1();

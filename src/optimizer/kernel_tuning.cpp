@@ -79,25 +79,25 @@ QList<platform::KernelSetting> settingsOfBackup(const QByteArray& backup)
     return settings;
 }
 
-void Optimizer::TuneKernel()
+bool Optimizer::TuneKernel()
 {
     const QList<platform::KernelSetting> settings = mappedKernelSettings(m_services.registry, m_services.kernel);
     if (settings.isEmpty())
-        return;
+        return true;
     const QString backup = m_paths.windowsDir + KernelBackupFile;
     // Saved once, before the first change; without the saved values nothing is changed.
     if (!platform::FileExists(backup) && !platform::WriteWholeFile(backup, kernelBackup(m_services.kernel)))
-        return;
-    m_services.kernel.apply(settings);
+        return false;
+    return m_services.kernel.apply(settings);
 }
 
-void Optimizer::RestoreKernel()
+bool Optimizer::RestoreKernel()
 {
     const QString backup = m_paths.windowsDir + KernelBackupFile;
     if (!platform::FileExists(backup))
-        return;
-    if (const auto content = platform::ReadWholeFile(backup))
-        m_services.kernel.restore(settingsOfBackup(*content));
+        return true;
+    const auto content = platform::ReadWholeFile(backup);
+    return content && m_services.kernel.restore(settingsOfBackup(*content));
 }
 
 } // namespace zl::optimizer

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "optimizer/page_choices.h"
+#include "optimizer/step_failures.h"
 #include "platform/process_starter.h"
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zl::platform {
@@ -24,6 +27,7 @@ class Language;
 
 namespace zl::optimizer {
 
+struct BackupRow;
 struct TuningRow;
 
 using StartedProcesses = std::vector<std::unique_ptr<platform::StartedProcess>>;
@@ -56,37 +60,50 @@ public:
 
     // Asks first; on Yes makes the backups, waits for their exports, writes the tuning catalogue for these
     // choices, registers the start with the system, remembers the choices, tunes the running kernel after
-    // the TCP/IP values that now stand in the registry, and offers a restart.
+    // the TCP/IP values that now stand in the registry, and offers a restart. A backup that cannot be made
+    // stops it before any change; the steps that could not be done are told in one message before the
+    // restart question.
     void ApplyOptimization(const PageChoices& choices);
 
     // Asks first; on Yes puts the backups back (the kernel's settings too), removes the start with the
     // system, calls removeTrayIcon, starts the uninstaller and answers true: the program must then end at
-    // once. On No, false.
+    // once. On No, false. When anything could not be put back, the user is told what and why in one message
+    // and nothing is uninstalled (false), so that the restore can run again once the cause is gone.
     bool RestoreAndUninstall(const std::function<void()>& removeTrayIcon);
 
     // The question box of the optimizer: the language text of the key, caption "Mensagem".
     bool AskYesNo(const QString& key) const;
 
-    // Starts the export of every backup that does not exist yet and copies the profile files that have no
-    // backup yet; gives the exports started.
-    StartedProcesses MakeBackups();
+    // Exports every backup that is not there whole yet and copies the profile files that have no whole
+    // backup yet, waiting for the exports; gives the backups that could not be made, with why.
+    StepFailures MakeBackups();
 
     // Copies configuration file n (1 to 5) from the program folder into the Windows directory and starts
-    // its import; gives the import, if it started.
-    std::unique_ptr<platform::StartedProcess> ImportConfigFile(int n);
+    // its import; gives the import, if it started, and adds to failures when the copy failed.
+    std::unique_ptr<platform::StartedProcess> ImportConfigFile(int n, StepFailures& failures);
 
     // Gives the running kernel the settings the TCP/IP values in the registry map to, after saving the
-    // kernel's own values once (KernelBackupFile).
-    void TuneKernel();
+    // kernel's own values once (KernelBackupFile); false when a step failed.
+    bool TuneKernel();
 
-    // Puts the kernel's saved values back and drops our lasting settings.
-    void RestoreKernel();
+    // Puts the kernel's saved values back and drops our lasting settings; false when a step failed.
+    bool RestoreKernel();
 
 private:
-    void run(const TuningRow& row, const PageChoices& choices, StartedProcesses& imports);
+    // The imports the tuning started, and the configuration file each imports.
+    struct Imports {
+        StartedProcesses processes;
+        QStringList items;
+    };
+
+    void run(const TuningRow& row, const PageChoices& choices, Imports& imports, StepFailures& failures);
+    void waitForImports(Imports& imports, StepFailures& failures);
+    bool backupMade(const BackupRow& row) const;
+    void tellFailures(const char* headingKey, const StepFailures& failures) const;
     std::unique_ptr<platform::StartedProcess> StartCommand(const QString& commandLine,
                                                            platform::ShowState showState) const;
-    void restoreBranch(const QString& file, const QString& subKey);
+    std::optional<StepFailure> restoreBackup(const BackupRow& row);
+    bool restoreBranch(const QString& file, const QString& subKey, QString& why);
 
     Services m_services;
     Paths m_paths;

@@ -1,7 +1,7 @@
 #include "optimizer/remembered_choices.h"
 
-#include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 
 #include <array>
 

@@ -1,3 +1,5 @@
+#include "lang/language.h"
+#include "optimizer/backup_check.h"
 #include "optimizer/backup_set.h"
 #include "optimizer/branch_replacement.h"
 #include "optimizer/command_lines.h"
@@ -16,40 +18,64 @@ bool Optimizer::RestoreAndUninstall(const std::function<void()>& removeTrayIcon)
 {
     if (!AskYesNo("Msg4"))
         return false;
-    unregisterStartup(m_services.registry);
-    const QString& windowsDir = m_paths.windowsDir;
+    StepFailures failures;
+    if (!unregisterStartup(m_services.registry))
+        failures.append({AutostartEntryFile, m_services.language.LanguageText("Fail5")});
     for (const BackupRow& row : BackupSet()) {
-        if (!platform::FileExists(windowsDir + row.file))
-            continue;
-        if (row.isExport())
-            restoreBranch(row.file, row.restoreSubKey);
-        else
-            platform::CopyFileOver(windowsDir + row.file, windowsDir + row.restoredFile);
+        if (auto failure = restoreBackup(row))
+            failures.append(*failure);
     }
-    RestoreKernel();
+    if (!RestoreKernel())
+        failures.append({KernelSettingsItem, m_services.language.LanguageText("Fail3")});
+    // The way back stays open: the program is not removed while anything saved is not back.
+    if (!failures.isEmpty()) {
+        tellFailures("Msg5", failures);
+        return false;
+    }
     if (removeTrayIcon)
         removeTrayIcon();
-    StartCommand(uninstallerCommand(windowsDir, m_paths.programFolder), platform::ShowState::ShowMinimized);
+    StartCommand(uninstallerCommand(m_paths.windowsDir, m_paths.programFolder), platform::ShowState::ShowMinimized);
     return true;
 }
 
+// A row without its file was never saved and is passed over; an empty or damaged backup is named and left
+// alone, as is what it would have replaced.
+std::optional<StepFailure> Optimizer::restoreBackup(const BackupRow& row)
+{
+    const QString backup = m_paths.windowsDir + row.file;
+    if (!platform::FileExists(backup))
+        return std::nullopt;
+    const std::optional<QByteArray> content = platform::ReadWholeFile(backup);
+    if (!content || !backupIsWhole(row, *content))
+        return StepFailure{itemName(row.file), m_services.language.LanguageText("Fail1")};
+    QString why;
+    const bool restored = row.isExport() ? restoreBranch(row.file, row.restoreSubKey, why)
+                                         : platform::CopyFileOver(backup, m_paths.windowsDir + row.restoredFile, &why);
+    if (restored)
+        return std::nullopt;
+    return StepFailure{itemName(row.file), why};
+}
+
 // The branch is deleted and the backup imported in one import, so that a branch is never left deleted by
-// an import that cannot run; a backup that is no registry file leaves its branch as it is.
-void Optimizer::restoreBranch(const QString& file, const QString& subKey)
+// an import that cannot run.
+bool Optimizer::restoreBranch(const QString& file, const QString& subKey, QString& why)
 {
     const QString backup = m_paths.windowsDir + file;
     const std::optional<QByteArray> content = platform::ReadWholeFile(backup);
     const std::optional<QByteArray> replacement =
         content ? branchReplacement(*content, "HKEY_LOCAL_MACHINE\\" + subKey) : std::nullopt;
+    why = m_services.language.LanguageText("Fail2");
     if (!replacement)
-        return;
+        return false;
     const QString importFile = backup + ReplacementSuffix;
-    if (!platform::WriteWholeFile(importFile, *replacement))
-        return;
+    if (!platform::WriteWholeFile(importFile, *replacement, &why))
+        return false;
     const auto import = StartCommand(importCommand(m_paths.windowsDir, importFile), platform::ShowState::Hide);
+    const bool ended = import && import->waitForEnd(EditorWait);
     // A file the editor may still be reading stays.
-    if (!import || import->waitForEnd(EditorWait))
+    if (!import || ended)
         platform::RemoveFile(importFile);
+    return ended && import->succeeded();
 }
 
 } // namespace zl::optimizer

@@ -19,10 +19,11 @@ inline constexpr const char* AutostartEntryFile = "zephlane.desktop";
 // The Run value: the program file's fixed name in the program folder, quoted, then " /HIDE".
 QString startupCommand(const QString& programFolder);
 
-// Writes the Run value and the autostart entry, which starts programFile with "/HIDE".
-void registerStartup(const stores::General2& registry, const QString& programFolder, const QString& programFile);
+// Writes the Run value and the autostart entry, which starts programFile with "/HIDE"; false when the entry
+// could not be written.
+bool registerStartup(const stores::General2& registry, const QString& programFolder, const QString& programFile);
 
-// Removes the Run value and the autostart entry.
-void unregisterStartup(const stores::General2& registry);
+// Removes the Run value and the autostart entry; false when the entry is still there.
+bool unregisterStartup(const stores::General2& registry);
 
 } // namespace zl::optimizer

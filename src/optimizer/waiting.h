@@ -4,7 +4,8 @@
 
 namespace zl::optimizer {
 
-// Waits for the processes to end, all of them within the one limit, and lets go of them.
-void waitForAll(StartedProcesses& processes, std::chrono::milliseconds limit);
+// Waits for the processes to end, all of them within the one limit, and lets go of them; gives for each,
+// in order, whether it ended with success within the limit.
+std::vector<bool> waitForAll(StartedProcesses& processes, std::chrono::milliseconds limit);
 
 } // namespace zl::optimizer

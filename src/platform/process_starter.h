@@ -16,6 +16,9 @@ public:
 
     // Waits at most the given time for the program to end; true when it has ended.
     virtual bool waitForEnd(std::chrono::milliseconds limit) = 0;
+
+    // True once the program has ended with status 0; false while it runs, or when it failed.
+    virtual bool succeeded() const = 0;
 };
 
 // Starts command lines as processes of their own.

@@ -48,16 +48,21 @@ public:
         return true;
     }
 
+    bool succeeded() const override { return m_succeeded; }
+
 private:
     bool reap(int options)
     {
-        const pid_t result = waitpid(m_pid, nullptr, options);
+        int status = 0;
+        const pid_t result = waitpid(m_pid, &status, options);
         m_ended = result == m_pid || (result < 0 && errno != EINTR);
+        m_succeeded = result == m_pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         return m_ended;
     }
 
     pid_t m_pid;
     bool m_ended = false;
+    bool m_succeeded = false;
 };
 
 QString findProgram(const QString& named)

@@ -12,10 +12,9 @@ QString General1::ReadProfileText(const QString& section, const QString& key, co
     return platform::readProfileString(section, key, platform::nativePath(file), MaxValueChars);
 }
 
-void General1::WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file)
+bool General1::WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file)
 {
-    // As with the platform call it stands in for, a failed write is not reported.
-    platform::writeProfileString(section, key, value, platform::nativePath(file));
+    return platform::writeProfileString(section, key, value, platform::nativePath(file));
 }
 
 } // namespace zl::stores

@@ -15,7 +15,8 @@ public:
     static constexpr int MaxValueChars = 2999;
 
     static QString ReadProfileText(const QString& section, const QString& key, const QString& file);
-    static void WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file);
+    // False when the entry could not be written; the file is then as it was.
+    static bool WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file);
 };
 
 } // namespace zl::stores

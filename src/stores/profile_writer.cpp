@@ -4,10 +4,10 @@
 
 namespace zl::stores {
 
-void FileProfileWriter::WriteProfileText(const QString& section, const QString& key, const QString& value,
+bool FileProfileWriter::WriteProfileText(const QString& section, const QString& key, const QString& value,
                                          const QString& file)
 {
-    General1::WriteProfileText(section, key, value, file);
+    return General1::WriteProfileText(section, key, value, file);
 }
 
 } // namespace zl::stores

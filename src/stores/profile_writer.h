@@ -9,14 +9,15 @@ class ProfileWriter {
 public:
     virtual ~ProfileWriter() = default;
 
-    virtual void WriteProfileText(const QString& section, const QString& key, const QString& value,
+    // False when the entry could not be written.
+    virtual bool WriteProfileText(const QString& section, const QString& key, const QString& value,
                                   const QString& file) = 0;
 };
 
 // Writes into the profile files on disk (General1).
 class FileProfileWriter final : public ProfileWriter {
 public:
-    void WriteProfileText(const QString& section, const QString& key, const QString& value,
+    bool WriteProfileText(const QString& section, const QString& key, const QString& value,
                           const QString& file) override;
 };
 

@@ -96,6 +96,12 @@ void General2::CreateKey(const QString& path) const
         m_store.createKey(target->root, target->subKey);
 }
 
+bool General2::KeyExists(const QString& path) const
+{
+    const auto target = resolve(path);
+    return target && m_store.openKey(target->root, target->subKey) == platform::RegistryStatus::Ok;
+}
+
 void General2::DeleteKey(std::uint32_t root, const QString& subKey) const
 {
     if (platform::isRegistryRoot(root))

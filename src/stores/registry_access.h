@@ -37,6 +37,8 @@ public:
     void SetDwordValue(const QString& path, const QString& name, std::int32_t number) const;
     void SetStringValue(const QString& path, const QString& name, const QString& text) const;
     void CreateKey(const QString& path) const;
+    // Whether the key the path names exists.
+    bool KeyExists(const QString& path) const;
     void DeleteKey(std::uint32_t root, const QString& subKey) const;
     void DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const;
 

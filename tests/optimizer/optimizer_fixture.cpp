@@ -27,8 +27,28 @@ OptimizerFixture::OptimizerFixture()
                                                             "Msg1=Optimize?\r\n"
                                                             "Msg2=Limits raised.\r\n"
                                                             "Msg3=Restart?\r\n"
-                                                            "Msg4=Restore and remove?\r\n"));
+                                                            "Msg4=Restore and remove?\r\n"
+                                                            "Msg5=Not put back:\r\n"
+                                                            "Msg6=Not done:\r\n"
+                                                            "Msg7=Not saved:\r\n"
+                                                            "Fail1=damaged\r\n"
+                                                            "Fail2=editor failed\r\n"
+                                                            "Fail3=kernel unchanged\r\n"
+                                                            "Fail4=missing\r\n"
+                                                            "Fail5=not written\r\n"));
     m_language.setLanguageFile("\\English.lng");
+    // The registry editor's exports, as the real one makes them: a file for a branch that exists, none otherwise.
+    m_processes.starts = [this](const QString& commandLine) {
+        const qsizetype at = commandLine.indexOf(" /S /E ");
+        if (at < 0)
+            return true;
+        const QStringList fileAndBranch = commandLine.mid(at + 7).split("  ");
+        const QString branch = fileAndBranch.value(1).trimmed();
+        if (m_general2.KeyExists(branch))
+            writeFile(QString(fileAndBranch.front()).replace('\\', '/'),
+                      "REGEDIT4\r\n\r\n[" + branch.toLatin1() + "]\r\n\r\n");
+        return true;
+    };
     m_messages.journal = &m_journal;
 }
 

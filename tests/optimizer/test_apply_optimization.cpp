@@ -1,5 +1,7 @@
 #include "optimizer_fixture.h"
 
+#include "optimizer/backup_set.h"
+
 #include "platform/autostart_entry.h"
 #include "support/files.h"
 
@@ -285,9 +287,11 @@ TEST_F(ApplyOptimization, BackupsCopyTheProfilesBeforeAnyChangeAndAreNeverMadeAg
     EXPECT_EQ(readFile(windowsFile("CONFCFG.003")), readFile(m_programFolder + "/CONFCFG.003"));
 
     // The exports are only recorded here: make their files, then lose one by hand.
-    for (const char* backup :
-         {"KRVLOG.000", "KRVLOG.001", "KRVLOG.002", "KRVLOG.003", "KRVLOG.005", "KRVLOG.006", "KRVLOG.010"})
-        ASSERT_TRUE(test::writeFile(windowsFile(backup), "REGEDIT4\r\n"));
+    for (const BackupRow& row : BackupSet()) {
+        if (row.isExport() && QString(row.file) != "\\KRVLOG.007")
+            ASSERT_TRUE(test::writeFile(windowsFile(QString(row.file).mid(1)),
+                                        "REGEDIT4\r\n\r\n[" + QByteArray(row.branch) + "]\r\n"));
+    }
     m_journal.clear();
     m_messages.answers = {true, false};
     m_optimizer.ApplyOptimization(PageChoices{});
@@ -312,6 +316,26 @@ TEST_F(ApplyOptimization, AnEditorThatCannotStartIsSkippedAndTheRestRuns)
     EXPECT_TRUE(lines.contains(expected::StartupEntry.front()));
     EXPECT_EQ(lines.back(), "restart 2");
     EXPECT_FALSE(QFileInfo::exists(windowsFile("CONFCFG.003")));
+    // What could not be done is told once, before the restart question.
+    EXPECT_EQ(lines.filter("warn ").join('|'),
+              "warn Zephlane: Not done:\n\nCONFCFG.003: missing\nCONFCFG.003: editor failed\n"
+              "CONFCFG.004: editor failed\nCONFCFG.005: editor failed");
+    EXPECT_EQ(lines.indexOf("ask Mensagem: Restart?"), lines.indexOf(lines.filter("warn ").front()) + 1);
+}
+
+TEST_F(ApplyOptimization, AProfileFileThatCannotBeWrittenIsNamedOnceAndTheRestRuns)
+{
+    ASSERT_TRUE(QFile::setPermissions(windowsFile("system.ini"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    PageChoices choices;
+    choices.checks.fill(true);
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(choices);
+
+    const QStringList lines = journal();
+    EXPECT_EQ(lines.filter("warn ").join('|'), "warn Zephlane: Not done:\n\nsystem.ini: not written");
+    EXPECT_EQ(readFile(windowsFile("system.ini")), SystemIni);
+    EXPECT_NE(readFile(windowsFile("win.ini")), WinIni);
+    EXPECT_TRUE(lines.contains(expected::StartupEntry.front()));
 }
 
 TEST_F(ApplyOptimization, ARestartThatFailsEndsTheApplySilently)

@@ -117,27 +117,74 @@ TEST_F(RestoreAndUninstall, ReplacesEachBackedUpBranchInOneImportAndCopiesThePro
     EXPECT_EQ(QDir(m_windowsDir).entryList({"KRVLOG.*"}).size(), 10);
 }
 
+// A damaged backup is named, and the program stays so that the restore can run again; the others go back.
 TEST_F(RestoreAndUninstall, OnlyTheBackupsThatAreThereAndAreRegistryFilesAreImported)
 {
-    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\Tcpip")));
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"),
+                          backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip")));
     ASSERT_TRUE(writeFile(windowsFile("KRVLOG.000"), "not a registry file\r\n"));
     ASSERT_TRUE(writeFile(windowsFile("KRVLOG.001"), QByteArray()));
     QDir().mkpath(windowsFile("KRVLOG.002"));
     m_messages.answers = {true};
-    EXPECT_TRUE(restore());
-    EXPECT_EQ(journal(), StartupRemoved + importOf("KRVLOG.007") + Uninstall);
+    EXPECT_FALSE(restore());
+    EXPECT_EQ(journal(), StartupRemoved + importOf("KRVLOG.007") +
+                             QStringList{"warn Zephlane: Not put back:\n\nKRVLOG.000: damaged\nKRVLOG.001: damaged"});
     EXPECT_EQ(readFile(windowsFile("KRVLOG.000")), "not a registry file\r\n");
     EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
 }
 
 TEST_F(RestoreAndUninstall, AnImportThatCannotStartDeletesNothing)
 {
-    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\Tcpip")));
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"),
+                          backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip")));
     m_processes.starts = [](const QString&) { return false; };
     m_messages.answers = {true};
-    EXPECT_TRUE(restore());
-    EXPECT_EQ(journal(), StartupRemoved + QStringList{importOf("KRVLOG.007").front()} + Uninstall);
+    EXPECT_FALSE(restore());
+    const QStringList expected{importOf("KRVLOG.007").front(),
+                               "warn Zephlane: Not put back:\n\nKRVLOG.007: editor failed"};
+    EXPECT_EQ(journal(), StartupRemoved + expected);
     EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
+}
+
+// Every byte value once, in an order of their own: what a backup overwritten by something else looks like.
+QByteArray garbage()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char((i * 167 + 13) % 256));
+    return bytes;
+}
+
+TEST_F(RestoreAndUninstall, ADamagedBackupOfEachKindIsNamedPutBackNowhereAndTheProgramStays)
+{
+    const QByteArray tcpip = backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip") +
+                             "\"DefaultTTL\"=dword:00000080\r\n";
+    struct Case {
+        const char* backup;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"KRVLOG.007", QByteArray()},
+        {"KRVLOG.007", tcpip.first(tcpip.size() - 7)},
+        {"KRVLOG.007", garbage()},
+        {"KRVLOG.008", QByteArray()},
+        {"KRVLOG.008", garbage()},
+        {"KRVLOG.009", QByteArray()},
+        {"KRVLOG.010", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.backup) + ": " + c.content.left(40).toHex().toStdString());
+        ASSERT_TRUE(writeFile(windowsFile(c.backup), c.content));
+        m_journal.clear();
+        m_messages.answers = {true};
+        EXPECT_FALSE(restore());
+        EXPECT_EQ(journal(),
+                  StartupRemoved + QStringList{"warn Zephlane: Not put back:\n\n" + QString(c.backup) + ": damaged"});
+        EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
+        EXPECT_EQ(readFile(windowsFile("system.ini")), SystemIni);
+        EXPECT_EQ(readFile(windowsFile(c.backup)), c.content);
+        ASSERT_TRUE(QFile::remove(windowsFile(c.backup)));
+    }
 }
 
 } // namespace

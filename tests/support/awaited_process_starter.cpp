@@ -14,6 +14,7 @@ public:
     explicit SharedProcess(std::shared_ptr<platform::StartedProcess> process) : m_process(std::move(process)) {}
 
     bool waitForEnd(std::chrono::milliseconds limit) override { return m_process->waitForEnd(limit); }
+    bool succeeded() const override { return m_process->succeeded(); }
 
 private:
     std::shared_ptr<platform::StartedProcess> m_process;

@@ -1,30 +1,13 @@
 #include "support/read_only_folder.h"
 
+#include "support/own_mount_namespace.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <sched.h>
 #include <sys/mount.h>
 
 namespace zl::test {
-
-namespace {
-
-// Enters a mount namespace of this process's own, once, whose mounts never reach the machine's.
-bool ownMountNamespace(QString& why)
-{
-    static const QString failure = [] {
-        if (::unshare(CLONE_NEWNS) != 0)
-            return QStringLiteral("no mount namespace of our own: %1").arg(std::strerror(errno));
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return QStringLiteral("mounts stay shared: %1").arg(std::strerror(errno));
-        return QString();
-    }();
-    why = failure;
-    return failure.isEmpty();
-}
-
-} // namespace
 
 ReadOnlyFolder::ReadOnlyFolder(const QString& path) : m_path(path)
 {

@@ -17,6 +17,8 @@ public:
                                                            platform::ShowState showState) override;
 
     std::function<bool(const QString& commandLine)> starts;
+    // Whether a started program ends with success; all do unless this says otherwise.
+    std::function<bool(const QString& commandLine)> succeeds;
 
 private:
     QStringList& m_journal;

@@ -9,12 +9,12 @@ RecordingProfileWriter::RecordingProfileWriter(QString windowsDir, QStringList& 
 {
 }
 
-void RecordingProfileWriter::WriteProfileText(const QString& section, const QString& key, const QString& value,
+bool RecordingProfileWriter::WriteProfileText(const QString& section, const QString& key, const QString& value,
                                               const QString& file)
 {
     const QString name = file.startsWith(m_windowsDir) ? file.mid(m_windowsDir.size()) : file;
     m_journal.append(QStringLiteral("profile %1 [%2] %3=%4").arg(name, section, key, value));
-    stores::General1::WriteProfileText(section, key, value, file);
+    return stores::General1::WriteProfileText(section, key, value, file);
 }
 
 } // namespace zl::test

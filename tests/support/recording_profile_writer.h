@@ -12,7 +12,7 @@ class RecordingProfileWriter final : public stores::ProfileWriter {
 public:
     RecordingProfileWriter(QString windowsDir, QStringList& journal);
 
-    void WriteProfileText(const QString& section, const QString& key, const QString& value,
+    bool WriteProfileText(const QString& section, const QString& key, const QString& value,
                           const QString& file) override;
 
 private:
