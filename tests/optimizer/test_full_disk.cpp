@@ -4,6 +4,7 @@
 #include "support/files.h"
 #include "support/full_folder.h"
 #include "support/qt_printers.h"
+#include "support/read_only_folder.h"
 #include "support/recording_kernel_settings.h"
 #include "user_program_fixture.h"
 
@@ -207,6 +208,35 @@ TEST_F(FullDiskOptimizer, ARestoreThatCannotPutEverythingBackKeepsTheProgramAndR
     // The copies go back over the files under the names they have.
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), WinIni);
     EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), SystemIni);
+    EXPECT_EQ(tcpWindowSize(), "none");
+}
+
+// The same with a Windows directory that cannot be written at all.
+TEST_F(FullDiskOptimizer, AWindowsDirectoryThatCannotBeWrittenStopsTheApplyAndKeepsTheProgramOnRestore)
+{
+    {
+        const test::ReadOnlyFolder readOnly(m_windowsDir);
+        ASSERT_TRUE(readOnly.isReadOnly()) << readOnly.why().toStdString();
+        m_messages.answers = {true, false};
+        m_optimizer.ApplyOptimization(m_everything);
+        expectOneWarningNamingTheBackups("Msg7");
+        EXPECT_EQ(tcpWindowSize(), "none");
+    }
+    m_messages.shown.clear();
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(m_everything);
+    ASSERT_EQ(tcpWindowSize(), "64240");
+    {
+        const test::ReadOnlyFolder readOnly(m_windowsDir);
+        m_messages.shown.clear();
+        m_messages.answers = {true};
+        EXPECT_FALSE(m_optimizer.RestoreAndUninstall({}));
+        expectOneWarningNamingTheBackups("Msg5");
+        EXPECT_EQ(tcpWindowSize(), "64240");
+    }
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), WinIni);
     EXPECT_EQ(tcpWindowSize(), "none");
 }
 
