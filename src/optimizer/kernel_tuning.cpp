@@ -79,25 +79,30 @@ QList<platform::KernelSetting> settingsOfBackup(const QByteArray& backup)
     return settings;
 }
 
-void Optimizer::TuneKernel()
+bool Optimizer::TuneKernel()
 {
     const QList<platform::KernelSetting> settings = mappedKernelSettings(m_services.registry, m_services.kernel);
     if (settings.isEmpty())
-        return;
+        return true;
     const QString backup = m_paths.windowsDir + KernelBackupFile;
     // Saved once, before the first change; without the saved values nothing is changed.
     if (!platform::FileExists(backup) && !platform::WriteWholeFile(backup, kernelBackup(m_services.kernel)))
-        return;
-    m_services.kernel.apply(settings);
+        return false;
+    return m_services.kernel.apply(settings);
 }
 
-void Optimizer::RestoreKernel()
+bool Optimizer::RestoreKernel()
 {
     const QString backup = m_paths.windowsDir + KernelBackupFile;
-    if (!platform::FileExists(backup))
-        return;
-    if (const auto content = platform::ReadWholeFile(backup))
-        m_services.kernel.restore(settingsOfBackup(*content));
+    const bool saved = platform::FileExists(backup);
+    if (!saved && !m_services.kernel.hasLastingSettings())
+        return true;
+    // The helper writes back the machine's originals; this user's copy stands in for the values they lack.
+    // Without a copy, or with one that cannot be read, it still drops our lasting settings.
+    const auto content = saved ? platform::ReadWholeFile(backup) : std::nullopt;
+    const bool restored =
+        m_services.kernel.restore(content ? settingsOfBackup(*content) : QList<platform::KernelSetting>{});
+    return restored && (content || !saved);
 }
 
 } // namespace zl::optimizer
