@@ -94,10 +94,15 @@ bool Optimizer::TuneKernel()
 bool Optimizer::RestoreKernel()
 {
     const QString backup = m_paths.windowsDir + KernelBackupFile;
-    if (!platform::FileExists(backup))
+    const bool saved = platform::FileExists(backup);
+    if (!saved && !m_services.kernel.hasLastingSettings())
         return true;
-    const auto content = platform::ReadWholeFile(backup);
-    return content && m_services.kernel.restore(settingsOfBackup(*content));
+    // The helper writes back the machine's originals; this user's copy stands in for the values they lack.
+    // Without a copy, or with one that cannot be read, it still drops our lasting settings.
+    const auto content = saved ? platform::ReadWholeFile(backup) : std::nullopt;
+    const bool restored =
+        m_services.kernel.restore(content ? settingsOfBackup(*content) : QList<platform::KernelSetting>{});
+    return restored && (content || !saved);
 }
 
 } // namespace zl::optimizer

@@ -83,10 +83,14 @@ public:
     std::unique_ptr<platform::StartedProcess> ImportConfigFile(int n, StepFailures& failures);
 
     // Gives the running kernel the settings the TCP/IP values in the registry map to, after saving the
-    // kernel's own values once (KernelBackupFile); false when a step failed.
+    // kernel's own values once (KernelBackupFile).
+    // True when done or when there was nothing to change; false when a step failed (the kernel's values could
+    // not be saved, the helper refused or failed, the password prompt was cancelled).
     bool TuneKernel();
 
-    // Puts the kernel's saved values back and drops our lasting settings; false when a step failed.
+    // Puts the kernel's original values back and drops our lasting settings, when there is either a saved
+    // copy (KernelBackupFile) or our lasting settings; true when done or when there was nothing to undo,
+    // false when a step failed.
     bool RestoreKernel();
 
 private:

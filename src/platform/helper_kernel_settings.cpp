@@ -29,6 +29,11 @@ bool HelperKernelSettings::restore(const QList<KernelSetting>& settings)
     return runHelper("restore", settings);
 }
 
+bool HelperKernelSettings::hasLastingSettings() const
+{
+    return lastingSettingsExist();
+}
+
 bool HelperKernelSettings::runHelper(const QString& action, const QList<KernelSetting>& settings) const
 {
     QStringList arguments{m_helperProgram, action};

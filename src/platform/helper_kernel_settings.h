@@ -21,6 +21,7 @@ public:
     std::optional<QString> current(const QString& name) const override;
     bool apply(const QList<KernelSetting>& settings) override;
     bool restore(const QList<KernelSetting>& settings) override;
+    bool hasLastingSettings() const override;
 
 private:
     bool runHelper(const QString& action, const QList<KernelSetting>& settings) const;

@@ -26,8 +26,12 @@ public:
     // false when refused or failed, and then nothing changed.
     virtual bool apply(const QList<KernelSetting>& settings) = 0;
 
-    // Writes the settings into the running kernel and drops the settings kept across restarts.
+    // Writes the kernel's original values back (the settings given stand in for those it lacks) and drops
+    // the settings kept across restarts; false when refused or failed.
     virtual bool restore(const QList<KernelSetting>& settings) = 0;
+
+    // True while our settings are kept across restarts.
+    virtual bool hasLastingSettings() const = 0;
 };
 
 } // namespace zl::platform

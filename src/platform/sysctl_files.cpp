@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <fcntl.h>
@@ -96,6 +97,39 @@ bool removeLastingSettings(std::string& why)
         return true;
     why = errorText(LastingSettingsFile);
     return false;
+}
+
+bool lastingSettingsExist()
+{
+    struct stat file {};
+    return ::lstat(LastingSettingsFile, &file) == 0;
+}
+
+std::optional<std::string> readKernelOriginals()
+{
+    std::ifstream file(KernelOriginalsFile, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        return std::nullopt;
+    return content;
+}
+
+bool kernelOriginalsExist()
+{
+    struct stat file {};
+    return ::lstat(KernelOriginalsFile, &file) == 0;
+}
+
+bool writeKernelOriginals(const std::string& content, std::string& why)
+{
+    // Made with its mode whatever the umask; one that exists is left as it is.
+    if (::mkdir(HelperStateFolder, 0755) == 0 ? ::chmod(HelperStateFolder, 0755) != 0 : errno != EEXIST) {
+        why = errorText(HelperStateFolder);
+        return false;
+    }
+    return writeFileDurably(KernelOriginalsFile, content, why, 0644);
 }
 
 } // namespace zl::platform

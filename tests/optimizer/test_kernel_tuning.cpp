@@ -36,10 +36,11 @@ class KernelTuning : public test::OptimizerFixture {
 protected:
     KernelTuning() { startAgain(); }
 
-    // A new machine's kernel, and the TCP/IP parameters without any value.
+    // A new machine's kernel without our lasting settings, and the TCP/IP parameters without any value.
     void startAgain()
     {
         m_kernel.values = NewMachine;
+        m_kernel.lasting = false;
         const QString subKey = "SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
         m_registry.store().deleteKey(platform::RegistryRoot::LocalMachine, subKey);
         EXPECT_EQ(m_registry.store().createKey(platform::RegistryRoot::LocalMachine, subKey),
@@ -211,6 +212,71 @@ TEST_F(KernelTuning, TheRestoreWritesBackTheSavedValuesThatKeepTheRules)
     EXPECT_GE(restored, 0) << m_journal.join('\n').toStdString();
     EXPECT_EQ(m_journal.indexOf("tray removed"), restored + 1);
     EXPECT_TRUE(QFileInfo::exists(windowsFile("KRVSYSCTL.000")));
+}
+
+TEST_F(KernelTuning, TheTuningSaysWhetherItWasDone)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<const char*, std::uint32_t>> values;
+        bool copyBlocked; // a folder takes the saved copy's name
+        bool refuse;
+        QStringList journal;
+        bool done;
+    };
+    const Case cases[] = {
+        {"nothing to change", {}, false, false, {}, true},
+        {"applied", Cable, false, false, {"kernel apply " + CableSettings}, true},
+        {"no saved copy", Cable, true, false, {}, false},
+        {"the helper refused", Cable, false, true, {"kernel apply " + CableSettings}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain();
+        setParameters(c.values);
+        QFile::remove(windowsFile("KRVSYSCTL.000"));
+        QDir(windowsFile("KRVSYSCTL.000")).removeRecursively();
+        ASSERT_TRUE(!c.copyBlocked || QDir().mkpath(windowsFile("KRVSYSCTL.000")));
+        m_kernel.refuse = c.refuse;
+        m_journal.clear();
+        EXPECT_EQ(m_optimizer.TuneKernel(), c.done);
+        EXPECT_EQ(kernelLines(), c.journal);
+        EXPECT_EQ(m_kernel.hasLastingSettings(), c.done && !c.journal.isEmpty());
+    }
+}
+
+TEST_F(KernelTuning, TheRestoreRunsWhenThereIsASavedCopyOrOurLastingSettingsAndSaysWhetherItWasDone)
+{
+    struct Case {
+        const char* name;
+        bool copy;
+        bool lasting;
+        bool refuse;
+        QStringList journal;
+        bool done;
+    };
+    const QString withCopy = "kernel restore net.ipv4.ip_default_ttl=128";
+    const Case cases[] = {
+        {"nothing to undo", false, false, false, {}, true},
+        {"lasting settings without a copy", false, true, false, {"kernel restore"}, true},
+        {"a copy without lasting settings", true, false, false, {withCopy}, true},
+        {"a copy and lasting settings", true, true, false, {withCopy}, true},
+        {"the helper refused, without a copy", false, true, true, {"kernel restore"}, false},
+        {"the helper refused, with a copy", true, true, true, {withCopy}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(windowsFile("KRVSYSCTL.000"));
+        ASSERT_TRUE(!c.copy || writeFile(windowsFile("KRVSYSCTL.000"), "net.ipv4.ip_default_ttl = 128\n"));
+        m_kernel.lasting = c.lasting;
+        m_kernel.refuse = c.refuse;
+        m_journal.clear();
+        EXPECT_EQ(m_optimizer.RestoreKernel(), c.done);
+        EXPECT_EQ(kernelLines(), c.journal);
+        // Done, nothing of ours is left to come back at the next start.
+        EXPECT_EQ(m_kernel.hasLastingSettings(), c.lasting && c.refuse);
+        EXPECT_EQ(QFileInfo::exists(windowsFile("KRVSYSCTL.000")), c.copy);
+    }
 }
 
 } // namespace

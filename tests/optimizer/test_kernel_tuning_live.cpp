@@ -1,6 +1,7 @@
 // The connection profiles tune a real kernel: this program runs itself again in network and mount
 // namespaces of its own (see support/private_kernel.h), and every kernel setting it changes is its own
-// namespace's; the lasting settings file lands in a temporary folder bound over /etc/sysctl.d.
+// namespace's; the lasting settings file lands in a temporary folder bound over /etc/sysctl.d, and the kernel's
+// original values in one bound over /var/lib/zephlane.
 #include "optimizer/kernel_setting_rules.h"
 #include "optimizer/kernel_tuning.h"
 #include "optimizer/sysctl_helper/sysctl_helper_program.h"
@@ -19,9 +20,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <random>
+
+#include <sys/mount.h>
 
 namespace zl::optimizer {
 namespace {
@@ -48,6 +54,31 @@ void writeOwnSetting(const std::string& name, const std::string& value)
     std::ofstream("/proc/sys/" + QString::fromStdString(name).replace('.', '/').toStdString()) << value << '\n';
 }
 
+// Applies the connection profile as the user, with the extra network settings (Check3) as asked, and no restart.
+void applyAs(test::UserProgram& user, ConnectionProfile profile, bool extras = false)
+{
+    user.enter();
+    PageChoices choices;
+    choices.connection = profile;
+    choices.checks.fill(false);
+    choices.setChecked(3, extras);
+    user.m_messages.answers = {true, false};
+    user.m_optimizer.ApplyOptimization(choices);
+}
+
+// Restores as the user; what the restore answered.
+bool restoreAs(test::UserProgram& user)
+{
+    user.enter();
+    user.m_messages.answers = {true};
+    return user.m_optimizer.RestoreAndUninstall({});
+}
+
+bool noLastingSettings()
+{
+    return !QFileInfo::exists(LastingFile) && QDir(test::boundSysctlFolder()).entryList(QDir::Files).isEmpty();
+}
+
 class KernelTuningLive : public test::UserProgramFixture {
 protected:
     KernelTuningLive() : UserProgramFixture(std::make_unique<platform::HelperKernelSettings>(Helper)) {}
@@ -60,9 +91,15 @@ protected:
         ASSERT_TRUE(QFileInfo(Helper).isExecutable());
         UserProgramFixture::SetUp();
         QFile::remove(LastingFile);
-        // This namespace starts apart from every profile, so that each change shows.
+        startAgain();
+    }
+
+    // This namespace as it started, apart from every profile so that each change shows, and no originals kept.
+    static void startAgain()
+    {
         for (const auto& [name, value] : StartingValues)
             writeOwnSetting(name, value);
+        QFile::remove(platform::KernelOriginalsFile);
     }
 
     static inline const Values StartingValues{
@@ -79,16 +116,7 @@ protected:
         {"net.ipv4.tcp_keepalive_intvl", "75"},
     };
 
-    // Applies the connection profile, with the extra network settings (Check3) as asked, and no restart.
-    void apply(ConnectionProfile profile, bool extras = false)
-    {
-        PageChoices choices;
-        choices.connection = profile;
-        choices.checks.fill(false);
-        choices.setChecked(3, extras);
-        m_messages.answers = {true, false};
-        m_optimizer.ApplyOptimization(choices);
-    }
+    void apply(ConnectionProfile profile, bool extras = false) { applyAs(*this, profile, extras); }
 };
 
 // What each connection profile gives the kernel, on top of what the namespace had.
@@ -320,6 +348,199 @@ TEST_F(KernelTuningLive, TheHelperRefusesWhatIsNotOnItsListOrOutOfRangeAndChange
     }
     EXPECT_EQ(readFile(LastingFile), "# Kernel settings of Zephlane's connection profile; Zephlane's restore "
                                      "removes this file.\nnet.ipv4.ip_default_ttl = 99\nnet.core.rmem_max = 8192\n");
+}
+
+TEST_F(KernelTuningLive, TwoUsersInTurnLeaveTheMachineAsItWasWhicheverRestoresFirst)
+{
+    const Values before = kernelValues();
+    struct Order {
+        const char* name;
+        bool firstRestoresFirst;
+    };
+    const Order orders[] = {
+        {"A apply, B apply, B restore, A restore", false},
+        {"A apply, B apply, A restore, B restore", true},
+    };
+    for (const Order& order : orders) {
+        SCOPED_TRACE(order.name);
+        startAgain();
+        test::UserProgram a(std::make_unique<platform::HelperKernelSettings>(Helper));
+        test::UserProgram b(std::make_unique<platform::HelperKernelSettings>(Helper));
+        a.prepare();
+        b.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+
+        applyAs(a, ConnectionProfile::Option7);
+        applyAs(b, ConnectionProfile::Option6, true);
+        // B's own record of the kernel before its apply holds A's profile.
+        EXPECT_TRUE(readFile(b.m_windowsDir + "/KRVSYSCTL.000").contains("net.ipv4.ip_default_ttl = 64"));
+        EXPECT_NE(kernelValues(), before);
+
+        test::UserProgram& first = order.firstRestoresFirst ? a : b;
+        test::UserProgram& second = order.firstRestoresFirst ? b : a;
+        EXPECT_TRUE(restoreAs(first));
+        EXPECT_EQ(kernelValues(), before);
+        EXPECT_TRUE(noLastingSettings());
+        EXPECT_TRUE(restoreAs(second));
+        EXPECT_EQ(kernelValues(), before);
+        EXPECT_TRUE(noLastingSettings());
+    }
+}
+
+TEST_F(KernelTuningLive, TheOriginalsAreKeptByTheFirstApplyAndReplacedOnlyWhileOurLastingSettingsAreGone)
+{
+    const QString originals = platform::KernelOriginalsFile;
+    const Values before = kernelValues();
+    ASSERT_EQ(runHelper({"apply", "net.ipv4.ip_default_ttl=64"}).status, SysctlDone);
+    // Every setting of the rules, not only the one changed.
+    const QByteArray kept = readFile(originals);
+    for (const auto& [name, value] : before) {
+        if (value != "unreadable") {
+            EXPECT_TRUE(kept.contains(QByteArray::fromStdString(settingLine(name, value)))) << kept.toStdString();
+        }
+    }
+    EXPECT_EQ(QFileInfo(originals).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                      QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+
+    // Tuned by us: a second apply, and a restore, leave them as they are.
+    ASSERT_EQ(runHelper({"apply", "net.ipv4.ip_default_ttl=70"}).status, SysctlDone);
+    EXPECT_EQ(readFile(originals), kept);
+    ASSERT_EQ(runHelper({"restore"}).status, SysctlDone);
+    EXPECT_EQ(readFile(originals), kept);
+    EXPECT_EQ(kernelValues(), before);
+    EXPECT_TRUE(noLastingSettings());
+
+    // Not tuned by us: the kernel's values then are its originals.
+    writeOwnSetting("net.ipv4.ip_default_ttl", "90");
+    ASSERT_EQ(runHelper({"apply", "net.ipv4.ip_default_ttl=64"}).status, SysctlDone);
+    EXPECT_TRUE(readFile(originals).contains("net.ipv4.ip_default_ttl = 90\n")) << readFile(originals).toStdString();
+    ASSERT_EQ(runHelper({"restore", "net.ipv4.ip_default_ttl=100"}).status, SysctlDone);
+    EXPECT_EQ(kernelValues().at("net.ipv4.ip_default_ttl"), "90");
+}
+
+TEST_F(KernelTuningLive, ARestoreWithoutTheUsersRecordStillRemovesOurLastingSettings)
+{
+    struct Case {
+        const char* name;
+        bool originalsKept; // the machine-wide originals stay
+        bool backToBefore;
+    };
+    const Case cases[] = {
+        {"the user's record removed", true, true},
+        {"the user's record and the originals removed", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain();
+        const Values before = kernelValues();
+        apply(ConnectionProfile::Option7);
+        const Values tuned = kernelValues();
+        ASSERT_TRUE(QFileInfo::exists(LastingFile));
+        ASSERT_TRUE(QFile::remove(m_windowsDir + "/KRVSYSCTL.000"));
+        ASSERT_TRUE(c.originalsKept || QFile::remove(platform::KernelOriginalsFile));
+
+        m_messages.answers = {true};
+        EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+        EXPECT_TRUE(noLastingSettings());
+        EXPECT_EQ(kernelValues(), c.backToBefore ? before : tuned);
+    }
+}
+
+TEST_F(KernelTuningLive, TheHelpersRestoreWritesBackOnlyAWholeOriginalsFileAndElseTheGivenValues)
+{
+    const Values originals = kernelValues();
+    ASSERT_EQ(runHelper({"apply", "net.ipv4.ip_default_ttl=64"}).status, SysctlDone);
+    const QByteArray whole = readFile(platform::KernelOriginalsFile);
+    ASSERT_TRUE(whole.contains("net.ipv4.ip_default_ttl = 100\n")) << whole.toStdString();
+
+    // Given values apart from the originals in every setting a damaged file could hold.
+    const Values given{
+        {"net.ipv4.tcp_rmem", "4096 65536 1048576"},
+        {"net.ipv4.tcp_window_scaling", "0"},
+        {"net.ipv4.tcp_timestamps", "0"},
+        {"net.ipv4.tcp_sack", "1"},
+        {"net.ipv4.ip_default_ttl", "77"},
+        {"net.ipv4.ip_no_pmtu_disc", "0"},
+        {"net.ipv4.tcp_mtu_probing", "1"},
+        {"net.ipv4.tcp_reordering", "5"},
+        {"net.ipv4.tcp_syn_retries", "4"},
+        {"net.ipv4.tcp_keepalive_time", "600"},
+        {"net.ipv4.tcp_keepalive_intvl", "30"},
+    };
+    QStringList restore{"restore"};
+    Values withGiven = originals;
+    for (const auto& [name, value] : given) {
+        restore.append(QString::fromStdString(name + "=" + value));
+        withGiven[name] = value;
+    }
+    QByteArray randomBytes;
+    std::mt19937 bytes(20260);
+    for (int i = 0; i < 400; ++i)
+        randomBytes.append(static_cast<char>(bytes()));
+    QByteArray outOfRange = whole;
+    outOfRange.replace("net.ipv4.ip_default_ttl = 100\n", "net.ipv4.ip_default_ttl = 1000\n");
+
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole", whole, false},
+        {"empty", "", true},
+        {"cut in half", whole.left(whole.size() / 2), true},
+        {"its last line cut off", whole.left(whole.lastIndexOf('\n', whole.size() - 2) + 1), true},
+        {"random bytes", randomBytes, true},
+        {"a value out of range", outOfRange, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain();
+        writeOwnSetting("net.ipv4.ip_default_ttl", "64");
+        ASSERT_TRUE(test::writeFile(platform::KernelOriginalsFile, c.content));
+        ASSERT_TRUE(test::writeFile(LastingFile, "net.ipv4.ip_default_ttl = 64\n"));
+        const HelperRun run = runHelper(restore);
+        EXPECT_EQ(run.status, SysctlDone) << run.said.toStdString();
+        EXPECT_EQ(run.said.contains("is damaged and is not written back"), c.damaged) << run.said.toStdString();
+        EXPECT_EQ(kernelValues(), c.damaged ? withGiven : originals);
+        EXPECT_TRUE(noLastingSettings());
+        EXPECT_EQ(readFile(platform::KernelOriginalsFile), c.content);
+    }
+}
+
+TEST_F(KernelTuningLive, WithoutRoomForTheOriginalsTheHelpersApplyChangesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* options; // of a tmpfs of a few pages over the helper's folder
+        bool fill;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a full disk", "size=16k,mode=0755", true, "No space left on device"},
+        {"a read-only folder", "size=16k,mode=0755", false, "Read-only file system"},
+    };
+    const Values before = kernelValues();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::mount("tmpfs", platform::HelperStateFolder, "tmpfs", 0, c.options), 0) << std::strerror(errno);
+        if (c.fill) {
+            std::ofstream fill(std::string(platform::HelperStateFolder) + "/fill", std::ios::binary);
+            const std::string page(4096, 'x');
+            while (fill.write(page.data(), static_cast<std::streamsize>(page.size())) && fill.flush()) {
+            }
+        } else {
+            ASSERT_EQ(::mount(nullptr, platform::HelperStateFolder, nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                << std::strerror(errno);
+        }
+        const HelperRun run = runHelper({"apply", "net.ipv4.ip_default_ttl=64", "net.ipv4.tcp_sack=1"});
+        ASSERT_EQ(::umount2(platform::HelperStateFolder, MNT_DETACH), 0) << std::strerror(errno);
+        EXPECT_EQ(run.status, SysctlOriginalsFailed);
+        EXPECT_TRUE(run.said.contains("could not keep the kernel's original values")) << run.said.toStdString();
+        EXPECT_TRUE(run.said.contains(c.says)) << run.said.toStdString();
+        EXPECT_EQ(kernelValues(), before);
+        EXPECT_TRUE(noLastingSettings());
+    }
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace zl::test {
 
-UserProgramFixture::UserProgramFixture(std::unique_ptr<platform::KernelSettings> kernel)
+UserProgram::UserProgram(std::unique_ptr<platform::KernelSettings> kernel)
     : m_windowsDir(m_dir.filePath("windows")), m_registryFile("ZEPHLANE_REGISTRY", m_registry.path().toUtf8()),
       m_winDir("WinDir", m_windowsDir.toUtf8()), m_dataHome("XDG_DATA_HOME", m_dir.filePath("data").toUtf8()),
       m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8()), m_kernel(std::move(kernel)),
@@ -18,7 +18,7 @@ UserProgramFixture::UserProgramFixture(std::unique_ptr<platform::KernelSettings>
 {
 }
 
-void UserProgramFixture::SetUp()
+void UserProgram::prepare()
 {
     ASSERT_TRUE(QFileInfo(ProgramFolder + "/zephlane-regedit").isExecutable());
     ASSERT_TRUE(QDir().mkpath(m_windowsDir));
@@ -26,6 +26,14 @@ void UserProgramFixture::SetUp()
     // A new registry, as the program and the editor make it.
     stores::createDefaultKeys(m_registry.store());
     m_language.setLanguageFile("\\English.lng");
+}
+
+void UserProgram::enter() const
+{
+    qputenv("ZEPHLANE_REGISTRY", m_registry.path().toUtf8());
+    qputenv("WinDir", m_windowsDir.toUtf8());
+    qputenv("XDG_DATA_HOME", m_dir.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
 }
 
 } // namespace zl::test

@@ -16,14 +16,19 @@
 
 namespace zl::test {
 
-// The optimizer as it runs for a user: a new registry file, a Windows directory with the registry editor, the
+// The optimizer as it runs for one user: a new registry file, a Windows directory with the registry editor, the
 // program folder of the build with its configuration and language files, and real editor processes, all in
-// temporary folders. The kernel's settings are the given ones.
-class UserProgramFixture : public ::testing::Test {
-protected:
-    explicit UserProgramFixture(std::unique_ptr<platform::KernelSettings> kernel);
+// temporary folders. The kernel's settings are the given ones. The environment names this user's folders and
+// registry from its making until its end, or until another user's enter().
+class UserProgram {
+public:
+    explicit UserProgram(std::unique_ptr<platform::KernelSettings> kernel);
 
-    void SetUp() override;
+    // Makes the Windows directory and the registry's keys, as the program does.
+    void prepare();
+
+    // Makes the environment name this user's folders and registry, for the programs the optimizer starts.
+    void enter() const;
 
     static inline const QString ProgramFolder = ZEPHLANE_PROGRAM_DIR;
 
@@ -42,6 +47,14 @@ protected:
     std::unique_ptr<platform::KernelSettings> m_kernel;
     int m_restarts = 0;
     optimizer::Optimizer m_optimizer;
+};
+
+// A test that runs as one such user.
+class UserProgramFixture : public ::testing::Test, protected UserProgram {
+protected:
+    explicit UserProgramFixture(std::unique_ptr<platform::KernelSettings> kernel) : UserProgram(std::move(kernel)) {}
+
+    void SetUp() override { prepare(); }
 };
 
 } // namespace zl::test

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,17 +20,56 @@ namespace {
 
 constexpr const char* InsideVariable = "ZL_PRIVATE_KERNEL_NAMESPACES";
 constexpr const char* StartedInVariable = "ZL_STARTED_IN_NAMESPACES";
-constexpr const char* SysctlFolder = "/etc/sysctl.d";
+
+// The folders the kernel settings helper writes into, each with a temporary folder bound over it.
+struct BoundFolder {
+    const char* folder;
+    const char* pattern;
+    QString bound;
+};
+
+std::array<BoundFolder, 2>& boundFolders()
+{
+    static std::array<BoundFolder, 2> folders{
+        {{"/etc/sysctl.d", "/tmp/zl-sysctl.d-XXXXXX", {}}, {"/var/lib/zephlane", "/tmp/zl-var-lib-XXXXXX", {}}}};
+    return folders;
+}
+
+// Binds a new temporary folder over the folder (made first when it is missing), once.
+bool bindOver(BoundFolder& binding, QString& why)
+{
+    if (binding.bound.isEmpty()) {
+        QByteArray pattern = binding.pattern;
+        if ((::mkdir(binding.folder, 0755) != 0 && errno != EEXIST) || !::mkdtemp(pattern.data()) ||
+            ::mount(pattern.constData(), binding.folder, nullptr, MS_BIND, nullptr) != 0) {
+            why = QStringLiteral("cannot bind a folder over %1: %2").arg(binding.folder, std::strerror(errno));
+            return false;
+        }
+        binding.bound = QString::fromLocal8Bit(pattern);
+        // The folder goes when the program ends; the binding goes with the namespace.
+        std::atexit([] {
+            for (BoundFolder& folder : boundFolders()) {
+                if (!folder.bound.isEmpty()) {
+                    ::umount2(folder.folder, MNT_DETACH);
+                    QDir(folder.bound).removeRecursively();
+                    folder.bound.clear();
+                }
+            }
+        });
+    }
+    struct stat bound {};
+    struct stat ours {};
+    if (::stat(binding.folder, &bound) != 0 || ::stat(binding.bound.toLocal8Bit().constData(), &ours) != 0 ||
+        bound.st_dev != ours.st_dev || bound.st_ino != ours.st_ino) {
+        why = QStringLiteral("%1 is not our temporary folder").arg(binding.folder);
+        return false;
+    }
+    return true;
+}
 
 QString namespacesOf(const QString& process)
 {
     return namespaceOf(process, "net") + " " + namespaceOf(process, "mnt");
-}
-
-QString& boundFolder()
-{
-    static QString folder;
-    return folder;
 }
 
 } // namespace
@@ -77,32 +117,21 @@ bool isolateKernelSettings(QString& why)
             return false;
         }
     }
-    if (boundFolder().isEmpty()) {
-        char pattern[] = "/tmp/zl-sysctl.d-XXXXXX";
-        if (!::mkdtemp(pattern) || ::mount(pattern, SysctlFolder, nullptr, MS_BIND, nullptr) != 0) {
-            why = QStringLiteral("cannot bind a folder over %1: %2").arg(SysctlFolder, std::strerror(errno));
+    for (BoundFolder& binding : boundFolders()) {
+        if (!bindOver(binding, why))
             return false;
-        }
-        boundFolder() = pattern;
-        // The folder goes when the program ends; the binding goes with the namespace.
-        std::atexit([] {
-            ::umount2(SysctlFolder, MNT_DETACH);
-            QDir(boundFolder()).removeRecursively();
-        });
-    }
-    struct stat bound {};
-    struct stat ours {};
-    if (::stat(SysctlFolder, &bound) != 0 || ::stat(boundFolder().toLocal8Bit().constData(), &ours) != 0 ||
-        bound.st_dev != ours.st_dev || bound.st_ino != ours.st_ino) {
-        why = QStringLiteral("%1 is not our temporary folder").arg(SysctlFolder);
-        return false;
     }
     return true;
 }
 
 QString boundSysctlFolder()
 {
-    return boundFolder();
+    return boundFolders()[0].bound;
+}
+
+QString boundStateFolder()
+{
+    return boundFolders()[1].bound;
 }
 
 } // namespace zl::test

@@ -24,6 +24,8 @@ bool RecordingKernelSettings::record(const QString& action, const QList<platform
     for (const platform::KernelSetting& setting : settings)
         line += " " + setting.name + "=" + setting.value;
     m_journal.append(line);
+    if (!refuse)
+        lasting = action == "apply";
     return !refuse;
 }
 

@@ -3,7 +3,10 @@
 #include "optimizer/kernel_setting_rules.h"
 #include "platform/sysctl_files.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace zl::optimizer {
@@ -20,10 +23,106 @@ struct Change {
 void usage(std::ostream& out)
 {
     out << "Usage: " << Name << " apply|restore NAME=VALUE...\n"
-        << "Writes kernel network settings of Zephlane's connection profiles. apply also keeps them in "
-        << platform::LastingSettingsFile << ";\nrestore removes that file. Settings and the values they may take:\n";
+        << "Writes kernel network settings of Zephlane's connection profiles.\n"
+        << "apply first keeps the kernel's current values of every setting below in " << platform::KernelOriginalsFile
+        << "\n  (only when that file does not exist yet, or " << platform::LastingSettingsFile
+        << " does not exist),\n  then writes the values and keeps them in " << platform::LastingSettingsFile
+        << ".\nrestore writes back the kept values, and the given ones for settings they lack (the given ones alone\n"
+        << "  when none are kept or their file is damaged), then removes " << platform::LastingSettingsFile
+        << ".\nSettings and the values they may take:\n";
     for (const KernelSettingRule& rule : KernelSettingRules())
         out << "  " << rule.name << ": " << allowedValues(rule) << '\n';
+}
+
+constexpr std::string_view OriginalsHeader =
+    "# The kernel's values before Zephlane's connection profile; Zephlane's restore writes them back.\n";
+// The last line of the originals file, so that a file cut short shows.
+constexpr std::string_view OriginalsEnd = "# end\n";
+
+// The value text of a setting by its rule, or nothing when it breaks the rule.
+std::optional<std::string> checkedValue(std::string_view name, std::string_view value)
+{
+    const KernelSettingRule* rule = findKernelSettingRule(name);
+    std::vector<std::int64_t> numbers;
+    if (!rule || checkKernelValue(*rule, value, numbers) != ValueCheck::Ok)
+        return std::nullopt;
+    return kernelValueText(numbers);
+}
+
+// The current value of every setting of the rules that this kernel has within them, as the originals file
+// holds them.
+std::string currentValues()
+{
+    std::string content(OriginalsHeader);
+    for (const KernelSettingRule& rule : KernelSettingRules()) {
+        const auto current = platform::readKernelSetting(rule.name);
+        if (const auto value = current ? checkedValue(rule.name, *current) : std::nullopt)
+            content += settingLine(rule.name, *value);
+    }
+    return content + std::string(OriginalsEnd);
+}
+
+// The settings of an originals file when it is whole: it ends with its end line, and every other line is
+// blank, a comment, or a setting of the rules, once, with a value within them. Nothing for a damaged file.
+std::optional<std::vector<Change>> parseOriginals(std::string_view content)
+{
+    if (!content.ends_with(OriginalsEnd))
+        return std::nullopt;
+    content.remove_suffix(OriginalsEnd.size());
+    std::vector<Change> originals;
+    std::set<std::string> named;
+    while (!content.empty()) {
+        const auto newline = content.find('\n');
+        if (newline == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view line = content.substr(0, newline);
+        content.remove_prefix(newline + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        const auto setting = parseSettingLine(line);
+        const auto value = setting ? checkedValue(setting->first, setting->second) : std::nullopt;
+        if (!value || !named.insert(setting->first).second)
+            return std::nullopt;
+        originals.push_back({setting->first, *value});
+    }
+    return originals;
+}
+
+// Keeps the kernel's values as its originals before our first change: when none are kept yet, or when our
+// lasting settings file does not exist, so that the machine is not tuned by us. While it exists, the
+// originals kept stay as they are.
+int keepOriginals(std::ostream& err)
+{
+    if (platform::kernelOriginalsExist() && platform::lastingSettingsExist())
+        return SysctlDone;
+    std::string why;
+    if (platform::writeKernelOriginals(currentValues(), why))
+        return SysctlDone;
+    err << Name << ": could not keep the kernel's original values: " << why << "; nothing changed\n";
+    return SysctlOriginalsFailed;
+}
+
+// What a restore writes: the originals kept, and the given values for the settings they lack; the given
+// values alone when no originals are kept or their file is damaged.
+std::vector<Change> restoredValues(const std::vector<Change>& given, std::ostream& err)
+{
+    const auto content = platform::readKernelOriginals();
+    if (!content) {
+        if (platform::kernelOriginalsExist())
+            err << Name << ": cannot read " << platform::KernelOriginalsFile << "; the given values are written\n";
+        return given;
+    }
+    auto originals = parseOriginals(*content);
+    if (!originals) {
+        err << Name << ": " << platform::KernelOriginalsFile
+            << " is damaged and is not written back; the given values are written\n";
+        return given;
+    }
+    for (const Change& change : given) {
+        if (std::ranges::none_of(*originals, [&](const Change& kept) { return kept.name == change.name; }))
+            originals->push_back(change);
+    }
+    return *originals;
 }
 
 // Puts back the values read before the changes, last first.
@@ -96,6 +195,13 @@ int runSysctlHelper(std::span<const std::string> arguments, std::ostream& out, s
             return SysctlBadValue;
         }
         changes.push_back({name, kernelValueText(numbers)});
+    }
+
+    if (apply) {
+        if (const int kept = keepOriginals(err); kept != SysctlDone)
+            return kept;
+    } else {
+        changes = restoredValues(changes, err);
     }
 
     std::vector<Change> before;
