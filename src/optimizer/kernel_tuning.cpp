@@ -65,6 +65,18 @@ QByteArray kernelBackup(const platform::KernelSettings& kernel)
     return QByteArray::fromStdString(content);
 }
 
+bool kernelBackupIsWhole(const QByteArray& backup)
+{
+    if (!backup.endsWith('\n'))
+        return false;
+    qsizetype settingLines = 0;
+    for (const QByteArray& line : backup.split('\n')) {
+        if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+            ++settingLines;
+    }
+    return settingLines > 0 && settingsOfBackup(backup).size() == settingLines;
+}
+
 QList<platform::KernelSetting> settingsOfBackup(const QByteArray& backup)
 {
     QList<platform::KernelSetting> settings;
@@ -85,8 +97,10 @@ bool Optimizer::TuneKernel()
     if (settings.isEmpty())
         return true;
     const QString backup = m_paths.windowsDir + KernelBackupFile;
-    // Saved once, before the first change; without the saved values nothing is changed.
-    if (!platform::FileExists(backup) && !platform::WriteWholeFile(backup, kernelBackup(m_services.kernel)))
+    // Saved once, before the first change; without the saved values nothing is changed. A copy that is not
+    // whole counts as none.
+    const auto saved = platform::FileExists(backup) ? platform::ReadWholeFile(backup) : std::nullopt;
+    if (!(saved && kernelBackupIsWhole(*saved)) && !platform::WriteWholeFile(backup, kernelBackup(m_services.kernel)))
         return false;
     return m_services.kernel.apply(settings);
 }
@@ -97,12 +111,11 @@ bool Optimizer::RestoreKernel()
     const bool saved = platform::FileExists(backup);
     if (!saved && !m_services.kernel.hasLastingSettings())
         return true;
-    // The helper writes back the machine's originals; this user's copy stands in for the values they lack.
-    // Without a copy, or with one that cannot be read, it still drops our lasting settings.
+    // The helper writes back the machine's originals; the settings of this user's copy that keep the rules
+    // stand in for the values they lack (a copy that is not whole is named by the restore). Without a copy it
+    // still drops our lasting settings.
     const auto content = saved ? platform::ReadWholeFile(backup) : std::nullopt;
-    const bool restored =
-        m_services.kernel.restore(content ? settingsOfBackup(*content) : QList<platform::KernelSetting>{});
-    return restored && (content || !saved);
+    return m_services.kernel.restore(content ? settingsOfBackup(*content) : QList<platform::KernelSetting>{});
 }
 
 } // namespace zl::optimizer

@@ -22,6 +22,10 @@ QList<platform::KernelSetting> mappedKernelSettings(const stores::General2& regi
 // The current values of every setting the tuning may change, as the backup file holds them.
 QByteArray kernelBackup(const platform::KernelSettings& kernel);
 
+// Whether a backup file is whole: every line but blanks and comments a setting the tuning may change, with a
+// value inside its range, and the last line ended. An empty, cut or garbled copy is not.
+bool kernelBackupIsWhole(const QByteArray& backup);
+
 // The settings of a backup file that the tuning may change, with values inside their ranges.
 QList<platform::KernelSetting> settingsOfBackup(const QByteArray& backup);
 

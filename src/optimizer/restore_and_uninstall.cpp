@@ -3,6 +3,7 @@
 #include "optimizer/backup_set.h"
 #include "optimizer/branch_replacement.h"
 #include "optimizer/command_lines.h"
+#include "optimizer/kernel_tuning.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/startup_entry.h"
 #include "platform/file_operations.h"
@@ -24,6 +25,11 @@ bool Optimizer::RestoreAndUninstall(const std::function<void()>& removeTrayIcon)
     for (const BackupRow& row : BackupSet()) {
         if (auto failure = restoreBackup(row))
             failures.append(*failure);
+    }
+    if (const QString copy = m_paths.windowsDir + KernelBackupFile; platform::FileExists(copy)) {
+        const std::optional<QByteArray> content = platform::ReadWholeFile(copy);
+        if (!content || !kernelBackupIsWhole(*content))
+            failures.append({itemName(KernelBackupFile), m_services.language.LanguageText("Fail1")});
     }
     if (!RestoreKernel())
         failures.append({KernelSettingsItem, m_services.language.LanguageText("Fail3")});

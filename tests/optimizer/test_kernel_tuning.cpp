@@ -168,6 +168,16 @@ TEST_F(KernelTuning, TheKernelsValuesAreSavedOnceBeforeTheFirstChange)
     m_optimizer.ApplyOptimization(PageChoices{});
     EXPECT_EQ(readFile(windowsFile("KRVSYSCTL.000")), saved);
     EXPECT_EQ(kernelLines().size(), 2);
+
+    // An empty or cut copy counts as none and is saved again, from the kernel as it is now.
+    for (const QByteArray& damaged : {QByteArray(), saved.first(saved.size() - 5)}) {
+        ASSERT_TRUE(writeFile(windowsFile("KRVSYSCTL.000"), damaged));
+        m_messages.answers = {true, false};
+        m_optimizer.ApplyOptimization(PageChoices{});
+        const QByteArray again = readFile(windowsFile("KRVSYSCTL.000"));
+        EXPECT_TRUE(again.contains("net.ipv4.tcp_rmem = 4096 128480 513920\n")) << again.toStdString();
+        EXPECT_TRUE(kernelBackupIsWhole(again));
+    }
 }
 
 TEST_F(KernelTuning, WithoutASavedCopyOrWithTheHelperRefusedTheApplyGoesOn)
@@ -206,11 +216,15 @@ TEST_F(KernelTuning, TheRestoreWritesBackTheSavedValuesThatKeepTheRules)
                                                         "net.ipv4.tcp_timestamps = 1\n"));
     m_journal.clear();
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }));
+    // Only the settings that keep the rules go back; a copy with lines that are not ours is named as damaged,
+    // and the program stays.
+    EXPECT_FALSE(m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }));
     const qsizetype restored = m_journal.indexOf("kernel restore net.ipv4.tcp_rmem=4096 131072 6291456 "
                                                  "net.ipv4.ip_default_ttl=128 net.ipv4.tcp_timestamps=1");
     EXPECT_GE(restored, 0) << m_journal.join('\n').toStdString();
-    EXPECT_EQ(m_journal.indexOf("tray removed"), restored + 1);
+    EXPECT_FALSE(m_journal.contains("tray removed"));
+    EXPECT_TRUE(m_messages.shown.back().text.endsWith("\nKRVSYSCTL.000: damaged"))
+        << m_messages.shown.back().text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(windowsFile("KRVSYSCTL.000")));
 }
 

@@ -159,9 +159,11 @@ TEST_F(RestoreAndUninstall, ADamagedBackupOfEachKindIsNamedPutBackNowhereAndTheP
 {
     const QByteArray tcpip = backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip") +
                              "\"DefaultTTL\"=dword:00000080\r\n";
+    const QByteArray kernel = "# Kernel settings before Zephlane's first apply\nnet.ipv4.ip_default_ttl = 64\n";
     struct Case {
         const char* backup;
         QByteArray content;
+        QStringList restored; // what is put back all the same
     };
     const Case cases[] = {
         {"KRVLOG.007", QByteArray()},
@@ -171,6 +173,10 @@ TEST_F(RestoreAndUninstall, ADamagedBackupOfEachKindIsNamedPutBackNowhereAndTheP
         {"KRVLOG.008", garbage()},
         {"KRVLOG.009", QByteArray()},
         {"KRVLOG.010", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n"},
+        // The machine's own originals go back whatever this user's copy holds.
+        {"KRVSYSCTL.000", QByteArray(), {"kernel restore"}},
+        {"KRVSYSCTL.000", kernel.first(kernel.size() - 4), {"kernel restore"}},
+        {"KRVSYSCTL.000", garbage(), {"kernel restore"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.backup) + ": " + c.content.left(40).toHex().toStdString());
@@ -178,8 +184,8 @@ TEST_F(RestoreAndUninstall, ADamagedBackupOfEachKindIsNamedPutBackNowhereAndTheP
         m_journal.clear();
         m_messages.answers = {true};
         EXPECT_FALSE(restore());
-        EXPECT_EQ(journal(),
-                  StartupRemoved + QStringList{"warn Zephlane: Not put back:\n\n" + QString(c.backup) + ": damaged"});
+        EXPECT_EQ(journal(), StartupRemoved + c.restored +
+                                 QStringList{"warn Zephlane: Not put back:\n\n" + QString(c.backup) + ": damaged"});
         EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
         EXPECT_EQ(readFile(windowsFile("system.ini")), SystemIni);
         EXPECT_EQ(readFile(windowsFile(c.backup)), c.content);
