@@ -1,4 +1,5 @@
 #include "lang/language.h"
+#include "platform/monotonic_clock.h"
 #include "platform/netlink_interface_table.h"
 #include "platform/netlink_socket.h"
 #include "platform/snmp_counters.h"
@@ -32,8 +33,8 @@ void bareLinkDump(benchmark::State& state)
 }
 BENCHMARK(bareLinkDump)->Unit(benchmark::kMicrosecond);
 
-// One whole tick as the program runs it: IP counters, two table reads, the connection text with its
-// language texts from the language file, and the graph drawn when shown.
+// One whole tick as the program runs it: IP counters, one table read with the default route, the connection
+// text with its language texts from the language file, and the graph drawn when shown.
 void wholeTick(benchmark::State& state)
 {
     const bool shown = state.range(0) != 0;
@@ -48,7 +49,9 @@ void wholeTick(benchmark::State& state)
     platform::SnmpFile ipStatistics;
     traffic::TrafficGraph graph(traffic::GraphSettings{}, QSize(297, 56), Qt::white);
     graph.setDrawing(shown);
-    traffic::TrafficSampling sampling(table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph);
+    const platform::SystemMonotonicClock clock;
+    traffic::TrafficSampling sampling(table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph,
+                                      clock);
     for (auto _ : state)
         sampling.Timer2_Timer();
     benchmark::DoNotOptimize(sampling.Label4());

@@ -12,6 +12,7 @@ struct InterfaceRow {
     std::uint32_t index = 0;
     std::uint32_t type = 0;                    // interface-type number (6 Ethernet, 24 loopback, ...)
     std::uint64_t speed = 0;                   // bits per second, 0 when unknown
+    bool hardware = false;                     // a device of its own, not a software link (veth, bridge, tun...)
     std::vector<std::uint8_t> physicalAddress; // at most 8 bytes
     std::uint32_t adminStatus = 0;
     std::uint32_t operStatus = 0;
@@ -54,6 +55,11 @@ constexpr std::uint32_t Connecting = 3;
 constexpr std::uint32_t Operational = 5;
 } // namespace if_status
 
+enum class AddressFamily {
+    IPv4,
+    IPv6,
+};
+
 enum class TableRead {
     Ok,
     NotSupported, // the system offers no interface table at all
@@ -67,6 +73,10 @@ public:
 
     // Replaces rows with the table, in the system's own order. On failure rows is left empty.
     virtual TableRead GetIfTable(std::vector<InterfaceRow>& rows) = 0;
+
+    // The index of the interface that carries the default route of the family in the main routing table
+    // (the one with the lowest metric), or 0 when there is none or it cannot be read.
+    virtual std::uint32_t DefaultRouteInterface(AddressFamily family) = 0;
 };
 
 } // namespace zl::platform

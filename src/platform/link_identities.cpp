@@ -114,6 +114,9 @@ LinkIdentity LinkIdentities::lookUp(std::uint32_t index, const std::string& name
     if (net.device && numberOf(udev_device_get_sysattr_value(net.device, "ifindex")) == index) {
         const char* devtype = udev_device_get_devtype(net.device);
         identity.wireless = devtype && std::strcmp(devtype, "wlan") == 0;
+        // Software links (veth, bridges, tunnels) live under /devices/virtual; the speed they report is nominal.
+        const char* path = udev_device_get_devpath(net.device);
+        identity.hardware = path && std::strncmp(path, "/devices/virtual/", 17) != 0;
         identity.speed = numberOf(udev_device_get_sysattr_value(net.device, "speed")) * 1'000'000;
         QString driver;
         for (udev_device* parent = udev_device_get_parent(net.device); parent;

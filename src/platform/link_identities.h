@@ -15,6 +15,7 @@ struct LinkIdentity {
     QString description;
     std::uint64_t speed = 0; // bits per second, 0 when unknown
     bool wireless = false;
+    bool hardware = false; // a device of its own rather than a software link
 };
 
 // Looks each interface up once, in the device database (sysfs through libudev, and the udev hardware

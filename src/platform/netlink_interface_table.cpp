@@ -10,7 +10,9 @@
 #include <linux/if_link.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace zl::platform {
 
@@ -82,6 +84,7 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     row.name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     row.type = interfaceTypeOf(header.ifi_type, kind, identity.wireless);
     row.speed = identity.speed;
+    row.hardware = identity.hardware;
     row.description = identity.description;
     // The loopback device has no hardware address, though the kernel shows it as zeros.
     if (header.ifi_type != ARPHRD_LOOPBACK) {
@@ -103,6 +106,55 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     row.outDiscards = stats.tx_dropped;
     row.outErrors = stats.tx_errors;
     return true;
+}
+
+// A default route of one RTM_NEWROUTE answer: its interface, and how it ranks against the others.
+struct DefaultRoute {
+    std::uint32_t interface = 0;
+    bool linkDown = false;
+    std::uint32_t metric = 0;
+
+    bool before(const DefaultRoute& other) const
+    {
+        return std::tie(linkDown, metric) < std::tie(other.linkDown, other.metric);
+    }
+};
+
+// The message as a default route of the main table, or nothing for any other route.
+std::optional<DefaultRoute> readDefaultRoute(std::span<const std::byte> payload)
+{
+    if (payload.size() < sizeof(rtmsg))
+        return std::nullopt;
+    const auto header = valueOf<rtmsg>(payload);
+    if (header.rtm_dst_len != 0 || header.rtm_type != RTN_UNICAST || (header.rtm_flags & RTNH_F_DEAD))
+        return std::nullopt;
+    DefaultRoute route;
+    route.linkDown = (header.rtm_flags & RTNH_F_LINKDOWN) != 0;
+    std::uint32_t table = header.rtm_table;
+    forEachAttribute(payload.subspan(std::min<std::size_t>(NLMSG_ALIGN(sizeof(rtmsg)), payload.size())),
+                     [&](std::uint16_t type, std::span<const std::byte> data) {
+                         switch (type) {
+                         case RTA_TABLE:
+                             table = valueOf<std::uint32_t>(data);
+                             break;
+                         case RTA_OIF:
+                             route.interface = valueOf<std::uint32_t>(data);
+                             break;
+                         case RTA_PRIORITY:
+                             route.metric = valueOf<std::uint32_t>(data);
+                             break;
+                         case RTA_MULTIPATH:
+                             // Several next hops: the first one's interface stands for the route.
+                             if (route.interface == 0 && data.size() >= sizeof(rtnexthop))
+                                 route.interface = static_cast<std::uint32_t>(valueOf<rtnexthop>(data).rtnh_ifindex);
+                             break;
+                         default:
+                             break;
+                         }
+                     });
+    if (table != RT_TABLE_MAIN || route.interface == 0)
+        return std::nullopt;
+    return route;
 }
 
 } // namespace
@@ -134,6 +186,24 @@ TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
     }
     m_identities.forgetUnseen();
     return TableRead::Ok;
+}
+
+std::uint32_t NetlinkInterfaceTable::DefaultRouteInterface(AddressFamily family)
+{
+    if (!m_socket->isOpen())
+        return 0;
+    rtmsg request{};
+    request.rtm_family = family == AddressFamily::IPv4 ? AF_INET : AF_INET6;
+    std::optional<DefaultRoute> best;
+    const bool done =
+        m_socket->dump(RTM_GETROUTE, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
+            if (type != RTM_NEWROUTE)
+                return;
+            const std::optional<DefaultRoute> route = readDefaultRoute(payload);
+            if (route && (!best || route->before(*best)))
+                best = route;
+        });
+    return done && best ? best->interface : 0;
 }
 
 } // namespace zl::platform

@@ -17,6 +17,7 @@ public:
     ~NetlinkInterfaceTable() override;
 
     TableRead GetIfTable(std::vector<InterfaceRow>& rows) override;
+    std::uint32_t DefaultRouteInterface(AddressFamily family) override;
 
 private:
     std::unique_ptr<NetlinkSocket> m_socket;

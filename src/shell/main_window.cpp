@@ -69,7 +69,7 @@ void Form2::load()
     m_language.ResolveLanguage();
     applyWindowCaption();
     m_sampling = std::make_unique<traffic::TrafficSampling>(m_interfaceTable, m_ipStatistics, m_messages,
-                                                            traffic::CachedLanguageTexts(m_language), *m_graph);
+                                                            traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
     m_apiStuff.TrayInstall(this, m_mnuf);
     m_apiStuff.SetTrayTip(TrayTip);
     applySystemSummary();
@@ -110,6 +110,7 @@ void Form2::Timer2_Timer()
         showConnectionText();
     if (m_graph->frames() != frames)
         m_picdisplay->update();
+    showGraphScale();
 }
 
 void Form2::showConnectionText()

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include "platform/monotonic_clock.h"
 #include "platform/netlink_interface_table.h"
 #include "platform/snmp_counters.h"
 #include "traffic/traffic_graph.h"
@@ -78,8 +79,8 @@ public:
     const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
     const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
 
-    // The descriptions that tell the buttons with one shared caption apart, in the current language; part of
-    // setting the captions.
+    // The descriptions that tell the buttons with one shared caption apart and the graph's, in the current
+    // language; part of setting the captions.
     void applyAccessibleTexts();
 
     // Removes the tray icon (TrayRemove) when the uninstall ends the program.
@@ -127,6 +128,8 @@ private:
     // The traffic tick and the window's own state (main_window.cpp).
     void Timer2_Timer();
     void showConnectionText();
+    // The graph's description with the traffic its top stands for, renewed when that changes.
+    void showGraphScale();
     void hideWindow();
 
     const stores::General2& m_registry;
@@ -139,10 +142,12 @@ private:
 
     traffic::GraphSettings m_graphSettings;
     platform::NetlinkInterfaceTable m_interfaceTable;
+    platform::SystemMonotonicClock m_clock;
     platform::SnmpFile m_ipStatistics;
     std::unique_ptr<traffic::TrafficGraph> m_graph;
     std::unique_ptr<traffic::TrafficSampling> m_sampling;
     QTimer m_timer2;
+    std::optional<double> m_describedScale; // kilobits a second, as the graph's description gives it
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;

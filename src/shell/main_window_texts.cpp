@@ -5,6 +5,8 @@
 
 #include "lang/language.h"
 #include "shell/system_summary.h"
+#include "traffic/graph_scale.h"
+#include "traffic/traffic_graph.h"
 #include "widgets/controls.h"
 #include "widgets/image_list.h"
 
@@ -52,6 +54,20 @@ void Form2::applyAccessibleTexts()
         control->setAccessibleDescription(text);
         control->setToolTip(text);
     }
+    m_describedScale.reset();
+    showGraphScale();
+}
+
+void Form2::showGraphScale()
+{
+    const double scale = m_graph->fullScaleKilobits();
+    if (m_describedScale == scale)
+        return;
+    m_describedScale = scale;
+    const auto languageText = [this](const QString& key) { return m_language.LanguageText(key); };
+    const QString text = m_language.LanguageText("Desc4").arg(traffic::ScaleText(scale, languageText));
+    m_picdisplay->setAccessibleDescription(text);
+    m_picdisplay->setToolTip(text);
 }
 
 void Form2::applyPictures()

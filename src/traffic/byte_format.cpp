@@ -1,5 +1,8 @@
 #include "traffic/byte_format.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace zl::traffic {
 
 namespace {
@@ -49,15 +52,21 @@ QString File_ByteConversion(double lngvalue, const QLocale& locale)
     return grouped(locale).toString(scale(lngvalue).number, 'f', 0);
 }
 
-QString RateText(std::uint64_t deltaBytes, const QLocale& locale)
+QString RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed, const QLocale& locale)
 {
-    // Twice the kilobytes is deltaBytes / 512; tenths are counted in whole numbers so that halves are exact.
-    const std::uint64_t whole = deltaBytes / 512;
-    const std::uint64_t rest = (deltaBytes % 512) * 10;
-    std::uint64_t tenths = whole * 10 + rest / 512;
-    const std::uint64_t remainder = rest % 512;
-    if (remainder * 2 > 512 || (remainder * 2 == 512 && tenths % 2 == 1))
-        ++tenths;
+    // Kilobits a second in tenths, bytes x 8 / 1000 / seconds x 10 = bytes x 80,000,000 / nanoseconds, counted
+    // in whole numbers so that halves are exact. No time gone by gives no rate.
+    __extension__ using Wide = unsigned __int128;
+    std::uint64_t tenths = 0;
+    if (elapsed.count() > 0) {
+        const Wide scaled = static_cast<Wide>(deltaBytes) * 80'000'000u;
+        const auto nanoseconds = static_cast<Wide>(elapsed.count());
+        Wide rounded = scaled / nanoseconds;
+        const Wide remainder = scaled % nanoseconds;
+        if (remainder * 2 > nanoseconds || (remainder * 2 == nanoseconds && rounded % 2 == 1))
+            ++rounded;
+        tenths = static_cast<std::uint64_t>(std::min<Wide>(rounded, std::numeric_limits<std::uint64_t>::max()));
+    }
 
     // Below 1000 no digit group can form, so the locale is used as it stands.
     const double rate = static_cast<double>(tenths) / 10;

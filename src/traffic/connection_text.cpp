@@ -1,7 +1,10 @@
 #include "traffic/connection_text.h"
 
+#include "platform/interface_table.h"
 #include "traffic/byte_format.h"
-#include "traffic/network_interface.h"
+#include "traffic/network_interfaces.h"
+
+#include <algorithm>
 
 namespace zl::traffic {
 
@@ -40,10 +43,27 @@ QString InterfaceCaption(const CInterface* first, const LanguageTextFunction& La
     return caption + LanguageText(QStringLiteral("Pri5"));
 }
 
-QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes, const QLocale& locale)
+const CInterface* carryingInterface(const CInterfaces& interfaces, std::uint32_t routeInterface)
 {
-    return heading + CrLf + CalSize(static_cast<double>(total), locale) + " - " + RateText(deltaBytes, locale) +
-           " kb/s.";
+    const auto routed = std::find_if(interfaces.begin(), interfaces.end(), [&](const CInterface& row) {
+        return routeInterface != 0 && static_cast<std::uint32_t>(row.InterfaceIndex) == routeInterface;
+    });
+    if (routed != interfaces.end())
+        return &*routed;
+    const auto up = std::find_if(interfaces.begin(), interfaces.end(), [](const CInterface& row) {
+        return row.InterfaceType != static_cast<std::int32_t>(platform::if_type::Loopback) &&
+               row.OperationalStatus == static_cast<std::int32_t>(platform::if_status::Operational);
+    });
+    if (up != interfaces.end())
+        return &*up;
+    return interfaces.Count() > 0 ? &interfaces.Item(1) : nullptr;
+}
+
+QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
+                       std::chrono::nanoseconds elapsed, const QLocale& locale)
+{
+    return heading + CrLf + CalSize(static_cast<double>(total), locale) + " - " +
+           RateText(deltaBytes, elapsed, locale) + " kb/s.";
 }
 
 } // namespace zl::traffic

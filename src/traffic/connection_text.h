@@ -2,23 +2,31 @@
 
 #include <QLocale>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
 namespace zl::traffic {
 
 struct CInterface;
+class CInterfaces;
 
 // The text of a language key.
 using LanguageTextFunction = std::function<QString(const QString& key)>;
 
-// The first lines of the connection text: the heading "Out3" and what the first interface is. Every
+// The first lines of the connection text: the heading "Out3" and what the interface is. Every
 // type gives a caption built afresh, so the text never grows from one tick to the next; without an
 // interface only the heading shows.
 QString InterfaceCaption(const CInterface* first, const LanguageTextFunction& LanguageText);
 
-// The lines of one direction: heading, total and rate ("Received:", "1.500 KB - 03.00 kb/s.").
+// The interface the connection text names: the one with the index of the default route's interface (0 for
+// none); without it, the first that is up and not loopback; without that either, the first. Null for an
+// empty table.
+const CInterface* carryingInterface(const CInterfaces& interfaces, std::uint32_t routeInterface);
+
+// The lines of one direction: heading, total and the rate of the bytes moved in elapsed ("Received:",
+// "1.500 KB - 12.30 kb/s.").
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
-                       const QLocale& locale = QLocale());
+                       std::chrono::nanoseconds elapsed, const QLocale& locale = QLocale());
 
 } // namespace zl::traffic

@@ -13,9 +13,19 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before)
     return now >= before ? now - before : 0;
 }
 
+// Whether a device's link could have carried that many bytes in the time. Software links report a nominal
+// speed, and a speed of 0 is unknown: neither bounds anything.
+bool carriable(const CInterface& row, std::uint64_t bytes, std::chrono::nanoseconds elapsed)
+{
+    if (!row.Hardware || row.Speed == 0)
+        return true;
+    const double seconds = std::chrono::duration<double>(elapsed + CounterDelta::CounterLag).count();
+    return static_cast<double>(bytes) * 8 <= static_cast<double>(row.Speed) * seconds;
+}
+
 } // namespace
 
-ByteCounts CounterDelta::next(const CInterfaces& interfaces)
+ByteCounts CounterDelta::next(const CInterfaces& interfaces, std::chrono::nanoseconds elapsed)
 {
     m_current.clear();
     ByteCounts moved;
@@ -27,8 +37,13 @@ ByteCounts CounterDelta::next(const CInterfaces& interfaces)
         });
         if (before == m_previous.end())
             continue;
-        moved.received += grown(now.received, before->received);
-        moved.sent += grown(now.sent, before->sent);
+        const std::uint64_t received = grown(now.received, before->received);
+        const std::uint64_t sent = grown(now.sent, before->sent);
+        const bool reset = now.received < before->received || now.sent < before->sent;
+        if (reset || !carriable(row, received, elapsed) || !carriable(row, sent, elapsed))
+            moved.plausible = false;
+        moved.received += received;
+        moved.sent += sent;
     }
     std::swap(m_previous, m_current);
     return moved;

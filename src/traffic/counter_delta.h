@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,9 @@ class CInterfaces;
 struct ByteCounts {
     std::uint64_t received = 0;
     std::uint64_t sent = 0;
+    // False when a counter went down (a reset) or a device moved more than its link could carry in the
+    // time: something other than traffic moved the counters.
+    bool plausible = true;
 };
 
 // The bytes that went through the interfaces between two reads of the table. Only interfaces present
@@ -18,8 +22,12 @@ struct ByteCounts {
 // an interface that comes, goes or starts again gives no phantom traffic and no negative rate.
 class CounterDelta {
 public:
-    // The bytes since the previous call; the first call gives zero.
-    ByteCounts next(const CInterfaces& interfaces);
+    // Some drivers refresh their counters from the device only every two seconds, so one read can hold
+    // that much more traffic than the time between reads.
+    static constexpr std::chrono::seconds CounterLag{2};
+
+    // The bytes since the previous call, elapsed after it; the first call gives zero.
+    ByteCounts next(const CInterfaces& interfaces, std::chrono::nanoseconds elapsed = {});
 
 private:
     struct Counters {

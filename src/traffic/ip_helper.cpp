@@ -44,6 +44,12 @@ void CIpHelper::setInterfaces(std::shared_ptr<CInterfaces> interfaces)
     m_interfaces = std::move(interfaces);
 }
 
+std::uint32_t CIpHelper::DefaultRouteInterface()
+{
+    const std::uint32_t ipv4 = m_table.DefaultRouteInterface(platform::AddressFamily::IPv4);
+    return ipv4 != 0 ? ipv4 : m_table.DefaultRouteInterface(platform::AddressFamily::IPv6);
+}
+
 void CIpHelper::LoadInterfaces()
 {
     m_bytesReceived = 0;
@@ -66,6 +72,7 @@ void CIpHelper::LoadInterfaces()
         item.InterfaceIndex = static_cast<std::int32_t>(row.index);
         item.InterfaceType = static_cast<std::int32_t>(row.type);
         item.Speed = row.speed;
+        item.Hardware = row.hardware;
         item.AdminStatus = static_cast<std::int32_t>(row.adminStatus);
         item.OperationalStatus = static_cast<std::int32_t>(row.operStatus);
         item.MaximumTransmissionUnit = static_cast<std::int32_t>(row.mtu);

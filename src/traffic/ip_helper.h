@@ -31,6 +31,9 @@ public:
     // Replaces the held collection without querying anything.
     void setInterfaces(std::shared_ptr<CInterfaces> interfaces);
 
+    // The index of the interface that carries the default route, IPv4 before IPv6; 0 without one.
+    std::uint32_t DefaultRouteInterface();
+
     // Sums of the received and sent byte counters over every row of the last read.
     std::uint64_t BytesReceived() const { return m_bytesReceived; }
     std::uint64_t BytesSent() const { return m_bytesSent; }

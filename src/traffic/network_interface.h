@@ -15,6 +15,7 @@ struct CInterface {
     std::int32_t InterfaceIndex = 0;
     std::int32_t InterfaceType = 0;
     std::uint64_t Speed = 0;
+    bool Hardware = false; // a device of its own: its speed is a real limit, unlike a software link's
     QString AdapterAddress;
     std::int32_t AdminStatus = 0;
     std::int32_t OperationalStatus = 0;

@@ -1,5 +1,7 @@
 #include "traffic/traffic_graph.h"
 
+#include "traffic/graph_scale.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +13,9 @@ QColor colorFromBgr(std::uint32_t bbggrr)
                   static_cast<int>((bbggrr >> 16) & 0xFF));
 }
 
-GraphDeltas filterGraphDeltas(GraphDeltas deltas)
+GraphDeltas filterGraphDeltas(GraphDeltas deltas, bool plausible)
 {
-    if (deltas.GraphRecvDelta > TrafficGraph::DeltaLimit || deltas.GraphRecvDelta < 0)
+    if (!plausible || deltas.GraphRecvDelta < 0)
         return {};
     return deltas;
 }
@@ -28,9 +30,22 @@ void TrafficGraph::setDevicePixelRatio(qreal ratio)
     m_ratio = ratio > 0 ? ratio : 1;
 }
 
-int TrafficGraph::fullScale() const
+double TrafficGraph::fullScale() const
 {
-    return static_cast<int>(std::lround(m_settings.GraphScale * 1.3 / 10000));
+    const auto settings = static_cast<double>(std::lround(m_settings.GraphScale * 1.3 / 10000));
+    // Index x shows in column W - x: indices 1 to W are in view.
+    const int lastInView = std::min(m_size.width(), HistorySize - 2);
+    double largest = 0;
+    for (int x = 1; x <= lastInView; ++x)
+        largest = std::max({largest, m_recvHistory[x], m_sentHistory[x]});
+    if (largest <= settings)
+        return settings;
+    return std::max(settings, readableScale(largest * Headroom * KilobitsPerKilobyte) / KilobitsPerKilobyte);
+}
+
+double TrafficGraph::fullScaleKilobits() const
+{
+    return fullScale() * KilobitsPerKilobyte;
 }
 
 void TrafficGraph::draw(bool refresh, GraphDeltas deltas)
@@ -60,7 +75,7 @@ void TrafficGraph::draw(bool refresh, GraphDeltas deltas)
 void TrafficGraph::paint(QImage& image) const
 {
     image.fill(m_background.rgb());
-    const int scale = fullScale();
+    const double scale = fullScale();
     if (scale <= 0)
         return;
     const int width = m_size.width();

@@ -17,20 +17,21 @@ struct GraphSettings {
 
 QColor colorFromBgr(std::uint32_t bbggrr);
 
-// Bytes of one second that the graph takes in: a received count above the limit, or below zero, is
-// implausible and zeroes both.
+// Bytes of one second that the graph takes in: counts that something other than traffic moved (implausible),
+// or a received count below zero, zero both. Any amount of real traffic passes.
 struct GraphDeltas {
     std::int64_t GraphRecvDelta = 0;
     std::int64_t GraphSentDelta = 0;
 };
-GraphDeltas filterGraphDeltas(GraphDeltas deltas);
+GraphDeltas filterGraphDeltas(GraphDeltas deltas, bool plausible);
 
 // A bar graph of the last five minutes, one column per second, the newest at the right edge. Bars are
 // drawn into a hidden buffer, which then becomes the visible picture as a whole.
 class TrafficGraph {
 public:
     static constexpr int HistorySize = 301;
-    static constexpr std::int64_t DeltaLimit = 200000;
+    // Room above the largest sample in view when it sets the scale.
+    static constexpr double Headroom = 1.1;
 
     // innerSize: the picture's width and height in logical pixels.
     TrafficGraph(GraphSettings settings, QSize innerSize, QColor background);
@@ -50,8 +51,11 @@ public:
 
     double RecvHistory(int index) const { return m_recvHistory.at(static_cast<std::size_t>(index)); }
     double SentHistory(int index) const { return m_sentHistory.at(static_cast<std::size_t>(index)); }
-    // The value in kilobytes that reaches the top row.
-    int fullScale() const;
+    // The value in kilobytes that reaches the top row: the settings' scale (33 KB), or, when a sample in view
+    // is larger, a readable scale a little above the largest one.
+    double fullScale() const;
+    // The same in kilobits a second.
+    double fullScaleKilobits() const;
 
 private:
     void paint(QImage& image) const;

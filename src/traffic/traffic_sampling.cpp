@@ -1,5 +1,6 @@
 #include "traffic/traffic_sampling.h"
 
+#include "platform/monotonic_clock.h"
 #include "platform/snmp_counters.h"
 
 #include <exception>
@@ -40,15 +41,16 @@ ActivityPicture activityPicture(const IpActivity& last, const IpActivity& now)
 
 TrafficSampling::TrafficSampling(platform::InterfaceTable& table, platform::SnmpFile& ipStatistics,
                                  platform::MessageBoxes& messages, LanguageTextFunction languageText,
-                                 TrafficGraph& graph, QLocale locale)
+                                 TrafficGraph& graph, const platform::MonotonicClock& clock, QLocale locale)
     : m_ipHelper(table, messages), m_ipStatistics(ipStatistics), m_languageText(std::move(languageText)),
-      m_graph(graph), m_locale(std::move(locale))
+      m_graph(graph), m_clock(clock), m_locale(std::move(locale))
 {
 }
 
 void TrafficSampling::Timer2_Timer()
 {
     guarded([this] { showActivity(); });
+    guarded([this] { readInterfaces(); });
     guarded([this] { showConnectionText(); });
     guarded([this] { UpdateGraph(); });
 }
@@ -65,26 +67,41 @@ void TrafficSampling::showActivity()
     m_lastIpStats = now;
 }
 
+void TrafficSampling::readInterfaces()
+{
+    m_moved.reset();
+    m_interfaces = m_ipHelper.Interfaces();
+    const std::chrono::nanoseconds now = m_clock.now();
+    // A read without interfaces measures nothing: the counts and the time of the last good read stay.
+    if (m_interfaces->Count() == 0)
+        return;
+    const std::chrono::nanoseconds elapsed = m_lastRead ? now - *m_lastRead : std::chrono::nanoseconds(0);
+    m_moved = Interval{m_counter.next(*m_interfaces, elapsed), elapsed};
+    m_lastRead = now;
+}
+
 void TrafficSampling::showConnectionText()
 {
-    const std::shared_ptr<CInterfaces> interfaces = m_ipHelper.Interfaces();
-    const CInterface* first = interfaces->Count() > 0 ? &interfaces->Item(1) : nullptr;
-    m_label4 =
-        InterfaceCaption(first, m_languageText) + "\r\n" +
-        DirectionLines(m_languageText(QStringLiteral("Out4")), m_ipHelper.BytesReceived(), m_rateDelta.received,
-                       m_locale) +
-        "\r\n" +
-        DirectionLines(m_languageText(QStringLiteral("Out5")), m_ipHelper.BytesSent(), m_rateDelta.sent, m_locale);
+    const CInterface* shown = nullptr;
+    if (m_interfaces && m_interfaces->Count() > 0)
+        shown = carryingInterface(*m_interfaces, m_ipHelper.DefaultRouteInterface());
+    m_label4 = InterfaceCaption(shown, m_languageText) + "\r\n" +
+               DirectionLines(m_languageText(QStringLiteral("Out4")), m_ipHelper.BytesReceived(),
+                              m_rate.bytes.received, m_rate.elapsed, m_locale) +
+               "\r\n" +
+               DirectionLines(m_languageText(QStringLiteral("Out5")), m_ipHelper.BytesSent(), m_rate.bytes.sent,
+                              m_rate.elapsed, m_locale);
     // The rate shown at a tick is the traffic between the two previous reads.
-    m_rateDelta = m_rateCounter.next(*interfaces);
+    m_rate = m_moved.value_or(Interval{});
 }
 
 void TrafficSampling::UpdateGraph()
 {
-    const std::shared_ptr<CInterfaces> interfaces = m_ipHelper.Interfaces();
-    interfaces->Item(1); // without a first interface no column is added and the previous counts stay
-    const ByteCounts moved = m_graphCounter.next(*interfaces);
-    m_graphDeltas = filterGraphDeltas({signedDelta(moved.received), signedDelta(moved.sent)});
+    // Without a good read no column is added.
+    if (!m_moved)
+        return;
+    const ByteCounts& moved = m_moved->bytes;
+    m_graphDeltas = filterGraphDeltas({signedDelta(moved.received), signedDelta(moved.sent)}, moved.plausible);
     m_graph.draw(false, m_graphDeltas);
 }
 

@@ -7,11 +7,15 @@
 
 #include <QLocale>
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace zl::platform {
+class MonotonicClock;
 class SnmpFile;
-}
+} // namespace zl::platform
 
 namespace zl::traffic {
 
@@ -31,13 +35,20 @@ struct IpActivity {
 
 ActivityPicture activityPicture(const IpActivity& last, const IpActivity& now);
 
-// The once-a-second traffic sample: the activity picture from the IP counters, the connection text
-// with totals and rates from the interface table, and one graph column from a second read of the table.
-// Driven by Timer2_Timer, so it runs the same with or without a screen.
+// The bytes moved between two reads of the interface table, and how long really passed between them.
+struct Interval {
+    ByteCounts bytes;
+    std::chrono::nanoseconds elapsed{0};
+};
+
+// The once-a-second traffic sample: the activity picture from the IP counters, and from one read of the
+// interface table both the connection text (the interface of the default route, totals and rates) and one
+// graph column. Driven by Timer2_Timer, so it runs the same with or without a screen.
 class TrafficSampling {
 public:
     TrafficSampling(platform::InterfaceTable& table, platform::SnmpFile& ipStatistics, platform::MessageBoxes& messages,
-                    LanguageTextFunction languageText, TrafficGraph& graph, QLocale locale = QLocale());
+                    LanguageTextFunction languageText, TrafficGraph& graph, const platform::MonotonicClock& clock,
+                    QLocale locale = QLocale());
 
     // One tick; every step is guarded on its own, so a failing step leaves the others running.
     void Timer2_Timer();
@@ -46,14 +57,16 @@ public:
     const QString& Label4() const { return m_label4; }
 
     CIpHelper& IpHelper() { return m_ipHelper; }
-    // Bytes between the two previous status-text reads, shown as rates at the next tick.
-    std::uint64_t RateRecvDelta() const { return m_rateDelta.received; }
-    std::uint64_t RateSentDelta() const { return m_rateDelta.sent; }
+    // Bytes between the two latest good reads of the table, shown as rates at the next tick; zero after a
+    // read that failed.
+    std::uint64_t RateRecvDelta() const { return m_rate.bytes.received; }
+    std::uint64_t RateSentDelta() const { return m_rate.bytes.sent; }
     // The last deltas the graph took in, after the filter.
     const GraphDeltas& graphDeltas() const { return m_graphDeltas; }
 
 private:
     void showActivity();
+    void readInterfaces();
     void showConnectionText();
     void UpdateGraph();
 
@@ -61,14 +74,18 @@ private:
     platform::SnmpFile& m_ipStatistics;
     LanguageTextFunction m_languageText;
     TrafficGraph& m_graph;
+    const platform::MonotonicClock& m_clock;
     QLocale m_locale;
 
     IpActivity m_lastIpStats;
     ActivityPicture m_picture = NoActivity;
     QString m_label4;
-    CounterDelta m_rateCounter;
-    ByteCounts m_rateDelta;
-    CounterDelta m_graphCounter;
+    // This tick's read of the table, for the text and the graph alike, and what moved since the last good one.
+    std::shared_ptr<CInterfaces> m_interfaces;
+    std::optional<Interval> m_moved;
+    CounterDelta m_counter;
+    std::optional<std::chrono::nanoseconds> m_lastRead;
+    Interval m_rate;
     GraphDeltas m_graphDeltas;
 };
 

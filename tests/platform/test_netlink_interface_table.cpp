@@ -4,6 +4,7 @@
 #include "platform/netlink_interface_table.h"
 #include "support/veth_namespaces.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <linux/if.h>
 #include <linux/if_arp.h>
@@ -52,6 +53,17 @@ TEST(LinkIdentities, DescriptionFallsBackToKindThenLoopbackThenName)
     EXPECT_EQ(fallbackDescription("ppp0", "", ARPHRD_PPP), "ppp0");
 }
 
+namespace {
+
+// A table of a namespace's interfaces: it keeps reading that namespace from wherever it is called.
+std::unique_ptr<NetlinkInterfaceTable> tableIn(const test::VethNamespaces& namespaces, char side)
+{
+    const test::VethNamespaces::Inside inside(namespaces, side);
+    return std::make_unique<NetlinkInterfaceTable>();
+}
+
+} // namespace
+
 TEST(NetlinkInterfaceTable, ReadsTheNamespacesLinksInTheKernelsOrder)
 {
     if (!test::VethNamespaces::isRoot())
@@ -59,11 +71,7 @@ TEST(NetlinkInterfaceTable, ReadsTheNamespacesLinksInTheKernelsOrder)
     test::VethNamespaces namespaces;
     ASSERT_TRUE(namespaces.ok());
     ASSERT_TRUE(namespaces.ip('a', {"link", "set", "v0", "mtu", "1400"}));
-    std::unique_ptr<NetlinkInterfaceTable> table;
-    {
-        const test::VethNamespaces::Inside inside(namespaces, 'a');
-        table = std::make_unique<NetlinkInterfaceTable>();
-    }
+    const std::unique_ptr<NetlinkInterfaceTable> table = tableIn(namespaces, 'a');
     std::vector<InterfaceRow> rows;
     ASSERT_EQ(table->GetIfTable(rows), TableRead::Ok);
     ASSERT_EQ(rows.size(), 2u);
@@ -95,4 +103,49 @@ TEST(NetlinkInterfaceTable, ReadsTheNamespacesLinksInTheKernelsOrder)
     EXPECT_EQ(rows[1].adminStatus, if_status::AdminDown);
     EXPECT_EQ(rows[1].operStatus, if_status::Disconnected);
     EXPECT_EQ(rows[2].name, "v1");
+}
+
+TEST(NetlinkInterfaceTable, DefaultRouteIsTheMainTablesWithTheLowestMetric)
+{
+    if (!test::VethNamespaces::isRoot())
+        GTEST_SKIP() << "needs root for network namespaces";
+    test::VethNamespaces namespaces;
+    ASSERT_TRUE(namespaces.ok());
+    ASSERT_TRUE(namespaces.ip('a', {"link", "add", "m0", "link", "v0", "type", "macvlan"}));
+    ASSERT_TRUE(namespaces.exec('a', {"sysctl", "-qw", "net.ipv6.conf.m0.disable_ipv6=0"}));
+    ASSERT_TRUE(namespaces.ip('a', {"link", "set", "m0", "up"}));
+    const std::unique_ptr<NetlinkInterfaceTable> table = tableIn(namespaces, 'a');
+    std::vector<InterfaceRow> rows;
+    ASSERT_EQ(table->GetIfTable(rows), TableRead::Ok);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::uint32_t v0 = rows[1].index;
+    const std::uint32_t m0 = rows[2].index;
+
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), 0u);
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv6), 0u);
+    // Routes elsewhere than the main table, and to anything but everywhere, are not the default route.
+    ASSERT_TRUE(namespaces.ip('a', {"route", "add", "default", "dev", "m0", "table", "100"}));
+    ASSERT_TRUE(namespaces.ip('a', {"route", "add", "10.99.0.0/16", "via", "10.77.0.2"}));
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), 0u);
+
+    ASSERT_TRUE(namespaces.ip('a', {"route", "add", "default", "via", "10.77.0.2", "metric", "100"}));
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), v0);
+    ASSERT_TRUE(namespaces.ip('a', {"route", "add", "default", "dev", "m0", "metric", "50"}));
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), m0);
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv6), 0u);
+    ASSERT_TRUE(namespaces.ip('a', {"-6", "route", "add", "default", "dev", "m0"}));
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv6), m0);
+}
+
+TEST(NetlinkInterfaceTable, HardwareIsAnInterfaceWithADeviceOfItsOwn)
+{
+    NetlinkInterfaceTable table;
+    std::vector<InterfaceRow> rows;
+    ASSERT_EQ(table.GetIfTable(rows), TableRead::Ok);
+    ASSERT_FALSE(rows.empty());
+    for (const InterfaceRow& row : rows) {
+        const QString device = QFileInfo("/sys/class/net/" + row.name).canonicalFilePath();
+        EXPECT_EQ(row.hardware, !device.isEmpty() && !device.contains("/devices/virtual/"))
+            << row.name.toStdString() << " " << device.toStdString();
+    }
 }

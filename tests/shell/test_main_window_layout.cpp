@@ -21,6 +21,7 @@
 #include <memory>
 
 using namespace zl;
+using namespace std::chrono_literals;
 
 // Every text of the main window stays inside its control, in every language the program ships.
 class TestForm2Layout : public QObject {
@@ -100,15 +101,15 @@ void TestForm2Layout::longestConnectionTextFitsItsLabel()
     auto* label4 = window->findChild<QLabel*>("Label4");
     QVERIFY(label4);
 
-    // An adapter with a long hardware name, totals in the gigabytes and a fast rate: eight lines.
+    // An adapter with a long hardware name, totals in the gigabytes and 10 Gbit/s: eight lines.
     traffic::CInterface ethernet;
     ethernet.InterfaceType = 6;
     ethernet.InterfaceDescription = "Intel Corporation 82574L Gigabit Network Connection";
     const QLocale locale;
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
     const QString text = traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" +
-                         traffic::DirectionLines(languageText("Out4"), 987654321098, 123456789, locale) + "\r\n" +
-                         traffic::DirectionLines(languageText("Out5"), 987654321098, 123456789, locale);
+                         traffic::DirectionLines(languageText("Out4"), 987654321098, 1250000000, 1s, locale) +
+                         "\r\n" + traffic::DirectionLines(languageText("Out5"), 987654321098, 1250000000, 1s, locale);
     QCOMPARE(text.count('\n'), 7);
     label4->setText(text);
 

@@ -1,5 +1,7 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
+#include "platform/monotonic_clock.h"
+#include "platform/netlink_interface_table.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
@@ -7,12 +9,15 @@
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
+#include "support/veth_namespaces.h"
+#include "traffic/graph_scale.h"
 #include "traffic/traffic_graph.h"
 #include "traffic/traffic_sampling.h"
 #include "widgets/image_list.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -29,6 +34,7 @@ private slots:
     void trayPicturesAreKeptIcons();
     void everyTickShowsActivityTotalsAndAGraphColumn();
     void hiddenWindowGoesOnSamplingWithoutDrawing();
+    void realTrafficIsShownAtItsRateAndToScale();
 
 private:
     std::unique_ptr<shell::Form2> makeWindow(const QString& argumentText = {});
@@ -133,6 +139,96 @@ void TestForm2Traffic::hiddenWindowGoesOnSamplingWithoutDrawing()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
     QVERIFY(!window->findChild<QLabel*>("Label4")->text().isEmpty());
+}
+
+// A TCP stream through a veth pair into the window's own network namespace, as fast as this machine carries
+// it: the rates shown follow the kernel's counters over the ticks' real length, and the graph draws the
+// stream to scale.
+void TestForm2Traffic::realTrafficIsShownAtItsRateAndToScale()
+{
+    if (!test::VethNamespaces::isRoot())
+        QSKIP("needs root for network namespaces");
+    test::VethNamespaces namespaces;
+    QVERIFY(namespaces.ok());
+    std::unique_ptr<shell::Form2> window;
+    platform::NetlinkInterfaceTable* reference = nullptr;
+    std::unique_ptr<platform::NetlinkInterfaceTable> ownTable;
+    {
+        // Both the window's table and the test's own read namespace "a": lo and v0.
+        const test::VethNamespaces::Inside inside(namespaces, 'a');
+        window = makeWindow();
+        ownTable = std::make_unique<platform::NetlinkInterfaceTable>();
+        reference = ownTable.get();
+    }
+    std::vector<platform::InterfaceRow> rows;
+    QTRY_VERIFY_WITH_TIMEOUT(reference->GetIfTable(rows) == platform::TableRead::Ok && rows.size() == 2 &&
+                                 rows[1].operStatus == platform::if_status::Operational,
+                             30000);
+    const test::VethNamespaces::Stream stream(namespaces, 'b');
+    QVERIFY(stream.ok());
+
+    // The kernel's counters and the time, read as each tick hands over its picture, right after its own read.
+    struct Reading {
+        std::chrono::nanoseconds time;
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
+        QString text;
+    };
+    std::vector<Reading> readings;
+    const platform::SystemMonotonicClock clock;
+    connect(window.get(), &shell::Form2::trayIconPicture, this, [&] {
+        reference->GetIfTable(rows);
+        Reading reading{clock.now(), 0, 0, window->trafficSampling()->Label4()};
+        for (const platform::InterfaceRow& row : rows) {
+            reading.received += row.inOctets;
+            reading.sent += row.outOctets;
+        }
+        readings.push_back(reading);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(readings.size() >= 5, 15000);
+
+    // The text of tick n shows the rate between the reads of ticks n - 2 and n - 1.
+    const auto shownRate = [&](const QString& text, const QString& heading) {
+        const QRegularExpression line(QRegularExpression::escape(heading) + "\r\n[^\r]* - ([0-9.,]+) kb/s\\.");
+        const QRegularExpressionMatch match = line.match(text);
+        return match.hasMatch() ? QLocale().toDouble(match.captured(1)) : -1.0;
+    };
+    for (std::size_t n = 2; n < readings.size(); ++n) {
+        const Reading& from = readings[n - 2];
+        const Reading& to = readings[n - 1];
+        const double seconds = std::chrono::duration<double>(to.time - from.time).count();
+        const double received = static_cast<double>(to.received - from.received) * 8 / 1000 / seconds;
+        const double sent = static_cast<double>(to.sent - from.sent) * 8 / 1000 / seconds;
+        const double shownReceived = shownRate(readings[n].text, m_language->LanguageText("Out4"));
+        const double shownSent = shownRate(readings[n].text, m_language->LanguageText("Out5"));
+        qInfo("tick %zu: %.3f s, received %.1f kb/s (shown %.1f), sent %.1f kb/s (shown %.1f)", n, seconds, received,
+              shownReceived, sent, shownSent);
+        QVERIFY2(received > 10'000, "the stream carried less than 10 Mbit/s");
+        QVERIFY2(std::abs(shownReceived - received) <= 0.03 * received, qPrintable(readings[n].text));
+        QVERIFY2(std::abs(shownSent - sent) <= 0.03 * sent, qPrintable(readings[n].text));
+    }
+
+    // The graph's newest columns show the stream in red, to a scale that holds it: none reaches the top row.
+    auto* picdisplay = window->findChild<QFrame*>("picdisplay");
+    QVERIFY(picdisplay);
+    const QImage shot = picdisplay->grab().toImage();
+    const QRect inner = picdisplay->contentsRect();
+    const QRgb red = qRgb(255, 0, 0);
+    int tallest = inner.bottom() + 1;
+    for (int column = inner.right(); column > inner.right() - 3; --column) {
+        // Red is the taller bar; the acknowledgements' green, if a row high, shows in front at the bottom.
+        int top = inner.top();
+        while (top <= inner.bottom() && shot.pixel(column, top) != red)
+            ++top;
+        QVERIFY2(top <= inner.bottom(), qPrintable(QString("column %1 shows no traffic").arg(column)));
+        QVERIFY2(top > inner.top(), qPrintable(QString("column %1 is clipped").arg(column)));
+        tallest = std::min(tallest, top);
+    }
+    QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
+    QVERIFY(window->trafficGraph().fullScale() > 33);
+    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(traffic::ScaleText(
+                                        window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
 QTEST_MAIN(TestForm2Traffic)

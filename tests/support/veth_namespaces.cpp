@@ -101,6 +101,11 @@ bool VethNamespaces::ip(char side, const QStringList& arguments) const
     return run("ip", QStringList{"-n", name(side)} + arguments);
 }
 
+bool VethNamespaces::exec(char side, const QStringList& command) const
+{
+    return run("ip", QStringList{"netns", "exec", name(side)} + command);
+}
+
 bool VethNamespaces::sendUdp(char from, int count, std::size_t payload) const
 {
     const char to = from == 'a' ? 'b' : 'a';
@@ -124,6 +129,58 @@ bool VethNamespaces::sendUdp(char from, int count, std::size_t payload) const
     if (sender >= 0)
         ::close(sender);
     return sent;
+}
+
+VethNamespaces::Stream::Stream(const VethNamespaces& namespaces, char from)
+{
+    const char to = from == 'a' ? 'b' : 'a';
+    const sockaddr_in target = socketAddress(address(to), 9998);
+    {
+        const Inside inside(namespaces, to);
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    {
+        const Inside inside(namespaces, from);
+        m_sender = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }
+    const int on = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    m_ok = m_listener >= 0 && m_sender >= 0 &&
+           ::bind(m_listener, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 &&
+           ::listen(m_listener, 1) == 0 &&
+           ::connect(m_sender, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0;
+    if (m_ok)
+        m_receiver = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    m_ok = m_ok && m_receiver >= 0;
+    if (!m_ok)
+        return;
+    m_sending = std::thread([this] {
+        const std::vector<char> chunk(1 << 18, 'z');
+        while (!m_stop && ::send(m_sender, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+        }
+    });
+    m_receiving = std::thread([this] {
+        std::vector<char> buffer(1 << 18);
+        while (::recv(m_receiver, buffer.data(), buffer.size(), 0) > 0) {
+        }
+    });
+}
+
+VethNamespaces::Stream::~Stream()
+{
+    m_stop = true;
+    if (m_sender >= 0)
+        ::shutdown(m_sender, SHUT_RDWR);
+    if (m_receiver >= 0)
+        ::shutdown(m_receiver, SHUT_RDWR);
+    if (m_sending.joinable())
+        m_sending.join();
+    if (m_receiving.joinable())
+        m_receiving.join();
+    for (int socket : {m_sender, m_receiver, m_listener}) {
+        if (socket >= 0)
+            ::close(socket);
+    }
 }
 
 VethNamespaces::Inside::Inside(const VethNamespaces& namespaces, char side)

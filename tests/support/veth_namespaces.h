@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstddef>
+#include <thread>
 
 namespace zl::test {
 
@@ -24,10 +26,33 @@ public:
 
     // Runs an ip command inside a namespace ("link", "set", "v0", "down"); false when it failed.
     bool ip(char side, const QStringList& arguments) const;
+    // Runs any command inside a namespace; false when it failed.
+    bool exec(char side, const QStringList& command) const;
 
     // Sends count UDP datagrams of payload bytes from one side to a listener on the other, through
     // the first pair, and waits until the listener has them all.
     bool sendUdp(char from, int count, std::size_t payload) const;
+
+    // One TCP connection through the pair, from one side to a listener on the other, sending as fast as it
+    // can for as long as the object lives.
+    class Stream {
+    public:
+        Stream(const VethNamespaces& namespaces, char from);
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+
+        bool ok() const { return m_ok; }
+
+    private:
+        int m_listener = -1;
+        int m_sender = -1;
+        int m_receiver = -1;
+        bool m_ok = false;
+        std::atomic<bool> m_stop{false};
+        std::thread m_sending;
+        std::thread m_receiving;
+    };
 
     // Puts the calling thread into a namespace for its lifetime.
     class Inside {

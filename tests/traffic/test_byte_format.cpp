@@ -53,25 +53,39 @@ TEST(FileByteConversion, ScalesLikeCalSizeToAWholeGroupedNumber)
     EXPECT_EQ(File_ByteConversion(1024, German), "1.024");
 }
 
-TEST(RateText, IsTwiceTheKilobytesRoundedHalfToEvenWithTwoIntegerDigits)
+TEST(RateText, IsKilobitsOverTheRealSecondsRoundedHalfToEvenWithTwoIntegerDigits)
 {
-    const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "00.00"},         {1536, "03.00"},
-        {2048, "04.00"},      {128, "00.20"},   // 0.25: the half goes to the even digit
-        {384, "00.80"},                         // 0.75
-        {640, "01.20"},                         // 1.25
-        {896, "01.80"},                         // 1.75
-        {51, "00.10"},                          // 0.0996
-        {25, "00.00"},                          // 0.0488
-        {5120, "10.00"},      {10420, "20.40"}, // 20.35 is not exactly a half in binary: 20.3515625
-        {1048576, "2048.00"}, {5368709120ULL, "10485760.00"},
+    using namespace std::chrono_literals;
+    struct Case {
+        std::uint64_t bytes;
+        std::chrono::nanoseconds elapsed;
+        const char* text;
     };
-    for (const auto& [delta, text] : cases)
-        EXPECT_EQ(RateText(delta, English).toStdString(), text) << delta;
+    const Case cases[] = {
+        {0, 1s, "00.00"},
+        {125, 1s, "01.00"},
+        {1536, 1s, "12.30"},               // 12.288
+        {1250, 1130ms, "08.80"},           // a tick 13% late: 8.85, not 10
+        {1250, 500ms, "20.00"},            // an early one
+        {5, 800ms, "00.00"},               // 0.05: the half goes to the even digit
+        {15, 800ms, "00.20"},              // 0.15
+        {25, 800ms, "00.20"},              // 0.25
+        {35, 800ms, "00.40"},              // 0.35
+        {10, 1600ms, "00.00"},             // 0.05 over a long tick
+        {30, 1600ms, "00.20"},             // 0.15
+        {1'000'000, 1s, "8000.00"},        // 8 Mbit/s
+        {125'000'000, 1s, "1000000.00"},   // 1 Gbit/s
+        {1'250'000'000, 1s, "10000000.00"}, // 10 Gbit/s
+        {4'000'000'000'000, 1s, "32000000000.00"},
+        {1000, 0s, "00.00"}, // no time gone by gives no rate
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RateText(c.bytes, c.elapsed, English).toStdString(), c.text) << c.bytes << " in " << c.elapsed.count();
 }
 
 TEST(RateText, UsesTheLocalesDecimalSeparatorWithoutGrouping)
 {
-    EXPECT_EQ(RateText(1536, German), "03,00");
-    EXPECT_EQ(RateText(1048576, German), "2048,00");
+    using namespace std::chrono_literals;
+    EXPECT_EQ(RateText(1536, 1s, German), "12,30");
+    EXPECT_EQ(RateText(125'000'000, 1s, German), "1000000,00");
 }

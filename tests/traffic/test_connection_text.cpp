@@ -1,6 +1,7 @@
 #include "traffic/network_interface.h"
 #include "traffic/ip_helper.h"
 #include "traffic/connection_text.h"
+#include "traffic/network_interfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,48 @@ TEST(InterfaceCaption, ReadsTheOtherTypeTextOnlyWhenItShowsIt)
 
 TEST(DirectionLines, ShowHeadingTotalAndRate)
 {
+    using namespace std::chrono_literals;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(DirectionLines("Received:", 1536, 1536, english).toStdString(), "Received:\r\n1.500 KB - 03.00 kb/s.");
-    EXPECT_EQ(DirectionLines("Sent:", 0, 0, english).toStdString(), "Sent:\r\n0.000 bytes - 00.00 kb/s.");
+    EXPECT_EQ(DirectionLines("Received:", 1536, 1536, 1s, english).toStdString(), "Received:\r\n1.500 KB - 12.30 kb/s.");
+    EXPECT_EQ(DirectionLines("Sent:", 0, 0, 1s, english).toStdString(), "Sent:\r\n0.000 bytes - 00.00 kb/s.");
+}
+
+TEST(CarryingInterface, IsTheDefaultRoutesThenTheFirstUpNotLoopbackThenTheFirst)
+{
+    struct Row {
+        std::int32_t index;
+        std::int32_t type;
+        bool up;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::uint32_t route;
+        std::int32_t named; // index, 0 for none
+    };
+    constexpr std::int32_t Loopback = 24;
+    constexpr std::int32_t Ethernet = 6;
+    constexpr std::int32_t Wireless = 71;
+    const Case cases[] = {
+        {"the route's, though later", {{1, Loopback, true}, {2, Ethernet, true}, {3, Wireless, true}}, 3, 3},
+        {"the route's, though down", {{1, Loopback, true}, {2, Ethernet, true}, {3, Wireless, false}}, 3, 3},
+        {"no route: first up", {{1, Loopback, true}, {2, Ethernet, false}, {3, Wireless, true}}, 0, 3},
+        {"a route to an interface not read", {{1, Loopback, true}, {2, Ethernet, true}}, 9, 2},
+        {"none up: the first", {{1, Loopback, true}, {2, Ethernet, false}}, 0, 1},
+        {"loopback alone", {{1, Loopback, true}}, 0, 1},
+        {"empty table", {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CInterfaces table;
+        for (const Row& row : c.rows) {
+            CInterface& item = table.Add({});
+            item.InterfaceIndex = row.index;
+            item.InterfaceType = row.type;
+            item.OperationalStatus = row.up ? 5 : 2;
+        }
+        const CInterface* named = carryingInterface(table, c.route);
+        EXPECT_EQ(named ? named->InterfaceIndex : 0, c.named) << c.what;
+    }
 }
 
 TEST(AdapterAddressText, WritesBytesInHexWithoutLeadingZeros)

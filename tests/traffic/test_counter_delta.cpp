@@ -66,3 +66,58 @@ TEST(CounterDelta, InterfacesThatComeGoOrStartAgainGiveNoPhantomTraffic)
         EXPECT_EQ(moved.sent, c.moved.sent) << c.what;
     }
 }
+
+TEST(CounterDelta, ResetsAndMoreThanAHardwareLinkCarriesAreImplausible)
+{
+    using namespace std::chrono_literals;
+    struct Link {
+        std::uint64_t speed;
+        bool hardware;
+        std::uint64_t received;
+        std::uint64_t sent;
+    };
+    struct Case {
+        const char* what;
+        Link link;
+        std::chrono::nanoseconds elapsed;
+        bool plausible;
+    };
+    // 1 Gbit/s carries 125,000,000 bytes a second, and a read may lag the device by two seconds.
+    const Case cases[] = {
+        {"a full gigabit second", {1'000'000'000, true, 125'000'000, 125'000'000}, 1s, true},
+        {"three seconds' worth in one: the counters lagged", {1'000'000'000, true, 375'000'000, 0}, 1s, true},
+        {"more than three seconds' worth", {1'000'000'000, true, 375'000'001, 0}, 1s, false},
+        {"sent more than the link carries", {1'000'000'000, true, 0, 500'000'000}, 1s, false},
+        {"a long tick carries more", {1'000'000'000, true, 500'000'000, 0}, 2s, true},
+        {"a software link's speed bounds nothing", {10'000'000'000, false, 40'000'000'000, 0}, 1s, true},
+        {"an unknown speed bounds nothing", {0, true, 40'000'000'000, 0}, 1s, true},
+        {"far above 200,000 bytes", {100'000'000, true, 12'000'000, 3'000'000}, 1s, true},
+    };
+    for (const Case& c : cases) {
+        const auto eth0 = [&](std::uint64_t received, std::uint64_t sent) {
+            CInterfaces table;
+            CInterface& row = table.Add({});
+            row.InterfaceIndex = 2;
+            row.InterfaceName = "eth0";
+            row.Speed = c.link.speed;
+            row.Hardware = c.link.hardware;
+            row.OctetsReceived = received;
+            row.OctetsSent = sent;
+            return table;
+        };
+        CounterDelta delta;
+        delta.next(eth0(1000, 1000), 0s);
+        const ByteCounts moved = delta.next(eth0(1000 + c.link.received, 1000 + c.link.sent), c.elapsed);
+        EXPECT_EQ(moved.plausible, c.plausible) << c.what;
+        EXPECT_EQ(moved.received, c.link.received) << c.what; // the text counts it either way
+    }
+
+    CounterDelta delta;
+    delta.next(tableOf({{1, "lo", 500, 500}, {2, "eth0", 70000, 70000}}));
+    const ByteCounts reset = delta.next(tableOf({{1, "lo", 600, 600}, {2, "eth0", 12, 70100}}));
+    EXPECT_FALSE(reset.plausible) << "a counter reset";
+    EXPECT_EQ(reset.received, 100u);
+    EXPECT_TRUE(delta.next(tableOf({{1, "lo", 700, 700}, {2, "eth0", 20, 70200}})).plausible) << "the second after";
+    EXPECT_TRUE(delta.next(tableOf({{1, "lo", 800, 800}, {7, "wg0", 1ULL << 40, 1ULL << 40}})).plausible)
+        << "an interface that came back with old counters counts nothing";
+}

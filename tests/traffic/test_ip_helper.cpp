@@ -106,3 +106,17 @@ TEST(CIpHelper, RealRowsCarryTheirAddressText)
     EXPECT_EQ(interfaces->Item(2).InterfaceType, 6);
     EXPECT_EQ(interfaces->Item(2).InterfaceDescription, "veth interface");
 }
+
+TEST(CIpHelper, DefaultRouteInterfaceIsIPv4sElseIPv6s)
+{
+    test::ScriptedInterfaceTable table;
+    test::RecordingMessageBoxes messages;
+    CIpHelper helper(table, messages);
+    const std::pair<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> cases[] = {
+        {{0, 0}, 0}, {{3, 0}, 3}, {{0, 5}, 5}, {{3, 5}, 3}};
+    for (const auto& [routes, interface] : cases) {
+        table.ipv4Route = routes.first;
+        table.ipv6Route = routes.second;
+        EXPECT_EQ(helper.DefaultRouteInterface(), interface) << routes.first << " " << routes.second;
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/monotonic_clock.h"
+
+namespace zl::test {
+
+// A monotonic clock that stands still until the test moves it.
+class ManualClock final : public platform::MonotonicClock {
+public:
+    std::chrono::nanoseconds now() const override { return time; }
+
+    std::chrono::nanoseconds time{0};
+};
+
+} // namespace zl::test
