@@ -3,8 +3,8 @@
 # languages/<file>.png, the optimization page in English as optimization.png and the About box over the home page as
 # about.png, in docs/ or the folder given.
 # Each is the real program on a virtual display with a window manager, so that the
-# caption shows, with its language stored through the registry editor and some traffic on the loopback interface
-# for the connection text and the graph. ZEPHLANE_SHOT_SECONDS (default 40) is how long they run before the
+# caption shows, with its language stored through the registry editor and a few megabytes a second on the loopback
+# interface for the connection text and the graph. ZEPHLANE_SHOT_SECONDS (default 40) is how long they run before the
 # pictures are taken: one column of the graph per second.
 #   scripts/screenshots.sh [folder]
 set -euo pipefail
@@ -19,21 +19,21 @@ need_programs Xvfb dbus-daemon openbox xdotool xprop xwininfo import
 start_virtual_desktop --own-folders --session-bus --window-manager
 mkdir -p "$out/languages"
 
-# Between 4 and 20 KB a second, in a wave that stays well within the graph's scale of 33 KB with the headers and
-# the machine's other traffic, over one loopback connection until stopped.
+# Between 1 and 6 MB a second (8 to 48 Mbit/s, a download on a home connection today), in a wave, over one
+# loopback connection until stopped: the graph scales to it and its tool tip gives the scale.
 start_group /usr/bin/python3 - <<'PYTHON'
 import math, socket, threading, time
 server = socket.create_server(("127.0.0.1", 0))
 def drain():
     connection, _ = server.accept()
-    while connection.recv(1 << 16):
+    while connection.recv(1 << 20):
         pass
 threading.Thread(target=drain, daemon=True).start()
 client = socket.create_connection(server.getsockname())
-chunk = bytes(512)
+chunk = bytes(1 << 16)
 start = time.monotonic()
 while True:
-    rate = 12000 + 8000 * math.sin((time.monotonic() - start) / 3)
+    rate = 3.5e6 + 2.5e6 * math.sin((time.monotonic() - start) / 3)
     tenth = time.monotonic() + 0.1
     sent = 0
     while sent < rate / 10:

@@ -121,7 +121,7 @@ struct DefaultRoute {
 };
 
 // The message as a default route of the main table, or nothing for any other route.
-std::optional<DefaultRoute> readDefaultRoute(std::span<const std::byte> payload)
+std::optional<DefaultRoute> defaultRouteOf(std::span<const std::byte> payload)
 {
     if (payload.size() < sizeof(rtmsg))
         return std::nullopt;
@@ -159,7 +159,11 @@ std::optional<DefaultRoute> readDefaultRoute(std::span<const std::byte> payload)
 
 } // namespace
 
-NetlinkInterfaceTable::NetlinkInterfaceTable() : m_socket(std::make_unique<NetlinkSocket>(NETLINK_ROUTE))
+NetlinkInterfaceTable::NetlinkInterfaceTable()
+    : m_socket(std::make_unique<NetlinkSocket>(NETLINK_ROUTE)),
+      // A link going down or an address going away takes routes with it without a route notification.
+      m_changes(std::make_unique<NetlinkSocket>(NETLINK_ROUTE, RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR |
+                                                                   RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE))
 {
 }
 
@@ -190,8 +194,20 @@ TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
 
 std::uint32_t NetlinkInterfaceTable::DefaultRouteInterface(AddressFamily family)
 {
+    if (m_changes->takeNotifications()) {
+        for (std::optional<std::uint32_t>& known : m_defaultRoutes)
+            known.reset();
+    }
+    std::optional<std::uint32_t>& known = m_defaultRoutes[family == AddressFamily::IPv4 ? 0 : 1];
+    if (!known)
+        known = readDefaultRoute(family);
+    return known.value_or(0);
+}
+
+std::optional<std::uint32_t> NetlinkInterfaceTable::readDefaultRoute(AddressFamily family)
+{
     if (!m_socket->isOpen())
-        return 0;
+        return std::nullopt;
     rtmsg request{};
     request.rtm_family = family == AddressFamily::IPv4 ? AF_INET : AF_INET6;
     std::optional<DefaultRoute> best;
@@ -199,11 +215,13 @@ std::uint32_t NetlinkInterfaceTable::DefaultRouteInterface(AddressFamily family)
         m_socket->dump(RTM_GETROUTE, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
             if (type != RTM_NEWROUTE)
                 return;
-            const std::optional<DefaultRoute> route = readDefaultRoute(payload);
+            const std::optional<DefaultRoute> route = defaultRouteOf(payload);
             if (route && (!best || route->before(*best)))
                 best = route;
         });
-    return done && best ? best->interface : 0;
+    if (!done)
+        return std::nullopt;
+    return best ? best->interface : 0;
 }
 
 } // namespace zl::platform

@@ -15,9 +15,15 @@ namespace {
 // Large enough for one answer datagram of a full dump batch (the kernel sizes them by page).
 constexpr std::size_t ReceiveBufferSize = 32 * 1024;
 
+std::byte* receiveBuffer()
+{
+    alignas(nlmsghdr) static thread_local std::byte buffer[ReceiveBufferSize];
+    return buffer;
+}
+
 } // namespace
 
-NetlinkSocket::NetlinkSocket(int protocol)
+NetlinkSocket::NetlinkSocket(int protocol, std::uint32_t groups)
 {
     m_fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
     if (m_fd < 0) {
@@ -26,6 +32,7 @@ NetlinkSocket::NetlinkSocket(int protocol)
     }
     sockaddr_nl local{};
     local.nl_family = AF_NETLINK;
+    local.nl_groups = groups;
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0) {
         m_lastError = errno;
         ::close(m_fd);
@@ -64,9 +71,9 @@ bool NetlinkSocket::dump(std::uint16_t type, std::span<const std::byte> requestB
     if (::sendto(m_fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0)
         return fail(errno);
 
-    alignas(nlmsghdr) static thread_local std::byte buffer[ReceiveBufferSize];
+    std::byte* const buffer = receiveBuffer();
     for (;;) {
-        const ssize_t received = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const ssize_t received = ::recv(m_fd, buffer, ReceiveBufferSize, 0);
         if (received < 0) {
             if (errno == EINTR)
                 continue;
@@ -92,6 +99,24 @@ bool NetlinkSocket::dump(std::uint16_t type, std::span<const std::byte> requestB
             visit(message->nlmsg_type, {static_cast<const std::byte*>(NLMSG_DATA(message)),
                                         static_cast<std::size_t>(NLMSG_PAYLOAD(message, 0))});
         }
+    }
+}
+
+bool NetlinkSocket::takeNotifications()
+{
+    if (m_fd < 0)
+        return true;
+    bool any = false;
+    for (;;) {
+        const ssize_t received = ::recv(m_fd, receiveBuffer(), ReceiveBufferSize, MSG_DONTWAIT);
+        if (received > 0) {
+            any = true;
+            continue;
+        }
+        if (received < 0 && errno == EINTR)
+            continue;
+        // Nothing more waiting; any other failure (ENOBUFS: the kernel dropped some) may hide a change.
+        return any || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || received == 0;
     }
 }
 

@@ -13,8 +13,8 @@ class NetlinkSocket {
 public:
     using MessageVisitor = std::function<void(std::uint16_t type, std::span<const std::byte> payload)>;
 
-    // protocol: NETLINK_ROUTE, NETLINK_SOCK_DIAG, ...
-    explicit NetlinkSocket(int protocol);
+    // protocol: NETLINK_ROUTE, NETLINK_SOCK_DIAG, ...; groups: the notification groups to join (RTMGRP_*).
+    explicit NetlinkSocket(int protocol, std::uint32_t groups = 0);
     ~NetlinkSocket();
     NetlinkSocket(const NetlinkSocket&) = delete;
     NetlinkSocket& operator=(const NetlinkSocket&) = delete;
@@ -26,6 +26,10 @@ public:
     // socket, the request or the answer failed, or the kernel answered with an error; the messages
     // visited before a failure stay visited. A payload is valid only during its visit.
     bool dump(std::uint16_t type, std::span<const std::byte> requestBody, const MessageVisitor& visit);
+
+    // Reads every notification waiting, without blocking: true when any came or some were lost, or the
+    // socket cannot tell.
+    bool takeNotifications();
 
     // The errno of the last failure, 0 after a success.
     int lastError() const { return m_lastError; }

@@ -68,8 +68,8 @@ void Form2::load()
     m_trayAlreadyRemoved = 0;
     m_language.ResolveLanguage();
     applyWindowCaption();
-    m_sampling = std::make_unique<traffic::TrafficSampling>(m_interfaceTable, m_ipStatistics, m_messages,
-                                                            traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
+    m_sampling = std::make_unique<traffic::TrafficSampling>(
+        m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
     m_apiStuff.TrayInstall(this, m_mnuf);
     m_apiStuff.SetTrayTip(TrayTip);
     applySystemSummary();

@@ -14,7 +14,7 @@ constexpr std::size_t MaxAddressBytes = 8;
 QString AdapterAddressText(std::span<const std::uint8_t> bytes)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    // Built in place: the table is read twice a second, one text per row each time.
+    // Built in place: the table is read every second, one text per row each time.
     char16_t text[MaxAddressBytes * 3];
     std::size_t length = 0;
     for (std::uint8_t byte : bytes.first(std::min(bytes.size(), MaxAddressBytes))) {
@@ -56,7 +56,7 @@ void CIpHelper::LoadInterfaces()
     m_bytesSent = 0;
     const platform::TableRead result = m_table.GetIfTable(m_rows);
     if (result == platform::TableRead::NotSupported) {
-        // Said once: the table is read twice a second, and a box each time would bury the desktop.
+        // Said once: the table is read every second, and a box each time would bury the desktop.
         if (!m_toldNotSupported) {
             m_toldNotSupported = true;
             m_messages.warn(stores::ProgramTitle, QStringLiteral("IP Helper is not supported by this system."));

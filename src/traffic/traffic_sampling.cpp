@@ -86,8 +86,8 @@ void TrafficSampling::showConnectionText()
     if (m_interfaces && m_interfaces->Count() > 0)
         shown = carryingInterface(*m_interfaces, m_ipHelper.DefaultRouteInterface());
     m_label4 = InterfaceCaption(shown, m_languageText) + "\r\n" +
-               DirectionLines(m_languageText(QStringLiteral("Out4")), m_ipHelper.BytesReceived(),
-                              m_rate.bytes.received, m_rate.elapsed, m_locale) +
+               DirectionLines(m_languageText(QStringLiteral("Out4")), m_ipHelper.BytesReceived(), m_rate.bytes.received,
+                              m_rate.elapsed, m_locale) +
                "\r\n" +
                DirectionLines(m_languageText(QStringLiteral("Out5")), m_ipHelper.BytesSent(), m_rate.bytes.sent,
                               m_rate.elapsed, m_locale);

@@ -1,4 +1,5 @@
 #include "platform/netlink_socket.h"
+#include "support/veth_namespaces.h"
 
 #include <gtest/gtest.h>
 #include <linux/if_link.h>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <cstring>
+#include <memory>
 
 using zl::platform::bytesOf;
 using zl::platform::forEachAttribute;
@@ -73,4 +75,27 @@ TEST(NetlinkSocket, AttributeWalkStopsAtATruncatedAttribute)
         EXPECT_EQ(value.size(), 4u);
     });
     EXPECT_EQ(seen, std::vector<std::uint16_t>{1});
+}
+
+TEST(NetlinkSocket, NotificationsTellOfEachChangeOnce)
+{
+    if (!zl::test::VethNamespaces::isRoot())
+        GTEST_SKIP() << "needs root for network namespaces";
+    zl::test::VethNamespaces namespaces;
+    ASSERT_TRUE(namespaces.ok());
+    std::unique_ptr<NetlinkSocket> changes;
+    {
+        const zl::test::VethNamespaces::Inside inside(namespaces, 'a');
+        changes = std::make_unique<NetlinkSocket>(NETLINK_ROUTE, RTMGRP_LINK | RTMGRP_IPV4_ROUTE);
+    }
+    ASSERT_TRUE(changes->isOpen());
+    EXPECT_FALSE(changes->takeNotifications()) << "nothing changed yet";
+    ASSERT_TRUE(namespaces.ip('a', {"route", "add", "10.99.0.0/16", "via", "10.77.0.2"}));
+    EXPECT_TRUE(changes->takeNotifications()) << "a route added";
+    EXPECT_FALSE(changes->takeNotifications()) << "told once";
+    ASSERT_TRUE(namespaces.ip('b', {"link", "set", "v1", "mtu", "1400"}));
+    EXPECT_FALSE(changes->takeNotifications()) << "another namespace's change";
+    ASSERT_TRUE(namespaces.ip('a', {"link", "set", "v0", "down"}));
+    EXPECT_TRUE(changes->takeNotifications()) << "a link went down";
+    EXPECT_FALSE(NetlinkSocket(NETLINK_ROUTE).takeNotifications()) << "a socket in no group hears nothing";
 }

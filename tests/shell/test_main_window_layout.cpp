@@ -108,8 +108,8 @@ void TestForm2Layout::longestConnectionTextFitsItsLabel()
     const QLocale locale;
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
     const QString text = traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" +
-                         traffic::DirectionLines(languageText("Out4"), 987654321098, 1250000000, 1s, locale) +
-                         "\r\n" + traffic::DirectionLines(languageText("Out5"), 987654321098, 1250000000, 1s, locale);
+                         traffic::DirectionLines(languageText("Out4"), 987654321098, 1250000000, 1s, locale) + "\r\n" +
+                         traffic::DirectionLines(languageText("Out5"), 987654321098, 1250000000, 1s, locale);
     QCOMPARE(text.count('\n'), 7);
     label4->setText(text);
 

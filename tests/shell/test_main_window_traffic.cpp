@@ -227,8 +227,8 @@ void TestForm2Traffic::realTrafficIsShownAtItsRateAndToScale()
     QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
     QVERIFY(window->trafficGraph().fullScale() > 33);
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
-    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(traffic::ScaleText(
-                                        window->trafficGraph().fullScaleKilobits(), languageText)));
+    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(
+                                        traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
 QTEST_MAIN(TestForm2Traffic)

@@ -64,23 +64,24 @@ TEST(RateText, IsKilobitsOverTheRealSecondsRoundedHalfToEvenWithTwoIntegerDigits
     const Case cases[] = {
         {0, 1s, "00.00"},
         {125, 1s, "01.00"},
-        {1536, 1s, "12.30"},               // 12.288
-        {1250, 1130ms, "08.80"},           // a tick 13% late: 8.85, not 10
-        {1250, 500ms, "20.00"},            // an early one
-        {5, 800ms, "00.00"},               // 0.05: the half goes to the even digit
-        {15, 800ms, "00.20"},              // 0.15
-        {25, 800ms, "00.20"},              // 0.25
-        {35, 800ms, "00.40"},              // 0.35
-        {10, 1600ms, "00.00"},             // 0.05 over a long tick
-        {30, 1600ms, "00.20"},             // 0.15
-        {1'000'000, 1s, "8000.00"},        // 8 Mbit/s
-        {125'000'000, 1s, "1000000.00"},   // 1 Gbit/s
+        {1536, 1s, "12.30"},                // 12.288
+        {1250, 1130ms, "08.80"},            // a tick 13% late: 8.85, not 10
+        {1250, 500ms, "20.00"},             // an early one
+        {5, 800ms, "00.00"},                // 0.05: the half goes to the even digit
+        {15, 800ms, "00.20"},               // 0.15
+        {25, 800ms, "00.20"},               // 0.25
+        {35, 800ms, "00.40"},               // 0.35
+        {10, 1600ms, "00.00"},              // 0.05 over a long tick
+        {30, 1600ms, "00.20"},              // 0.15
+        {1'000'000, 1s, "8000.00"},         // 8 Mbit/s
+        {125'000'000, 1s, "1000000.00"},    // 1 Gbit/s
         {1'250'000'000, 1s, "10000000.00"}, // 10 Gbit/s
         {4'000'000'000'000, 1s, "32000000000.00"},
         {1000, 0s, "00.00"}, // no time gone by gives no rate
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RateText(c.bytes, c.elapsed, English).toStdString(), c.text) << c.bytes << " in " << c.elapsed.count();
+        EXPECT_EQ(RateText(c.bytes, c.elapsed, English).toStdString(), c.text)
+            << c.bytes << " in " << c.elapsed.count();
 }
 
 TEST(RateText, UsesTheLocalesDecimalSeparatorWithoutGrouping)

@@ -134,9 +134,9 @@ TEST(TrafficGraph, ScaleFollowsTheLargestSampleInViewAndComesBackDown)
 TEST(TrafficGraph, ReadableScalesAboveTheLargestSample)
 {
     const std::pair<double, double> cases[] = {
-        {297.4, 300},      {300, 300},       {301, 400},         {1000, 1000},     {1001, 1500},
-        {1100, 1500},      {1600, 2000},     {2500, 3000},       {4500, 5000},     {5500, 6000},
-        {7000, 8000},      {8100, 10000},    {1'100'000, 1'500'000}, {0.5, 0.5}, {0, 1},
+        {297.4, 300},           {300, 300},   {301, 400},   {1000, 1000}, {1001, 1500}, {1100, 1500},
+        {1600, 2000},           {2500, 3000}, {4500, 5000}, {5500, 6000}, {7000, 8000}, {8100, 10000},
+        {1'100'000, 1'500'000}, {0.5, 0.5},   {0, 1},
     };
     for (const auto& [kilobits, scale] : cases)
         EXPECT_DOUBLE_EQ(readableScale(kilobits), scale) << kilobits;
@@ -150,12 +150,19 @@ TEST(TrafficGraph, ScaleTextIsInTheLanguagesUnits)
         return key == "Unit1" ? QString("%1 kb/s") : key == "Unit2" ? QString("%1 Mb/s") : QString("%1 Gb/s");
     };
     const std::pair<double, const char*> cases[] = {
-        {33 * 8.192, "270 kb/s"}, {500, "500 kb/s"},      {1500, "1.5 Mb/s"},        {8000, "8 Mb/s"},
-        {150'000, "150 Mb/s"},    {1'500'000, "1.5 Gb/s"}, {4'000'000'000, "4,000 Gb/s"},
+        {33 * 8.192, "270 kb/s"},
+        {500, "500 kb/s"},
+        {1500, "1.5 Mb/s"},
+        {8000, "8 Mb/s"},
+        {150'000, "150 Mb/s"},
+        {1'500'000, "1.5 Gb/s"},
+        {4'000'000'000, "4,000 Gb/s"},
     };
     for (const auto& [kilobits, text] : cases)
         EXPECT_EQ(ScaleText(kilobits, units, english).toStdString(), text) << kilobits;
-    EXPECT_EQ(ScaleText(1500, [](const QString&) { return QString("%1\u00a0Mo/s"); }, french), "1,5\u00a0Mo/s");
+    EXPECT_EQ(ScaleText(
+                  1500, [](const QString&) { return QString("%1\u00a0Mo/s"); }, french),
+              "1,5\u00a0Mo/s");
 }
 
 TEST(TrafficGraph, SamplesMoveLeftAndLeaveAfter299More)

@@ -223,7 +223,7 @@ TEST(TrafficSamplingGraph, CounterResetBlanksItsColumnOnlyAndTextAndGraphShareOn
     struct Step {
         std::uint64_t received;
         std::uint64_t sent;
-        double graphed; // kilobytes received in the newest column
+        double graphed;     // kilobytes received in the newest column
         std::uint64_t rate; // bytes received that the next text shows
     };
     const Step steps[] = {
@@ -297,7 +297,8 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     EXPECT_DOUBLE_EQ(graph.RecvHistory(2), 2);
     clock.time += 1s;
     sampling.Timer2_Timer();
-    EXPECT_TRUE(sampling.Label4().startsWith("<Out3>\r\nLoopback\r\nLoopback interface\r\n\r\n<Out4>\r\n7.883 KB - 04.10 kb/s."))
+    EXPECT_TRUE(sampling.Label4().startsWith(
+        "<Out3>\r\nLoopback\r\nLoopback interface\r\n\r\n<Out4>\r\n7.883 KB - 04.10 kb/s."))
         << sampling.Label4().toStdString();
     EXPECT_TRUE(messages.shown.isEmpty());
 }
