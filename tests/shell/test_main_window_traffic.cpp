@@ -117,6 +117,13 @@ void TestForm2Traffic::everyTickShowsActivityTotalsAndAGraphColumn()
     QVERIFY2(text.contains(m_language->LanguageText("Out5") + "\r\n"), qPrintable(text));
     QVERIFY2(text.endsWith(" kb/s."), qPrintable(text));
 
+    // The graph tells what its top stands for, in the window's language.
+    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    const QString scale = traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText);
+    QVERIFY(!scale.isEmpty());
+    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(scale));
+    QCOMPARE(picdisplay->accessibleDescription(), picdisplay->toolTip());
+
     // The text is built afresh on every tick: it never grows.
     QVERIFY(!nextTick(*window).isNull());
     QCOMPARE(label4->text().count("\r\n"), text.count("\r\n"));
