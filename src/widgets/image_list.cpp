@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <array>
 
 namespace zl::widgets {
@@ -36,9 +37,18 @@ QIcon ImageList2(int index)
     return (*pictures)[static_cast<std::size_t>(index - 1)];
 }
 
-void paintBackground(QPainter& painter, const QIcon& background)
+BackgroundPicture::BackgroundPicture(QString name) : m_name(std::move(name))
 {
-    background.paint(&painter, QRect(QPoint(0, 0), BackgroundSize), Qt::AlignLeft | Qt::AlignTop);
+}
+
+BackgroundPicture::~BackgroundPicture() = default;
+
+void BackgroundPicture::paint(QPainter& painter) const
+{
+    if (!m_renderer)
+        m_renderer = std::make_unique<QSvgRenderer>(":/pictures/" + m_name);
+    if (m_renderer->isValid())
+        m_renderer->render(&painter, QRectF(QPointF(0, 0), BackgroundSize));
 }
 
 } // namespace zl::widgets
