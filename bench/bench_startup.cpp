@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 using namespace zl;
 
@@ -23,14 +24,7 @@ namespace {
 // Resident memory of this process in KiB.
 double residentKilobytes()
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble();
-    }
-    return 0;
+    return bench::residentKilobytes(::getpid());
 }
 
 // What the main window works with, on an empty registry file of its own.

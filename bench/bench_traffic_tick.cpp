@@ -1,3 +1,5 @@
+#include "side_by_side.h"
+
 #include "lang/language.h"
 #include "platform/netlink_interface_table.h"
 #include "platform/netlink_socket.h"
@@ -32,28 +34,53 @@ void bareLinkDump(benchmark::State& state)
 }
 BENCHMARK(bareLinkDump)->Unit(benchmark::kMicrosecond);
 
+// A traffic sample as the program runs it, on an empty registry file of its own.
+struct Sample {
+    explicit Sample(bool shown)
+    {
+        stores::createDefaultKeys(registry.store());
+        language.ResolveLanguage();
+        graph.setDrawing(shown);
+    }
+
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2{registry.store(), messages};
+    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    platform::NetlinkInterfaceTable table;
+    platform::SnmpFile ipStatistics;
+    traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};
+    traffic::TrafficSampling sampling{table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph};
+};
+
 // One whole tick as the program runs it: IP counters, two table reads, the connection text with its
 // language texts from the language file, and the graph drawn when shown.
 void wholeTick(benchmark::State& state)
 {
-    const bool shown = state.range(0) != 0;
-    test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(registry.store());
-    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
-    language.ResolveLanguage();
-
-    platform::NetlinkInterfaceTable table;
-    platform::SnmpFile ipStatistics;
-    traffic::TrafficGraph graph(traffic::GraphSettings{}, QSize(297, 56), Qt::white);
-    graph.setDrawing(shown);
-    traffic::TrafficSampling sampling(table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph);
+    Sample sample(state.range(0) != 0);
     for (auto _ : state)
-        sampling.Timer2_Timer();
-    benchmark::DoNotOptimize(sampling.Label4());
+        sample.sampling.Timer2_Timer();
+    benchmark::DoNotOptimize(sample.sampling.Label4());
 }
 BENCHMARK(wholeTick)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One whole tick, shown, and one bare link dump in turn: the tick's median against the floor's.
+void tickAgainstBareDump(benchmark::State& state)
+{
+    Sample sample(true);
+    platform::NetlinkSocket socket(NETLINK_ROUTE);
+    const ifinfomsg request{};
+    std::size_t messages = 0;
+    bench::timeInTurn(
+        state, "tick", [&] { sample.sampling.Timer2_Timer(); }, "dump",
+        [&] {
+            socket.dump(RTM_GETLINK, platform::bytesOf(request),
+                        [&](std::uint16_t, std::span<const std::byte> payload) { messages += payload.size() > 0; });
+        });
+    benchmark::DoNotOptimize(messages);
+    benchmark::DoNotOptimize(sample.sampling.Label4());
+}
+BENCHMARK(tickAgainstBareDump)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

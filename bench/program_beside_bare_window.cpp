@@ -142,6 +142,8 @@ QMap<QString, double> residentByMapping(pid_t process)
     return resident;
 }
 
+} // namespace
+
 double residentKilobytes(pid_t process)
 {
     QFile status(QString("/proc/%1/status").arg(process));
@@ -153,6 +155,8 @@ double residentKilobytes(pid_t process)
     }
     return 0;
 }
+
+namespace {
 
 // One start of a program in a process group of its own, ended and collected when the run is over.
 struct Start {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace zl::bench {
@@ -40,6 +41,9 @@ struct SideBySide {
 // from the exec to its window's map, and its memory read `settle` after the exec.
 SideBySide startSideBySide(const StartedProgram& program, const StartedProgram& bare, int pairs,
                            std::chrono::seconds settle);
+
+// VmRSS of the process in KiB, 0 when it cannot be read.
+double residentKilobytes(pid_t process);
 
 // The mappings with the largest differences, one a line, then the rest summed.
 void printMappings(const SideBySide& result, std::size_t rows);
