@@ -7,13 +7,13 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cstring>
-#include <optional>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <thread>
 #include <unistd.h>
@@ -54,8 +54,8 @@ public:
     // Drops what was reported before a start.
     void drain()
     {
-        while (std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{
-                   xcb_poll_for_event(m_connection.get()), std::free})
+        while (std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event{xcb_poll_for_event(m_connection.get()),
+                                                                                std::free})
             ;
     }
 
@@ -89,9 +89,9 @@ private:
     xcb_atom_t atom(const char* name)
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply{
-            xcb_intern_atom_reply(m_connection.get(),
-                                  xcb_intern_atom(m_connection.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                                  nullptr),
+            xcb_intern_atom_reply(
+                m_connection.get(),
+                xcb_intern_atom(m_connection.get(), 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
             std::free};
         return reply ? reply->atom : 0;
     }

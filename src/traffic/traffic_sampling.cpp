@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace zl::traffic {
 
@@ -49,7 +50,7 @@ TrafficSampling::TrafficSampling(platform::InterfaceTable& table, platform::Snmp
 void TrafficSampling::Timer2_Timer()
 {
     guarded([this] { showActivity(); });
-    guarded([this] { showConnectionText(); });
+    guarded([this] { readConnectionText(); });
     guarded([this] { UpdateGraph(); });
 }
 
@@ -65,18 +66,28 @@ void TrafficSampling::showActivity()
     m_lastIpStats = now;
 }
 
-void TrafficSampling::showConnectionText()
+void TrafficSampling::readConnectionText()
 {
     const std::shared_ptr<CInterfaces> interfaces = m_ipHelper.Interfaces();
-    const CInterface* first = interfaces->Count() > 0 ? &interfaces->Item(1) : nullptr;
-    m_label4 =
-        InterfaceCaption(first, m_languageText) + "\r\n" +
-        DirectionLines(m_languageText(QStringLiteral("Out4")), m_ipHelper.BytesReceived(), m_rateDelta.received,
-                       m_locale) +
-        "\r\n" +
-        DirectionLines(m_languageText(QStringLiteral("Out5")), m_ipHelper.BytesSent(), m_rateDelta.sent, m_locale);
+    m_textReading = TextReading{interfaces, m_ipHelper.BytesReceived(), m_ipHelper.BytesSent(), m_rateDelta};
     // The rate shown at a tick is the traffic between the two previous reads.
     m_rateDelta = m_rateCounter.next(*interfaces);
+}
+
+const QString& TrafficSampling::Label4() const
+{
+    if (!m_textReading)
+        return m_label4;
+    const TextReading reading = *std::exchange(m_textReading, std::nullopt);
+    // A text that cannot be written leaves the previous one, as a failing step of the tick does.
+    guarded([&] {
+        const CInterface* first = reading.interfaces->Count() > 0 ? &reading.interfaces->Item(1) : nullptr;
+        m_label4 =
+            InterfaceCaption(first, m_languageText) + "\r\n" +
+            DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received, reading.rates.received, m_locale) +
+            "\r\n" + DirectionLines(m_languageText(QStringLiteral("Out5")), reading.sent, reading.rates.sent, m_locale);
+    });
+    return m_label4;
 }
 
 void TrafficSampling::UpdateGraph()

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "traffic/ip_helper.h"
 #include "traffic/connection_text.h"
 #include "traffic/counter_delta.h"
+#include "traffic/ip_helper.h"
 #include "traffic/traffic_graph.h"
 
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace zl::platform {
 class SnmpFile;
@@ -43,7 +45,9 @@ public:
     void Timer2_Timer();
 
     ActivityPicture picture() const { return m_picture; }
-    const QString& Label4() const { return m_label4; }
+    // The connection text of the last tick. It is written when first asked for after the tick: a window
+    // hidden in the tray asks for none and so writes none.
+    const QString& Label4() const;
 
     CIpHelper& IpHelper() { return m_ipHelper; }
     // Bytes between the two previous status-text reads, shown as rates at the next tick.
@@ -54,8 +58,16 @@ public:
 
 private:
     void showActivity();
-    void showConnectionText();
+    void readConnectionText();
     void UpdateGraph();
+
+    // What the last tick's connection text is written from.
+    struct TextReading {
+        std::shared_ptr<CInterfaces> interfaces;
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
+        ByteCounts rates;
+    };
 
     CIpHelper m_ipHelper;
     platform::SnmpFile& m_ipStatistics;
@@ -65,7 +77,8 @@ private:
 
     IpActivity m_lastIpStats;
     ActivityPicture m_picture = NoActivity;
-    QString m_label4;
+    mutable std::optional<TextReading> m_textReading;
+    mutable QString m_label4;
     CounterDelta m_rateCounter;
     ByteCounts m_rateDelta;
     CounterDelta m_graphCounter;

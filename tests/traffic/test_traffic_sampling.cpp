@@ -189,3 +189,37 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     EXPECT_DOUBLE_EQ(graph.RecvHistory(2), 2);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
+
+TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
+{
+    // Two samples of one table: the text of one is asked for after every tick, as in a shown window; the
+    // other's only now and then, as in a window hidden in the tray and shown again.
+    test::ScriptedInterfaceTable table;
+    platform::InterfaceRow eth;
+    eth.name = "eth0";
+    eth.index = 2;
+    eth.type = platform::if_type::Ethernet;
+    eth.description = "Wired";
+    table.rows = {eth};
+    platform::SnmpFile missing("/nonexistent/snmp");
+    test::RecordingMessageBoxes messages;
+    TrafficGraph shownGraph(GraphSettings{}, QSize(297, 56), Qt::white);
+    TrafficGraph hiddenGraph(GraphSettings{}, QSize(297, 56), Qt::white);
+    TrafficSampling shown(table, missing, messages, keyText, shownGraph, English);
+    TrafficSampling hidden(table, missing, messages, keyText, hiddenGraph, English);
+
+    QString previous;
+    for (int tick = 1; tick <= 6; ++tick) {
+        table.rows[0].inOctets += 1024u * tick;
+        table.rows[0].outOctets += 512u * tick;
+        shown.Timer2_Timer();
+        hidden.Timer2_Timer();
+        const QString text = shown.Label4();
+        EXPECT_NE(text, previous) << "tick " << tick;
+        previous = text;
+        if (tick % 3 == 0)
+            EXPECT_EQ(hidden.Label4().toStdString(), text.toStdString()) << "tick " << tick;
+    }
+    EXPECT_EQ(shown.Label4().toStdString(),
+              "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 10.00 kb/s.\r\n<Out5>\r\n10.500 KB - 05.00 kb/s.");
+}
