@@ -21,6 +21,16 @@ QString keyText(const QString& key)
     return "<" + key + ">";
 }
 
+platform::InterfaceRow interfaceRow(const char* name, std::uint32_t index, std::uint32_t type, const char* description)
+{
+    platform::InterfaceRow row;
+    row.name = name;
+    row.index = index;
+    row.type = type;
+    row.description = description;
+    return row;
+}
+
 // The sample as the program runs it, inside namespace "a" of a veth pair: its only interfaces are
 // lo and v0, and nothing but the test moves their counters.
 class TrafficSamplingTest : public testing::Test {
@@ -152,13 +162,8 @@ TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
 TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColumn)
 {
     test::ScriptedInterfaceTable table;
-    platform::InterfaceRow lo;
-    lo.name = "lo";
-    lo.index = 1;
-    lo.type = platform::if_type::Loopback;
-    lo.description = "Loopback interface";
-    lo.inOctets = 5000;
-    table.rows = {lo};
+    table.rows = {interfaceRow("lo", 1, platform::if_type::Loopback, "Loopback interface")};
+    table.rows[0].inOctets = 5000;
     platform::SnmpFile missing("/nonexistent/snmp");
     test::RecordingMessageBoxes messages;
     TrafficGraph graph(GraphSettings{}, QSize(297, 56), Qt::white);
@@ -195,12 +200,7 @@ TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
     // Two samples of one table: the text of one is asked for after every tick, as in a shown window; the
     // other's only now and then, as in a window hidden in the tray and shown again.
     test::ScriptedInterfaceTable table;
-    platform::InterfaceRow eth;
-    eth.name = "eth0";
-    eth.index = 2;
-    eth.type = platform::if_type::Ethernet;
-    eth.description = "Wired";
-    table.rows = {eth};
+    table.rows = {interfaceRow("eth0", 2, platform::if_type::Ethernet, "Wired")};
     platform::SnmpFile missing("/nonexistent/snmp");
     test::RecordingMessageBoxes messages;
     TrafficGraph shownGraph(GraphSettings{}, QSize(297, 56), Qt::white);
