@@ -53,14 +53,17 @@ struct Sample {
     traffic::TrafficSampling sampling{table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph};
 };
 
-// One whole tick as the program runs it: IP counters, two table reads, the connection text with its
-// language texts from the language file, and the graph drawn when shown.
+// One whole tick as the program runs it: IP counters and the table reads; when shown, also the connection
+// text with its language texts and the graph drawn.
 void wholeTick(benchmark::State& state)
 {
-    Sample sample(state.range(0) != 0);
-    for (auto _ : state)
+    const bool shown = state.range(0) != 0;
+    Sample sample(shown);
+    for (auto _ : state) {
         sample.sampling.Timer2_Timer();
-    benchmark::DoNotOptimize(sample.sampling.Label4());
+        if (shown)
+            benchmark::DoNotOptimize(sample.sampling.Label4());
+    }
 }
 BENCHMARK(wholeTick)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -72,13 +75,17 @@ void tickAgainstBareDump(benchmark::State& state)
     const ifinfomsg request{};
     std::size_t messages = 0;
     bench::timeInTurn(
-        state, "tick", [&] { sample.sampling.Timer2_Timer(); }, "dump",
+        state, "tick",
+        [&] {
+            sample.sampling.Timer2_Timer();
+            benchmark::DoNotOptimize(sample.sampling.Label4());
+        },
+        "dump",
         [&] {
             socket.dump(RTM_GETLINK, platform::bytesOf(request),
                         [&](std::uint16_t, std::span<const std::byte> payload) { messages += payload.size() > 0; });
         });
     benchmark::DoNotOptimize(messages);
-    benchmark::DoNotOptimize(sample.sampling.Label4());
 }
 BENCHMARK(tickAgainstBareDump)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
