@@ -1,3 +1,5 @@
+#include "program_beside_bare_window.h"
+
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "platform/system_facts.h"
@@ -11,7 +13,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 using namespace zl;
 
@@ -20,14 +24,7 @@ namespace {
 // Resident memory of this process in KiB.
 double residentKilobytes()
 {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble();
-    }
-    return 0;
+    return bench::residentKilobytes(::getpid());
 }
 
 // What the main window works with, on an empty registry file of its own.
@@ -74,5 +71,33 @@ void startupToShownWindow(benchmark::State& state)
     state.counters["rss_kib_after"] = residentKilobytes();
 }
 BENCHMARK(startupToShownWindow)->Unit(benchmark::kMillisecond);
+
+// The program started as a user starts it, beside a bare Qt window, in turn: exec to the window mapped, and
+// the memory held 5 s after the exec. On an X display without a window manager (run it under
+// tests/support/on_virtual_desktop.sh); prints the memory by mapping as well.
+void programBesideBareWindow(benchmark::State& state)
+{
+    const int pairs = static_cast<int>(state.range(0));
+    QTemporaryDir folder;
+    qputenv("ZEPHLANE_REGISTRY", (folder.path() + "/registry.db").toLocal8Bit());
+    qputenv("WinDir", folder.path().toLocal8Bit());
+    const bench::StartedProgram program{ZEPHLANE_PROGRAM, {}, QSize(400, 300)};
+    const bench::StartedProgram bare{ZEPHLANE_BARE_WINDOW, {}, QSize(400, 300)};
+    for (auto _ : state) {
+        const bench::SideBySide result = bench::startSideBySide(program, bare, pairs, std::chrono::seconds(5));
+        if (!result.error.empty()) {
+            state.SkipWithError(result.error.c_str());
+            return;
+        }
+        state.counters["program_map_ms"] = result.programMappedMs;
+        state.counters["bare_map_ms"] = result.bareMappedMs;
+        state.counters["map_ratio"] = result.programMappedMs / result.bareMappedMs;
+        state.counters["program_rss_mib"] = result.programResidentKib / 1024;
+        state.counters["bare_rss_mib"] = result.bareResidentKib / 1024;
+        state.counters["rss_ratio"] = result.programResidentKib / result.bareResidentKib;
+        bench::printMappings(result, 20);
+    }
+}
+BENCHMARK(programBesideBareWindow)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "side_by_side.h"
+
 #include "platform/kernel_protocol_statistics.h"
 #include "stats/statistics_window.h"
 #include "stats/stats_refresh.h"
@@ -8,10 +10,12 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +109,20 @@ void refreshRound(benchmark::State& state)
 }
 BENCHMARK(refreshRound)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// One refresh round and one parsed read of /proc/net/snmp in turn: the round's medians against the floor's.
+void roundAgainstParsedRead(benchmark::State& state)
+{
+    platform::KernelProtocolStatistics source;
+    stats::StatsRefresh values;
+    CountingCells cells;
+    values.load(source, cells);
+    platform::SnmpFile file;
+    bench::timeInTurn(
+        state, "round", [&] { values.refresh(source, cells); }, "parsed_read",
+        [&] { benchmark::DoNotOptimize(file.read()); });
+}
+BENCHMARK(roundAgainstParsedRead)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
 // Each table count alone (0 links, 1 addresses, 2 routes, 3 TCP sockets, 4 UDP sockets), with the given
 // number of TCP connections open.
 void tableCount(benchmark::State& state)
@@ -129,8 +147,50 @@ double processorSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs the event loop with the given window open for the benchmark's seconds, and reports the share of one
-// core the process took meanwhile.
+// Times any thread of the process went to sleep waiting for something.
+long wakeups()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// A child process that sends a small UDP datagram over the loopback interface ten times a second, so that
+// the counters move while the window is open.
+class LoopbackTraffic {
+public:
+    LoopbackTraffic()
+    {
+        m_child = ::fork();
+        if (m_child != 0)
+            return;
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(9); // discard
+        for (;;) {
+            ::sendto(fd, "x", 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            ::usleep(100000);
+        }
+    }
+    ~LoopbackTraffic()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+    LoopbackTraffic(const LoopbackTraffic&) = delete;
+    LoopbackTraffic& operator=(const LoopbackTraffic&) = delete;
+
+private:
+    pid_t m_child = -1;
+};
+
+// Runs the event loop with the given window open for the benchmark's seconds, with traffic on the loopback
+// interface, and reports the share of one core the process took meanwhile and how often it woke up. Run it
+// on an X display (tests/support/on_virtual_desktop.sh, QT_QPA_PLATFORM=xcb) to count the display's share.
 void measureProcessorShare(benchmark::State& state, QWidget* window)
 {
     window->show();
@@ -138,16 +198,20 @@ void measureProcessorShare(benchmark::State& state, QWidget* window)
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
 
+    const LoopbackTraffic traffic;
     const auto start = std::chrono::steady_clock::now();
     const double before = processorSeconds();
+    const long wakeupsBefore = wakeups();
     QEventLoop loop;
     QTimer::singleShot(std::chrono::seconds(state.range(0)), &loop, &QEventLoop::quit);
     loop.exec();
     const double used = processorSeconds() - before;
+    const long woken = wakeups() - wakeupsBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(wall);
     state.counters["core_percent"] = 100.0 * used / wall;
     state.counters["cpu_ms"] = 1000.0 * used;
+    state.counters["wakeups_per_s"] = static_cast<double>(woken) / wall;
     window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,3 +1,5 @@
+#include "side_by_side.h"
+
 #include "lang/language.h"
 #include "platform/monotonic_clock.h"
 #include "platform/netlink_interface_table.h"
@@ -33,30 +35,62 @@ void bareLinkDump(benchmark::State& state)
 }
 BENCHMARK(bareLinkDump)->Unit(benchmark::kMicrosecond);
 
-// One whole tick as the program runs it: IP counters, one table read with the default route, the connection
-// text with its language texts from the language file, and the graph drawn when shown.
+// A traffic sample as the program runs it, on an empty registry file of its own.
+struct Sample {
+    explicit Sample(bool shown)
+    {
+        stores::createDefaultKeys(registry.store());
+        language.ResolveLanguage();
+        graph.setDrawing(shown);
+    }
+
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::General2 general2{registry.store(), messages};
+    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    platform::NetlinkInterfaceTable table;
+    platform::SnmpFile ipStatistics;
+    traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};
+    const platform::SystemMonotonicClock clock;
+    traffic::TrafficSampling sampling{table, ipStatistics, messages, traffic::CachedLanguageTexts(language),
+                                      graph, clock};
+};
+
+// One whole tick as the program runs it: IP counters and one table read with the default route; when shown, also the
+// connection text with its language texts and the graph drawn.
 void wholeTick(benchmark::State& state)
 {
     const bool shown = state.range(0) != 0;
-    test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    stores::createDefaultKeys(registry.store());
-    lang::Language language(general2, ZEPHLANE_PROGRAM_DIR);
-    language.ResolveLanguage();
-
-    platform::NetlinkInterfaceTable table;
-    platform::SnmpFile ipStatistics;
-    traffic::TrafficGraph graph(traffic::GraphSettings{}, QSize(297, 56), Qt::white);
-    graph.setDrawing(shown);
-    const platform::SystemMonotonicClock clock;
-    traffic::TrafficSampling sampling(table, ipStatistics, messages, traffic::CachedLanguageTexts(language), graph,
-                                      clock);
-    for (auto _ : state)
-        sampling.Timer2_Timer();
-    benchmark::DoNotOptimize(sampling.Label4());
+    Sample sample(shown);
+    for (auto _ : state) {
+        sample.sampling.Timer2_Timer();
+        if (shown)
+            benchmark::DoNotOptimize(sample.sampling.Label4());
+    }
 }
 BENCHMARK(wholeTick)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One whole tick, shown, and one bare link dump in turn: the tick's median against the floor's.
+void tickAgainstBareDump(benchmark::State& state)
+{
+    Sample sample(true);
+    platform::NetlinkSocket socket(NETLINK_ROUTE);
+    const ifinfomsg request{};
+    std::size_t messages = 0;
+    bench::timeInTurn(
+        state, "tick",
+        [&] {
+            sample.sampling.Timer2_Timer();
+            benchmark::DoNotOptimize(sample.sampling.Label4());
+        },
+        "dump",
+        [&] {
+            socket.dump(RTM_GETLINK, platform::bytesOf(request),
+                        [&](std::uint16_t, std::span<const std::byte> payload) { messages += payload.size() > 0; });
+        });
+    benchmark::DoNotOptimize(messages);
+}
+BENCHMARK(tickAgainstBareDump)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

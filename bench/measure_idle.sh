@@ -2,7 +2,7 @@
 # The program's cost over a minute on a virtual display with a tray, beside a bare Qt program with a tray
 # icon and a 1 s timer, all three at the same time: the program hidden ("/HIDE"), the program shown with
 # its graph, and the bare program. Prints CPU share, wake-ups per second (voluntary context switches of
-# all threads) and resident memory of each.
+# all threads) and resident memory of each, each also as a multiple of the bare program's.
 #   bench/measure_idle.sh <zephlane> <bench_bare_tray> [seconds]
 set -euo pipefail
 
@@ -44,13 +44,21 @@ for pid in $hidden $shown $baseline; do
     wake0[$pid]=$(wakeups "$pid")
 done
 sleep "$seconds"
-printf '%-28s %10s %12s %10s\n' "process ($seconds s)" "CPU %" "wake-ups/s" "RSS MiB"
+# CPU share, wake-ups and resident memory of a process over the run.
+declare -A cpu rate mem
+for pid in $hidden $shown $baseline; do
+    cpu[$pid]=$(awk -v a="${cpu0[$pid]}" -v b="$(cputime "$pid")" -v s="$seconds" \
+        'BEGIN {printf "%.4f", (b - a) / 1e9 / s * 100}')
+    rate[$pid]=$(awk -v a="${wake0[$pid]}" -v b="$(wakeups "$pid")" -v s="$seconds" 'BEGIN {printf "%.2f", (b - a) / s}')
+    mem[$pid]=$(awk -v k="$(rss "$pid")" 'BEGIN {printf "%.1f", k / 1024}')
+done
+# Each figure also as a multiple of the bare program's.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2fx", a / b; else print "-"}'; }
+printf '%-28s %10s %7s %12s %7s %10s %7s\n' "process ($seconds s)" "CPU %" "" "wake-ups/s" "" "RSS MiB" ""
 for entry in "program hidden:$hidden" "program shown with graph:$shown" "bare Qt tray + 1 s timer:$baseline"; do
     name=${entry%%:*}
     pid=${entry##*:}
-    cpu=$(awk -v a="${cpu0[$pid]}" -v b="$(cputime "$pid")" -v s="$seconds" \
-        'BEGIN {printf "%.4f", (b - a) / 1e9 / s * 100}')
-    rate=$(awk -v a="${wake0[$pid]}" -v b="$(wakeups "$pid")" -v s="$seconds" 'BEGIN {printf "%.2f", (b - a) / s}')
-    mem=$(awk -v k="$(rss "$pid")" 'BEGIN {printf "%.1f", k / 1024}')
-    printf '%-28s %10s %12s %10s\n' "$name" "$cpu" "$rate" "$mem"
+    printf '%-28s %10s %7s %12s %7s %10s %7s\n' "$name" "${cpu[$pid]}" "$(ratio "${cpu[$pid]}" "${cpu[$baseline]}")" \
+        "${rate[$pid]}" "$(ratio "${rate[$pid]}" "${rate[$baseline]}")" "${mem[$pid]}" \
+        "$(ratio "${mem[$pid]}" "${mem[$baseline]}")"
 done

@@ -40,7 +40,7 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_registry(registry), m_language(language), m_apiStuff(apiStuff), m_optimizer(optimizer),
-      m_facts(std::move(facts)), m_messages(messages), m_background(widgets::programPicture("background.svg"))
+      m_facts(std::move(facts)), m_messages(messages), m_background("background.svg")
 {
     setObjectName("Form2");
     widgets::setAccessibleRole(this, QAccessible::Window);
@@ -173,7 +173,7 @@ void Form2::paintEvent(QPaintEvent*)
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
     QPainter painter(this);
-    widgets::paintBackground(painter, m_background);
+    m_background.paint(painter);
 }
 
 } // namespace zl::shell

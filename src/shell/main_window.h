@@ -6,6 +6,7 @@
 #include "platform/netlink_interface_table.h"
 #include "platform/snmp_counters.h"
 #include "traffic/traffic_graph.h"
+#include "widgets/image_list.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -138,7 +139,7 @@ private:
     optimizer::Optimizer& m_optimizer;
     const StartupFacts m_facts;
     platform::MessageBoxes& m_messages;
-    const QIcon m_background;
+    const widgets::BackgroundPicture m_background;
 
     traffic::GraphSettings m_graphSettings;
     platform::NetlinkInterfaceTable m_interfaceTable;

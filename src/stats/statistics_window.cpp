@@ -37,7 +37,7 @@ QFont captionFont()
 FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_source(std::move(source)), m_background(widgets::programPicture("background.svg")), m_refreshTimer(this)
+      m_source(std::move(source)), m_background("background.svg"), m_refreshTimer(this)
 {
     setObjectName("FrmStats");
     setWindowTitle("Statistics");
@@ -148,7 +148,7 @@ void FrmStats::setValueText(std::size_t page, std::size_t row, const std::string
 void FrmStats::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    widgets::paintBackground(painter, m_background);
+    m_background.paint(painter);
 }
 
 } // namespace zl::stats

@@ -5,6 +5,7 @@
 #include "platform/protocol_statistics.h"
 #include "stats/stats_refresh.h"
 #include "stats/value_cells.h"
+#include "widgets/image_list.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -48,7 +49,7 @@ private:
     StatsRefresh m_values;
     std::vector<QTreeWidget*> m_lists;
     const char* m_currentPage = "tcp";
-    const QIcon m_background;
+    const widgets::BackgroundPicture m_background;
     QTimer m_refreshTimer;
 };
 

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace zl::traffic {
 
@@ -51,7 +52,7 @@ void TrafficSampling::Timer2_Timer()
 {
     guarded([this] { showActivity(); });
     guarded([this] { readInterfaces(); });
-    guarded([this] { showConnectionText(); });
+    guarded([this] { readConnectionText(); });
     guarded([this] { UpdateGraph(); });
 }
 
@@ -80,19 +81,32 @@ void TrafficSampling::readInterfaces()
     m_lastRead = now;
 }
 
-void TrafficSampling::showConnectionText()
+void TrafficSampling::readConnectionText()
 {
-    const CInterface* shown = nullptr;
-    if (m_interfaces && m_interfaces->Count() > 0)
-        shown = carryingInterface(*m_interfaces, m_ipHelper.DefaultRouteInterface());
-    m_label4 = InterfaceCaption(shown, m_languageText) + "\r\n" +
-               DirectionLines(m_languageText(QStringLiteral("Out4")), m_ipHelper.BytesReceived(), m_rate.bytes.received,
-                              m_rate.elapsed, m_locale) +
-               "\r\n" +
-               DirectionLines(m_languageText(QStringLiteral("Out5")), m_ipHelper.BytesSent(), m_rate.bytes.sent,
-                              m_rate.elapsed, m_locale);
+    m_textReading = TextReading{m_interfaces, m_ipHelper.DefaultRouteInterface(), m_ipHelper.BytesReceived(),
+                                m_ipHelper.BytesSent(), m_rate};
     // The rate shown at a tick is the traffic between the two previous reads.
     m_rate = m_moved.value_or(Interval{});
+}
+
+const QString& TrafficSampling::Label4() const
+{
+    if (!m_textReading)
+        return m_label4;
+    const TextReading reading = *std::exchange(m_textReading, std::nullopt);
+    // A text that cannot be written leaves the previous one, as a failing step of the tick does.
+    guarded([&] {
+        const CInterface* shown = nullptr;
+        if (reading.interfaces && reading.interfaces->Count() > 0)
+            shown = carryingInterface(*reading.interfaces, reading.routeInterface);
+        m_label4 = InterfaceCaption(shown, m_languageText) + "\r\n" +
+                   DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received, reading.rate.bytes.received,
+                                  reading.rate.elapsed, m_locale) +
+                   "\r\n" +
+                   DirectionLines(m_languageText(QStringLiteral("Out5")), reading.sent, reading.rate.bytes.sent,
+                                  reading.rate.elapsed, m_locale);
+    });
+    return m_label4;
 }
 
 void TrafficSampling::UpdateGraph()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "traffic/ip_helper.h"
 #include "traffic/connection_text.h"
 #include "traffic/counter_delta.h"
+#include "traffic/ip_helper.h"
 #include "traffic/traffic_graph.h"
 
 #include <QLocale>
@@ -54,7 +54,9 @@ public:
     void Timer2_Timer();
 
     ActivityPicture picture() const { return m_picture; }
-    const QString& Label4() const { return m_label4; }
+    // The connection text of the last tick. It is written when first asked for after the tick: a window
+    // hidden in the tray asks for none and so writes none.
+    const QString& Label4() const;
 
     CIpHelper& IpHelper() { return m_ipHelper; }
     // Bytes between the two latest good reads of the table, shown as rates at the next tick; zero after a
@@ -67,8 +69,17 @@ public:
 private:
     void showActivity();
     void readInterfaces();
-    void showConnectionText();
+    void readConnectionText();
     void UpdateGraph();
+
+    // What the last tick's connection text is written from.
+    struct TextReading {
+        std::shared_ptr<CInterfaces> interfaces;
+        std::uint32_t routeInterface = 0;
+        std::uint64_t received = 0;
+        std::uint64_t sent = 0;
+        Interval rate;
+    };
 
     CIpHelper m_ipHelper;
     platform::SnmpFile& m_ipStatistics;
@@ -79,7 +90,8 @@ private:
 
     IpActivity m_lastIpStats;
     ActivityPicture m_picture = NoActivity;
-    QString m_label4;
+    mutable std::optional<TextReading> m_textReading;
+    mutable QString m_label4;
     // This tick's read of the table, for the text and the graph alike, and what moved since the last good one.
     std::shared_ptr<CInterfaces> m_interfaces;
     std::optional<Interval> m_moved;

@@ -1,7 +1,9 @@
 #include "widgets/image_list.h"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <array>
 
 namespace zl::widgets {
@@ -9,12 +11,55 @@ namespace zl::widgets {
 namespace {
 // The size background.svg is drawn for; the main window shows it down to the bottom of its button row.
 constexpr QSize BackgroundSize(657, 458);
+
+// A picture read from its file only when it is first drawn or measured: a window then reads only the
+// pictures it shows, once it is on the screen, and a window started hidden reads none.
+class PictureOnFirstUse final : public QIconEngine {
+public:
+    explicit PictureOnFirstUse(QString path) : m_path(std::move(path)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        picture().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return picture().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return picture().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new PictureOnFirstUse(m_path); }
+    QString key() const override { return QStringLiteral("PictureOnFirstUse"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& picture()
+    {
+        if (m_picture.isNull())
+            m_picture = QIcon(m_path);
+        return m_picture;
+    }
+
+    QString m_path;
+    QIcon m_picture;
+};
+
 } // namespace
 
 QIcon programPicture(const QString& name)
 {
     const QString path = ":/pictures/" + name;
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return QFile::exists(path) ? QIcon(new PictureOnFirstUse(path)) : QIcon();
 }
 
 QIcon ImageList1(int index)
@@ -36,9 +81,18 @@ QIcon ImageList2(int index)
     return (*pictures)[static_cast<std::size_t>(index - 1)];
 }
 
-void paintBackground(QPainter& painter, const QIcon& background)
+BackgroundPicture::BackgroundPicture(QString name) : m_name(std::move(name))
 {
-    background.paint(&painter, QRect(QPoint(0, 0), BackgroundSize), Qt::AlignLeft | Qt::AlignTop);
+}
+
+BackgroundPicture::~BackgroundPicture() = default;
+
+void BackgroundPicture::paint(QPainter& painter) const
+{
+    if (!m_renderer)
+        m_renderer = std::make_unique<QSvgRenderer>(":/pictures/" + m_name);
+    if (m_renderer->isValid())
+        m_renderer->render(&painter, QRectF(QPointF(0, 0), BackgroundSize));
 }
 
 } // namespace zl::widgets

@@ -2,8 +2,10 @@
 
 #include <QIcon>
 #include <QString>
+#include <memory>
 
 class QPainter;
+class QSvgRenderer;
 
 namespace zl::widgets {
 
@@ -17,8 +19,22 @@ QIcon ImageList2(int index);
 // A picture of the program's own, by file name under the pictures folder ("flags/french.svg").
 QIcon programPicture(const QString& name);
 
-// The windows' background picture, drawn at its own size from the top left corner: a smaller window shows
-// less of it, never a squeezed copy with white bands beside it.
-void paintBackground(QPainter& painter, const QIcon& background);
+// A window's background picture, drawn at its own size from the top left corner: a smaller window shows
+// less of it, never a squeezed copy with white bands beside it. It is drawn straight into the window each
+// time, clipped to what is repainted, rather than kept as a rendered copy of the window's size in memory;
+// the file is read when it is first drawn.
+class BackgroundPicture {
+public:
+    explicit BackgroundPicture(QString name);
+    ~BackgroundPicture();
+    BackgroundPicture(const BackgroundPicture&) = delete;
+    BackgroundPicture& operator=(const BackgroundPicture&) = delete;
+
+    void paint(QPainter& painter) const;
+
+private:
+    QString m_name;
+    mutable std::unique_ptr<QSvgRenderer> m_renderer;
+};
 
 } // namespace zl::widgets

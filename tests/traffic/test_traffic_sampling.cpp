@@ -23,6 +23,16 @@ QString keyText(const QString& key)
     return "<" + key + ">";
 }
 
+platform::InterfaceRow interfaceRow(const char* name, std::uint32_t index, std::uint32_t type, const char* description)
+{
+    platform::InterfaceRow row;
+    row.name = name;
+    row.index = index;
+    row.type = type;
+    row.description = description;
+    return row;
+}
+
 // The sample as the program runs it, inside namespace "a" of a veth pair: its only interfaces are
 // lo and v0, and nothing but the test moves their counters.
 class TrafficSamplingTest : public testing::Test {
@@ -256,13 +266,8 @@ TEST(TrafficSamplingGraph, CounterResetBlanksItsColumnOnlyAndTextAndGraphShareOn
 TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColumn)
 {
     test::ScriptedInterfaceTable table;
-    platform::InterfaceRow lo;
-    lo.name = "lo";
-    lo.index = 1;
-    lo.type = platform::if_type::Loopback;
-    lo.description = "Loopback interface";
-    lo.inOctets = 5000;
-    table.rows = {lo};
+    table.rows = {interfaceRow("lo", 1, platform::if_type::Loopback, "Loopback interface")};
+    table.rows[0].inOctets = 5000;
     platform::SnmpFile missing("/nonexistent/snmp");
     test::RecordingMessageBoxes messages;
     test::ManualClock clock;
@@ -301,4 +306,35 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
         "<Out3>\r\nLoopback\r\nLoopback interface\r\n\r\n<Out4>\r\n7.883 KB - 04.10 kb/s."))
         << sampling.Label4().toStdString();
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
+{
+    // Two samples of one table: the text of one is asked for after every tick, as in a shown window; the
+    // other's only now and then, as in a window hidden in the tray and shown again.
+    test::ScriptedInterfaceTable table;
+    table.rows = {interfaceRow("eth0", 2, platform::if_type::Ethernet, "Wired")};
+    platform::SnmpFile missing("/nonexistent/snmp");
+    test::RecordingMessageBoxes messages;
+    TrafficGraph shownGraph(GraphSettings{}, QSize(297, 56), Qt::white);
+    TrafficGraph hiddenGraph(GraphSettings{}, QSize(297, 56), Qt::white);
+    test::ManualClock clock;
+    TrafficSampling shown(table, missing, messages, keyText, shownGraph, clock, English);
+    TrafficSampling hidden(table, missing, messages, keyText, hiddenGraph, clock, English);
+
+    QString previous;
+    for (int tick = 1; tick <= 6; ++tick) {
+        table.rows[0].inOctets += 1024u * tick;
+        table.rows[0].outOctets += 512u * tick;
+        clock.time += 1s;
+        shown.Timer2_Timer();
+        hidden.Timer2_Timer();
+        const QString text = shown.Label4();
+        EXPECT_NE(text, previous) << "tick " << tick;
+        previous = text;
+        if (tick % 3 == 0)
+            EXPECT_EQ(hidden.Label4().toStdString(), text.toStdString()) << "tick " << tick;
+    }
+    EXPECT_EQ(shown.Label4().toStdString(),
+              "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 41.00 kb/s.\r\n<Out5>\r\n10.500 KB - 20.50 kb/s.");
 }
