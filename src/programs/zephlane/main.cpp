@@ -1,5 +1,6 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
+#include "lang/standard_buttons.h"
 #include "optimizer/command_lines.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/system_restart.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
     shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
+    messages.setButtonTexts([&language] { return lang::standardButtonTexts(language); });
     const QString windowsDir = platform::windowsDirectory(dataFolder);
     optimizer::linkWindowsDirectoryPrograms(windowsDir, facts::programFolder());
 
