@@ -5,6 +5,7 @@
 #include "lang/language.h"
 #include "widgets/controls.h"
 #include "widgets/image_list.h"
+#include "widgets/keyboard_habits.h"
 #include "widgets/twips.h"
 
 #include <QGuiApplication>
@@ -64,14 +65,20 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
 
     const QIcon buttonPicture = widgets::ImageList1(PageButtonPicture);
     int place = 0;
+    QList<QWidget*> buttons;
     for (const StatsPage& page : statsPages()) {
         QToolButton* button = widgets::makeButton(this, page.button, ButtonLefts[place++], ButtonTop);
+        buttons << button;
         button->setText(page.captionKey ? text(page.captionKey, page.caption) : QString::fromLatin1(page.caption));
         if (!buttonPicture.isNull())
             button->setIcon(buttonPicture);
         connect(button, &QToolButton::clicked, this, [this, code = page.code] { selectPage(code); });
         buildList(page);
     }
+    // The list shown, then the page buttons from left to right.
+    widgets::setTabOrder(QList<QWidget*>(m_lists.begin(), m_lists.end()) + buttons);
+    widgets::enterPressesFocusedButton(this);
+    widgets::escapeCloses(this);
 
     // The refresh runs from the window's creation to its closing, whichever page is shown.
     m_refreshTimer.setObjectName("refreshTimer");
@@ -111,6 +118,8 @@ void FrmStats::buildList(const StatsPage& page)
         auto* item = new QTreeWidgetItem(list, {text(key.constData(), row.label), QString()});
         item->setIcon(0, rowPicture);
     }
+    // The first row is the current one: a list reached with Tab shows its focus on it.
+    list->setCurrentItem(list->topLevelItem(0));
     m_lists.push_back(list);
 }
 
