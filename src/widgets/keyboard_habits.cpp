@@ -58,9 +58,12 @@ void setTabOrder(const QList<QWidget*>& controls)
 void paintFocusFrame(QPainter& painter, const QWidget* control)
 {
     painter.save();
-    painter.setPen(QPen(control->palette().color(QPalette::Active, QPalette::Highlight), 2));
     painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(control->palette().color(QPalette::Active, QPalette::Highlight), 2));
     painter.drawRect(QRectF(control->rect()).adjusted(1, 1, -1, -1));
+    // A light line inside, so that the frame stands out where the picture itself runs in the highlight colour.
+    painter.setPen(QPen(control->palette().color(QPalette::Active, QPalette::Base), 1));
+    painter.drawRect(QRectF(control->rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     painter.restore();
 }
 

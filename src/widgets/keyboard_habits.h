@@ -17,7 +17,8 @@ void escapeCloses(QWidget* window);
 // Tab visits the controls in the given order and Shift+Tab goes back; hidden or disabled ones are passed over.
 void setTabOrder(const QList<QWidget*>& controls);
 
-// The frame of a focused picture or link: two pixels in the highlight colour, plain to see on any background.
+// The frame of a focused picture or link: two pixels in the highlight colour with a light line inside, plain to
+// see on any background.
 void paintFocusFrame(QPainter& painter, const QWidget* control);
 
 } // namespace zl::widgets

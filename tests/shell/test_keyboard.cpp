@@ -1,6 +1,7 @@
 #include "desktop/main_window_fixture.h"
 #include "shell/about_box.h"
 #include "stats/statistics_window.h"
+#include "widgets/clickable_picture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -257,7 +258,9 @@ void TestKeyboard::focusIsPlainToSeeOnEveryControl()
             const QImage without = control->grab().toImage();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), control);
-            const int needed = control->width() + control->height();
+            // A picture needs a frame two pixels wide all round: a thin one is lost among a flag's colours.
+            const bool picture = qobject_cast<widgets::ClickablePicture*>(control);
+            const int needed = (picture ? 3 : 1) * (control->width() + control->height());
             const int changed = clearlyDifferent(without, with);
             QVERIFY2(changed >= needed, qPrintable(QString("%1: %2 pixels show the focus, %3 wanted")
                                                        .arg(control->objectName())
