@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace zl::optimizer {
 
@@ -119,6 +120,15 @@ void OptimizationPage::applyRememberedChoices()
     PageChoices current = choices();
     optimizer::applyRememberedChoices(m_registry, current);
     setChoices(current);
+}
+
+QList<QWidget*> OptimizationPage::choicesInVisualOrder() const
+{
+    QList<QWidget*> order(m_connectionOptions.begin(), m_connectionOptions.end());
+    order.append(QList<QWidget*>(m_portOptions.begin(), m_portOptions.end()));
+    QList<QWidget*> checks(m_checks.begin(), m_checks.end());
+    std::stable_sort(checks.begin(), checks.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    return order + checks;
 }
 
 PageChoices OptimizationPage::choices() const

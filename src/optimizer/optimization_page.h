@@ -2,6 +2,7 @@
 
 #include "optimizer/page_choices.h"
 
+#include <QList>
 #include <array>
 
 class QCheckBox;
@@ -28,6 +29,9 @@ public:
     void setCaptions();
     // Gives the controls the remembered choices where they hold one of the listed numbers.
     void applyRememberedChoices();
+
+    // The options and check boxes from the top of the page down, the order Tab takes.
+    QList<QWidget*> choicesInVisualOrder() const;
 
     PageChoices choices() const;
     // Selects the options and sets the check boxes; a group given no option stays as it is.

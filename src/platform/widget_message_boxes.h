@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/message_boxes.h"
+#include "platform/standard_button_texts.h"
+
+#include <QMessageBox>
+#include <functional>
 
 class QWidget;
 
@@ -10,13 +14,19 @@ namespace zl::platform {
 class WidgetMessageBoxes final : public MessageBoxes {
 public:
     void setOwner(QWidget* owner) { m_owner = owner; }
+    // Asked each time a box appears, so that its buttons follow a change of language.
+    void setButtonTexts(std::function<StandardButtonTexts()> texts) { m_buttonTexts = std::move(texts); }
 
     void warn(const QString& caption, const QString& text) override;
     void inform(const QString& caption, const QString& text) override;
     bool askYesNo(const QString& caption, const QString& text) override;
 
 private:
+    QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                     QMessageBox::StandardButtons buttons);
+
     QWidget* m_owner = nullptr;
+    std::function<StandardButtonTexts()> m_buttonTexts;
 };
 
 } // namespace zl::platform

@@ -9,6 +9,7 @@
 #include "widgets/clickable_picture.h"
 #include "widgets/controls.h"
 #include "widgets/image_list.h"
+#include "widgets/keyboard_habits.h"
 #include "widgets/link_cursor.h"
 #include "widgets/link_label.h"
 #include "widgets/twips.h"
@@ -102,8 +103,14 @@ Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidge
     m_command1->setObjectName("Command1");
     m_command1->setGeometry(clientPlace(4800, 3120, 1095, 375));
     m_command1->setCursor(Qt::PointingHandCursor);
-    m_command1->setDefault(true);
+    // The box opens with the focus on its exit button, so Enter closes it at once. It is not the dialog's default
+    // button, which is drawn like a focused one: the focus stays plain to see when it moves on.
+    m_command1->setAutoDefault(false);
+    m_command1->setFocus();
     connect(m_command1, &QPushButton::clicked, this, &QWidget::close);
+    // Enter opens the link or picture that has the focus rather than closing the box with its default button.
+    widgets::enterPressesFocusedButton(this);
+    widgets::setTabOrder({m_label8, m_image1, m_image2, m_command1});
 
     // Loaded: the busy pointer ends before the box is shown.
     QGuiApplication::restoreOverrideCursor();

@@ -38,8 +38,9 @@ void Form2::buildHomePage()
     m_picdisplay->setGeometry(graphPlace);
     m_command9 = widgets::makeButton(m_frame2, "Command9", 5640, 4800);
     // The statistics window is modal: this window takes no input while it is open, its timers go on.
-    connect(m_command9, &QToolButton::clicked, this,
-            [this] { stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this); });
+    connect(m_command9, &QToolButton::clicked, this, [this] {
+        stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this, &m_language);
+    });
 
     m_label5 =
         widgets::makeLabel(m_frame2, "Label5", widgets::twipsRect(5160, 120, 1935, 255), widgets::boldFont(8.25));

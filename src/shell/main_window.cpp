@@ -61,6 +61,7 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     buildHomePage();
     buildOptimizationPage();
     buildButtonRow();
+    setUpKeyboard();
 }
 
 void Form2::load()

@@ -2,8 +2,10 @@
 
 #include "stats/statistics_window.h"
 
+#include "lang/language.h"
 #include "widgets/controls.h"
 #include "widgets/image_list.h"
+#include "widgets/keyboard_habits.h"
 #include "widgets/twips.h"
 
 #include <QGuiApplication>
@@ -34,13 +36,14 @@ QFont captionFont()
 
 } // namespace
 
-FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent)
+FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent,
+                   const lang::Language* language)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_source(std::move(source)), m_background("background.svg"), m_refreshTimer(this)
+      m_source(std::move(source)), m_language(language), m_background("background.svg"), m_refreshTimer(this)
 {
     setObjectName("FrmStats");
-    setWindowTitle("Statistics");
+    setWindowTitle(text("Stat1", "Statistics"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -52,7 +55,7 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
     icon->setGeometry(widgets::twipsRect(2640, 120, 480, 480));
     icon->setPixmap(widgets::programPicture("symbol-statistics.svg").pixmap(icon->size()));
 
-    auto* caption = new QLabel("Statistics", this);
+    auto* caption = new QLabel(text("Stat1", "Statistics"), this);
     caption->setObjectName("lblCaption");
     caption->setFont(captionFont());
     caption->setAlignment(Qt::AlignCenter);
@@ -61,19 +64,31 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
 
     const QIcon buttonPicture = widgets::ImageList1(PageButtonPicture);
     int place = 0;
+    QList<QWidget*> buttons;
     for (const StatsPage& page : statsPages()) {
         QToolButton* button = widgets::makeButton(this, page.button, ButtonLefts[place++], ButtonTop);
-        button->setText(page.caption);
+        buttons << button;
+        button->setText(page.captionKey ? text(page.captionKey, page.caption) : QString::fromLatin1(page.caption));
         if (!buttonPicture.isNull())
             button->setIcon(buttonPicture);
         connect(button, &QToolButton::clicked, this, [this, code = page.code] { selectPage(code); });
         buildList(page);
     }
+    // The list shown, then the page buttons from left to right.
+    widgets::setTabOrder(QList<QWidget*>(m_lists.begin(), m_lists.end()) + buttons);
+    widgets::enterPressesFocusedButton(this);
+    widgets::escapeCloses(this);
 
     // The refresh runs from the window's creation to its closing, whichever page is shown.
     m_refreshTimer.setObjectName("refreshTimer");
     connect(&m_refreshTimer, &QTimer::timeout, this, &FrmStats::refresh);
     m_refreshTimer.start(RefreshInterval);
+}
+
+QString FrmStats::text(const char* key, const char* english) const
+{
+    const QString translated = m_language ? m_language->LanguageText(QString::fromLatin1(key)) : QString();
+    return translated.isEmpty() ? QString::fromLatin1(english) : translated;
 }
 
 void FrmStats::buildList(const StatsPage& page)
@@ -85,7 +100,7 @@ void FrmStats::buildList(const StatsPage& page)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setIconSize(QSize(16, 16));
-    list->setHeaderLabels({"Parameter", "Value"});
+    list->setHeaderLabels({text("Stat2", "Parameter"), text("Stat3", "Value")});
     list->header()->setSectionsMovable(false);
     list->setColumnWidth(0, qRound(list->width() * 0.665));
     list->setColumnWidth(1, qRound(list->width() * 0.3));
@@ -96,16 +111,21 @@ void FrmStats::buildList(const StatsPage& page)
     list->setPalette(palette);
 
     const QIcon rowPicture = widgets::ImageList1(RowPicture);
+    int number = 0;
     for (const StatsRow& row : page.rows) {
-        auto* item = new QTreeWidgetItem(list, {QString::fromLatin1(row.label), QString()});
+        const QByteArray key = page.rowKeyPrefix + QByteArray::number(++number);
+        auto* item = new QTreeWidgetItem(list, {text(key.constData(), row.label), QString()});
         item->setIcon(0, rowPicture);
     }
+    // The first row is the current one: a list reached with Tab shows its focus on it.
+    list->setCurrentItem(list->topLevelItem(0));
     m_lists.push_back(list);
 }
 
-FrmStats* FrmStats::openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner)
+FrmStats* FrmStats::openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner,
+                              const lang::Language* language)
 {
-    auto* window = new FrmStats(std::move(source), owner);
+    auto* window = new FrmStats(std::move(source), owner, language);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->load();

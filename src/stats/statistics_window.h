@@ -15,19 +15,26 @@
 
 class QTreeWidget;
 
+namespace zl::lang {
+class Language;
+}
+
 namespace zl::stats {
 
 // The statistics window: the IP, TCP, UDP and ICMP counters on five pages, one shown at a time, all
-// of them kept current four times a second while the window is open. Its texts are fixed English.
+// of them kept current four times a second while the window is open. Its texts come from the language files,
+// each in English where the file lacks it (or without a language).
 class FrmStats final : public QWidget, private ValueCells {
     Q_OBJECT
 public:
     static constexpr int RefreshInterval = 250; // ms
 
-    explicit FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent = nullptr);
+    explicit FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent = nullptr,
+                      const lang::Language* language = nullptr);
 
     // Opens a new window over its owner, modal, with every value filled; it is deleted when closed.
-    static FrmStats* openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner);
+    static FrmStats* openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner,
+                               const lang::Language* language = nullptr);
 
     // Selects the TCP page and writes every value once; runs before the window is first shown.
     void load();
@@ -39,6 +46,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The text of a key in the current language, or the English one where there is none.
+    QString text(const char* key, const char* english) const;
     void buildList(const StatsPage& page);
     void selectPage(const char* code);
     void applyCurrentPage();
@@ -46,6 +55,7 @@ private:
     void setValueText(std::size_t page, std::size_t row, const std::string& text) override;
 
     std::unique_ptr<platform::ProtocolStatistics> m_source;
+    const lang::Language* m_language;
     StatsRefresh m_values;
     std::vector<QTreeWidget*> m_lists;
     const char* m_currentPage = "tcp";

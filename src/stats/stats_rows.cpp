@@ -97,11 +97,11 @@ constexpr StatsRow IcmpRows[] = {
 };
 
 constexpr StatsPage Pages[] = {
-    {"tcp", "TCP", "Command8", "ListView1", TcpRows, "", true},
-    {"ip", "IP", "Command1", "ListView2", IpRows, "", false},
-    {"udp", "UDP", "Command2", "ListView3", UdpRows, "", false},
-    {"in", "ICMP(in)", "Command3", "ListView4", IcmpRows, "In", false},
-    {"out", "ICMP(out)", "Command4", "ListView5", IcmpRows, "Out", false},
+    {"tcp", "TCP", nullptr, "Command8", "ListView1", TcpRows, "Tcp", "", true},
+    {"ip", "IP", nullptr, "Command1", "ListView2", IpRows, "Ip", "", false},
+    {"udp", "UDP", nullptr, "Command2", "ListView3", UdpRows, "Udp", "", false},
+    {"in", "ICMP(in)", "Stat4", "Command3", "ListView4", IcmpRows, "Icmp", "In", false},
+    {"out", "ICMP(out)", "Stat5", "Command4", "ListView5", IcmpRows, "Icmp", "Out", false},
 };
 
 } // namespace

@@ -32,9 +32,13 @@ struct StatsRow {
 struct StatsPage {
     const char* code;
     const char* caption;
+    // The language key of the caption; none for the protocol names, which read the same everywhere.
+    const char* captionKey;
     const char* button;
     const char* list;
     std::span<const StatsRow> rows;
+    // Row n's label is read from the language key of this prefix and n ("Tcp1"); the label above is the default.
+    const char* rowKeyPrefix;
     // Put before the name of each of the page's /proc/net/snmp fields.
     const char* fieldPrefix;
     // A failed read shows 0 in every row (the page reads into a fresh record each time) rather than

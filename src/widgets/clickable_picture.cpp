@@ -1,8 +1,8 @@
 #include "widgets/clickable_picture.h"
 
+#include "widgets/keyboard_habits.h"
+
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace zl::widgets {
 
@@ -25,11 +25,8 @@ void ClickablePicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     icon().paint(&painter, rect(), Qt::AlignCenter, isDown() ? QIcon::Active : QIcon::Normal);
-    if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-    }
+    if (hasFocus())
+        paintFocusFrame(painter, this);
 }
 
 } // namespace zl::widgets

@@ -82,6 +82,32 @@ TEST(LanguageTexts, LegacyEntriesSayTheyAreIniEntries)
     }
 }
 
+// The options that today change only Zephlane's own registry say so, each in its language's word.
+TEST(LanguageTexts, RegistryOnlyOptionsSaySo)
+{
+    const std::pair<const char*, const char*> markers[] = {
+        {"\\English.lng", "(registry)"}, {"\\Portugues.lng", "(registro)"}, {"\\Swedish.lng", "(registret)"},
+        {"\\French.lng", "(registre)"},  {"\\Spanish.lng", "(registro)"},   {"\\Portugal.lng", "(registo)"},
+    };
+    for (const auto& [file, marker] : markers) {
+        for (const char* key : {"Conf15", "Conf16", "Conf17", "Conf19"}) {
+            const QString text =
+                stores::General1::ReadProfileText(lang::LanguageSection, key, QString(ZEPHLANE_PROGRAM_DIR) + file);
+            EXPECT_TRUE(text.endsWith(marker)) << file << " " << key << ": " << text.toStdString();
+        }
+    }
+}
+
+// French readers know these as "paramètres"; "réglages" reads as the knobs of a device.
+TEST(LanguageTexts, FrenchSpeaksOfParametres)
+{
+    const lang::LanguageEntry& french = lang::languageOfCode(4);
+    for (const char* key : lang::languageKeys()) {
+        const QString text = fileText(french, key);
+        EXPECT_FALSE(text.contains("réglage", Qt::CaseInsensitive)) << key << ": " << text.toStdString();
+    }
+}
+
 // The program runs on Linux: no text sends the user to Windows or to its browser.
 TEST(LanguageTexts, NoTextNamesWindowsOrItsBrowser)
 {

@@ -1,0 +1,211 @@
+#include "lang/language.h"
+#include "lang/language_table.h"
+#include "platform/kernel_protocol_statistics.h"
+#include "stats/statistics_window.h"
+#include "stats/stats_rows.h"
+#include "stores/default_registry.h"
+#include "stores/registry_access.h"
+#include "support/files.h"
+#include "support/recording_message_boxes.h"
+#include "support/temp_registry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <memory>
+
+using namespace zl;
+
+// The statistics window speaks the program's language, with English wherever a file lacks a text, and every
+// text fits its place (the test runs at several scale factors).
+class TestStatisticsTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void textsComeFromTheLanguage_data();
+    void textsComeFromTheLanguage();
+    void missingTextsAreEnglish();
+    void textsFitTheirPlaces_data();
+    void textsFitTheirPlaces();
+
+private:
+    std::unique_ptr<stats::FrmStats> open(const lang::Language* language);
+    void useLanguage(int code);
+    static void addLanguageRows();
+
+    std::unique_ptr<test::TempRegistry> m_registry;
+    test::RecordingMessageBoxes m_messages;
+    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<lang::Language> m_language;
+};
+
+void TestStatisticsTexts::init()
+{
+    m_registry = std::make_unique<test::TempRegistry>();
+    stores::createDefaultKeys(m_registry->store());
+    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
+    m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
+}
+
+void TestStatisticsTexts::cleanup()
+{
+    m_language.reset();
+    m_general2.reset();
+    m_registry.reset();
+}
+
+std::unique_ptr<stats::FrmStats> TestStatisticsTexts::open(const lang::Language* language)
+{
+    auto window =
+        std::make_unique<stats::FrmStats>(std::make_unique<platform::KernelProtocolStatistics>(), nullptr, language);
+    window->load();
+    return window;
+}
+
+void TestStatisticsTexts::useLanguage(int code)
+{
+    m_general2->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    m_language->ResolveLanguage();
+}
+
+void TestStatisticsTexts::addLanguageRows()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("English") << 1 << "Statistics"
+                             << "Value";
+    QTest::newRow("Português (Brasil)") << 2 << "Estatísticas"
+                                        << "Valor";
+    QTest::newRow("Svenska") << 3 << "Statistik"
+                             << "Värde";
+    QTest::newRow("Français") << 4 << "Statistiques"
+                              << "Valeur";
+    QTest::newRow("Español") << 5 << "Estadísticas"
+                             << "Valor";
+    QTest::newRow("Português (Portugal)") << 6 << "Estatísticas"
+                                          << "Valor";
+}
+
+void TestStatisticsTexts::textsComeFromTheLanguage_data()
+{
+    addLanguageRows();
+}
+
+void TestStatisticsTexts::textsComeFromTheLanguage()
+{
+    QFETCH(int, code);
+    QFETCH(QString, title);
+    QFETCH(QString, value);
+    useLanguage(code);
+    const auto window = open(m_language.get());
+
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->findChild<QLabel*>("lblCaption")->text(), title);
+    for (const stats::StatsPage& page : stats::statsPages()) {
+        auto* list = window->findChild<QTreeWidget*>(page.list);
+        QCOMPARE(list->headerItem()->text(1), value);
+        QCOMPARE(list->headerItem()->text(0), m_language->LanguageText("Stat2"));
+        const QString caption = window->findChild<QToolButton*>(page.button)->text();
+        if (page.captionKey) {
+            QCOMPARE(caption, m_language->LanguageText(page.captionKey));
+            if (code != 1)
+                QVERIFY2(caption != page.caption, qPrintable(caption));
+        } else {
+            QCOMPARE(caption, QString(page.caption));
+        }
+        QCOMPARE(list->topLevelItemCount(), int(page.rows.size()));
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString key = page.rowKeyPrefix + QString::number(row + 1);
+            const QString expected = m_language->LanguageText(key);
+            QVERIFY2(!expected.isEmpty(), qPrintable(key));
+            QCOMPARE(list->topLevelItem(row)->text(0), expected);
+        }
+    }
+}
+
+void TestStatisticsTexts::missingTextsAreEnglish()
+{
+    // Without a language, and with a file that has only the title, whatever is missing reads as it always did.
+    QTemporaryDir folder;
+    QVERIFY(test::writeFile(folder.filePath("Swedish.lng"), "[Language]\nStat1=Statistik\nTcp2=Minsta tidsgräns\n"));
+    lang::Language partial(*m_general2, folder.path());
+    partial.setLanguageFile("\\Swedish.lng");
+
+    const lang::Language* const languages[] = {nullptr, &partial};
+    for (const lang::Language* language : languages) {
+        const auto window = open(language);
+        QCOMPARE(window->windowTitle(), QString(language ? "Statistik" : "Statistics"));
+        auto* tcp = window->findChild<QTreeWidget*>("ListView1");
+        QCOMPARE(tcp->headerItem()->text(0), QString("Parameter"));
+        QCOMPARE(tcp->headerItem()->text(1), QString("Value"));
+        QCOMPARE(tcp->topLevelItem(0)->text(0), QString("Timeout algorithm"));
+        QCOMPARE(tcp->topLevelItem(1)->text(0), QString(language ? "Minsta tidsgräns" : "Minimum timeout"));
+        QCOMPARE(tcp->topLevelItem(10)->text(0), QString("Segment sent"));
+        QCOMPARE(window->findChild<QToolButton*>("Command3")->text(), QString("ICMP(in)"));
+        auto* ip = window->findChild<QTreeWidget*>("ListView2");
+        QCOMPARE(ip->topLevelItem(5)->text(0), QString("datagrams forwarded"));
+    }
+}
+
+void TestStatisticsTexts::textsFitTheirPlaces_data()
+{
+    addLanguageRows();
+}
+
+void TestStatisticsTexts::textsFitTheirPlaces()
+{
+    QFETCH(int, code);
+    useLanguage(code);
+    const auto window = open(m_language.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    auto* caption = window->findChild<QLabel*>("lblCaption");
+    QVERIFY2(window->rect().contains(caption->geometry()), qPrintable(caption->text()));
+    for (const stats::StatsPage& page : stats::statsPages()) {
+        const auto* button = window->findChild<QToolButton*>(page.button);
+        const QFontMetrics buttonMetrics = button->fontMetrics();
+        QVERIFY2(buttonMetrics.horizontalAdvance(button->text()) + 8 <= button->width(), qPrintable(button->text()));
+
+        auto* list = window->findChild<QTreeWidget*>(page.list);
+        list->show();
+        const QFontMetrics metrics = list->fontMetrics();
+        for (int column = 0; column < 2; ++column) {
+            const QString heading = list->headerItem()->text(column);
+            QVERIFY2(metrics.horizontalAdvance(heading) + 12 <= list->header()->sectionSize(column),
+                     qPrintable(heading));
+        }
+        // Where the list draws a row's name: the cell less its picture and the text's margins.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = list->topLevelItem(row);
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.rect = list->visualItemRect(item);
+            option.rect.setWidth(list->columnWidth(0));
+            option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+            option.decorationSize = list->iconSize();
+            option.icon = item->icon(0);
+            option.text = item->text(0);
+            option.font = list->font();
+            const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+            const int needed = metrics.horizontalAdvance(item->text(0)) + 2 * margin;
+            QVERIFY2(needed <= text.width(), qPrintable(QString("%1 \"%2\" needs %3 px, has %4")
+                                                            .arg(page.list, item->text(0))
+                                                            .arg(needed)
+                                                            .arg(text.width())));
+        }
+        list->hide();
+    }
+}
+
+QTEST_MAIN(TestStatisticsTexts)
+#include "test_statistics_texts.moc"
