@@ -19,7 +19,7 @@ constexpr std::array Keys{
     "Conf5",  "Conf6",  "Conf7",  "Conf8",  "Conf9", "Conf10", "Conf11", "Conf12", "Conf13", "Conf14", "Conf15",
     "Conf16", "Conf17", "Conf18", "Conf19", "Msg1",  "Msg2",   "Msg3",   "Msg4",   "Reg2",   "Reg3",   "Reg8",
     "Flag1",  "Flag2",  "Flag3",  "Flag4",  "Flag5", "Flag6",  "Tran1",  "Tran2",  "Tran3",  "Tran4",  "Desc1",
-    "Desc2",  "Desc3",  "Msg5",   "Msg6",   "Msg7",  "Fail1",  "Fail2",  "Fail3",  "Fail4",  "Fail5",
+    "Desc2",  "Desc3",  "Msg5",   "Msg6",   "Msg7",  "Msg8",   "Fail1",  "Fail2",  "Fail3",  "Fail4",  "Fail5",
 };
 
 } // namespace
