@@ -9,7 +9,7 @@ QString argumentText(const QStringList& arguments)
 
 bool isHideSwitch(const QString& argumentText)
 {
-    return argumentText == QLatin1String("/HIDE");
+    return argumentText == QLatin1String("/HIDE") || argumentText == QLatin1String("--hide");
 }
 
 } // namespace zl::shell

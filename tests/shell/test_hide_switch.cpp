@@ -21,6 +21,10 @@ TEST(HideSwitch, OnlyTheExactSwitchAloneHides)
         {{"zephlane", "", "/HIDE"}, false},
         {{"zephlane", "HIDE"}, false},
         {{"zephlane", "/HIDEX"}, false},
+        {{"zephlane", "--hide"}, true},
+        {{"zephlane", "--HIDE"}, false},
+        {{"zephlane", "--hide", "/HIDE"}, false},
+        {{"zephlane", "-hide"}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isHideSwitch(argumentText(c.arguments)), c.hides) << c.arguments.join('|').toStdString();

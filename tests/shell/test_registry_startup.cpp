@@ -93,15 +93,17 @@ TEST(RegistryStartup, NewFileStoresTheLanguageOfTheUsersLocale)
         {{nullptr, nullptr, "pt_AO"}, 6},
         {{nullptr, nullptr, "de_DE.UTF-8"}, 1},
         {{nullptr, nullptr, "ja_JP.eucJP"}, 1},
-        {{nullptr, nullptr, "C.UTF-8"}, std::nullopt},
-        {{nullptr, nullptr, "POSIX"}, std::nullopt},
-        {{nullptr, nullptr, nullptr}, std::nullopt},
-        {{"", "", ""}, std::nullopt},
+        // The C and POSIX locales, and no locale at all, give English messages.
+        {{nullptr, nullptr, "C.UTF-8"}, 1},
+        {{nullptr, nullptr, "POSIX"}, 1},
+        {{nullptr, nullptr, nullptr}, 1},
+        {{"", "", ""}, 1},
+        {{nullptr, nullptr, "12_34"}, std::nullopt},
         // The first of LC_ALL, LC_MESSAGES and LANG that is set and not empty decides.
         {{"fr_FR.UTF-8", "es_ES.UTF-8", "sv_SE.UTF-8"}, 4},
         {{"", "es_ES.UTF-8", "sv_SE.UTF-8"}, 5},
         {{nullptr, "", "sv_SE.UTF-8"}, 3},
-        {{"C", "es_ES.UTF-8", "sv_SE.UTF-8"}, std::nullopt},
+        {{"C", "es_ES.UTF-8", "sv_SE.UTF-8"}, 1},
     };
     for (const auto& [locale, code] : cases) {
         const LocaleEnvironment environment(locale);
@@ -136,10 +138,11 @@ TEST(RegistryStartup, LaterLocaleNeverOverridesTheStoredLanguage)
     Start third(path);
     EXPECT_EQ(third.registry.GetDwordValue(SoftwareKey, "Language"), stores::DwordRead::number(3));
 
-    // A first start without a locale stores nothing, and a locale found later does not fill it in.
+    // A first start with a locale that names no language stores nothing, and a locale found later does not fill
+    // it in.
     const QString unset = folder.filePath("unset.db");
     {
-        const LocaleEnvironment none({nullptr, nullptr, "C"});
+        const LocaleEnvironment none({nullptr, nullptr, "12_34"});
         Start first(unset);
     }
     Start later(unset);

@@ -18,12 +18,15 @@
 #include "popup/popup_blocker.h"
 #include "shell/hide_switch.h"
 #include "shell/main_window.h"
+#include "shell/program_options.h"
 #include "shell/registry_startup.h"
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 using namespace zl;
 
@@ -34,6 +37,22 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const QString argumentText = shell::argumentText(arguments);
+
+    // Answered before Qt starts: they need no display and touch no lock, store or window.
+    const shell::ProgramOptions options = shell::readProgramOptions(arguments.mid(1));
+    switch (options.request) {
+    case shell::ProgramOptions::Request::Help:
+        std::fputs(shell::usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case shell::ProgramOptions::Request::Version:
+        std::fputs(shell::versionText(QString::fromLatin1(ZEPHLANE_VERSION)).toLocal8Bit().constData(), stdout);
+        return 0;
+    case shell::ProgramOptions::Request::UnknownOption:
+        std::fputs(shell::unknownOptionText(options.unknownOption).toLocal8Bit().constData(), stderr);
+        return 2;
+    case shell::ProgramOptions::Request::Run:
+        break;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(stores::ProgramTitle);
