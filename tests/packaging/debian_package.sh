@@ -46,6 +46,7 @@ awk '$1 !~ /^d/ { path = $6; for (i = 7; i <= NF; ++i) path = path " " $i; print
     echo ./usr/share/icons/hicolor/scalable/apps/zephlane.svg
     echo ./usr/share/polkit-1/actions/example.zephlane.sysctl.policy
     for file in README.md changelog.gz copyright; do echo "./usr/share/doc/zephlane/$file"; done
+    for file in zephlane.1.gz zephlane-browser.1.gz; do echo "./usr/share/man/man1/$file"; done
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package does not hold the expected files"
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" || fail "files not owned by root"
