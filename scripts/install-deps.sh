@@ -20,6 +20,8 @@ packages=(
     chromium
     # test: the main window as a screen reader reads it, over the accessibility bus
     at-spi2-core python3-pyatspi
+    # package: the libraries' packages for the Debian package's Depends, and the checks it passes
+    dpkg-dev lintian
 )
 
 missing=()

@@ -19,14 +19,14 @@ constexpr std::array Keys{
     "Conf5",  "Conf6",  "Conf7",  "Conf8",  "Conf9", "Conf10", "Conf11", "Conf12", "Conf13", "Conf14", "Conf15",
     "Conf16", "Conf17", "Conf18", "Conf19", "Msg1",  "Msg2",   "Msg3",   "Msg4",   "Reg2",   "Reg3",   "Reg8",
     "Flag1",  "Flag2",  "Flag3",  "Flag4",  "Flag5", "Flag6",  "Tran1",  "Tran2",  "Tran3",  "Tran4",  "Desc1",
-    "Desc2",  "Desc3",  "Msg5",   "Msg6",   "Msg7",  "Fail1",  "Fail2",  "Fail3",  "Fail4",  "Fail5",  "Desc4",
-    "Unit1",  "Unit2",  "Unit3",  "Box1",   "Box2",  "Box3",   "Box4",   "Stat1",  "Stat2",  "Stat3",  "Stat4",
-    "Stat5",  "Tcp1",   "Tcp2",   "Tcp3",   "Tcp4",  "Tcp5",   "Tcp6",   "Tcp7",   "Tcp8",   "Tcp9",   "Tcp10",
-    "Tcp11",  "Tcp12",  "Tcp13",  "Tcp14",  "Tcp15", "Ip1",    "Ip2",    "Ip3",    "Ip4",    "Ip5",    "Ip6",
-    "Ip7",    "Ip8",    "Ip9",    "Ip10",   "Ip11",  "Ip12",   "Ip13",   "Ip14",   "Ip15",   "Ip16",   "Ip17",
-    "Ip18",   "Ip19",   "Ip20",   "Ip21",   "Ip22",  "Ip23",   "Udp1",   "Udp2",   "Udp3",   "Udp4",   "Udp5",
-    "Icmp1",  "Icmp2",  "Icmp3",  "Icmp4",  "Icmp5", "Icmp6",  "Icmp7",  "Icmp8",  "Icmp9",  "Icmp10", "Icmp11",
-    "Icmp12", "Icmp13",
+    "Desc2",  "Desc3",  "Msg5",   "Msg6",   "Msg7",  "Msg8",   "Fail1",  "Fail2",  "Fail3",  "Fail4",  "Fail5",
+    "Desc4",  "Unit1",  "Unit2",  "Unit3",  "Box1",  "Box2",   "Box3",   "Box4",   "Stat1",  "Stat2",  "Stat3",
+    "Stat4",  "Stat5",  "Tcp1",   "Tcp2",   "Tcp3",  "Tcp4",   "Tcp5",   "Tcp6",   "Tcp7",   "Tcp8",   "Tcp9",
+    "Tcp10",  "Tcp11",  "Tcp12",  "Tcp13",  "Tcp14", "Tcp15",  "Ip1",    "Ip2",    "Ip3",    "Ip4",    "Ip5",
+    "Ip6",    "Ip7",    "Ip8",    "Ip9",    "Ip10",  "Ip11",   "Ip12",   "Ip13",   "Ip14",   "Ip15",   "Ip16",
+    "Ip17",   "Ip18",   "Ip19",   "Ip20",   "Ip21",  "Ip22",   "Ip23",   "Udp1",   "Udp2",   "Udp3",   "Udp4",
+    "Udp5",   "Icmp1",  "Icmp2",  "Icmp3",  "Icmp4", "Icmp5",  "Icmp6",  "Icmp7",  "Icmp8",  "Icmp9",  "Icmp10",
+    "Icmp11", "Icmp12", "Icmp13",
 };
 
 } // namespace

@@ -46,10 +46,14 @@ public:
         // Restarts the system with these exit flags; its answer and its errors change nothing here.
         std::function<bool(std::int32_t flags)> shutdownSystem;
     };
+    // How this copy was installed, which decides how it is removed: by the uninstaller with the installation's
+    // log, or by the package manager that installed it.
+    enum class Installation { InstallLog, Package };
     struct Paths {
         QString windowsDir;
         QString programFolder;
         QString programFile; // the running program, started by the autostart entry
+        Installation installation = Installation::InstallLog;
     };
 
     // The longest the optimizer waits for the registry editors it started, for one batch of them.
@@ -66,9 +70,10 @@ public:
     void ApplyOptimization(const PageChoices& choices);
 
     // Asks first; on Yes puts the backups back (the kernel's settings too), removes the start with the
-    // system, calls removeTrayIcon, starts the uninstaller and answers true: the program must then end at
-    // once. On No, false. When anything could not be put back, the user is told what and why in one message
-    // and nothing is uninstalled (false), so that the restore can run again once the cause is gone.
+    // system, calls removeTrayIcon, starts the uninstaller (a packaged copy instead tells the user to remove
+    // it with the package manager) and answers true: the program must then end at once. On No, false. When
+    // anything could not be put back, the user is told what and why in one message and nothing is
+    // uninstalled (false), so that the restore can run again once the cause is gone.
     bool RestoreAndUninstall(const std::function<void()>& removeTrayIcon);
 
     // The question box of the optimizer: the language text of the key, caption "Mensagem".

@@ -7,6 +7,8 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/startup_entry.h"
 #include "platform/file_operations.h"
+#include "platform/message_boxes.h"
+#include "stores/program_names.h"
 
 namespace zl::optimizer {
 
@@ -40,7 +42,11 @@ bool Optimizer::RestoreAndUninstall(const std::function<void()>& removeTrayIcon)
     }
     if (removeTrayIcon)
         removeTrayIcon();
-    StartCommand(uninstallerCommand(m_paths.windowsDir, m_paths.programFolder), platform::ShowState::ShowMinimized);
+    // Only the package manager removes what it installed, and keeps its records right.
+    if (m_paths.installation == Installation::Package)
+        m_services.messages.inform(stores::ProgramTitle, m_services.language.LanguageText("Msg8"));
+    else
+        StartCommand(uninstallerCommand(m_paths.windowsDir, m_paths.programFolder), platform::ShowState::ShowMinimized);
     return true;
 }
 

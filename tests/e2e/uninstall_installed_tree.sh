@@ -19,6 +19,8 @@ find "$prefix" ! -type d | sort >"$work/installed"
 sort "$log" >"$work/listed"
 diff -u "$work/installed" "$work/listed" || fail "the log does not list exactly the installed files"
 grep -qx "$prefix/bin/zephlane" "$work/listed" || fail "the link in bin is not in the log"
+# Only the package marks its copy as one the package manager removes.
+[ ! -e "$folder/installed-from-package" ] || fail "a copy installed from the tree says it came from the package"
 
 # The polkit action for the kernel settings helper is well-formed, names the helper where it was installed (pkexec
 # matches it by that path) and speaks the program's six languages.

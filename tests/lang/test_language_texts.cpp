@@ -108,6 +108,17 @@ TEST(LanguageTexts, FrenchSpeaksOfParametres)
     }
 }
 
+// The message of a packaged copy ends with the command that removes the package, as it is typed, in every
+// language.
+TEST(LanguageTexts, PackagedCopyMessageEndsWithTheCommandThatRemovesThePackage)
+{
+    const QString command = QStringLiteral("sudo apt remove ") + ZEPHLANE_PACKAGE_NAME;
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        const QString text = fileText(entry, "Msg8");
+        EXPECT_TRUE(text.endsWith(" " + command)) << entry.file << ": " << text.toStdString();
+    }
+}
+
 // The program runs on Linux: no text sends the user to Windows or to its browser.
 TEST(LanguageTexts, NoTextNamesWindowsOrItsBrowser)
 {

@@ -146,6 +146,39 @@ TEST_F(RestoreAndUninstall, AnImportThatCannotStartDeletesNothing)
     EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
 }
 
+// A copy the package manager installed is left to it: the restore runs in full, and the user is told how the
+// program is removed instead of the uninstaller being started; one that could not put everything back says so.
+TEST_F(RestoreAndUninstall, APackagedCopyPutsTheSettingsBackAndLeavesTheRemovalToThePackageManager)
+{
+    using Installation = Optimizer::Installation;
+    const QByteArray tcpip = backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip");
+    const QStringList toldToUsePackageManager{"tray removed", "inform Zephlane: Remove it with the package manager."};
+    const struct {
+        Installation installation;
+        QByteArray backup;
+        bool ends;
+        QStringList after; // what follows the startup entry's removal
+    } cases[] = {
+        {Installation::InstallLog, tcpip, true, importOf("KRVLOG.007") + Uninstall},
+        {Installation::Package, tcpip, true, importOf("KRVLOG.007") + toldToUsePackageManager},
+        {Installation::Package, "damaged", false, {"warn Zephlane: Not put back:\n\nKRVLOG.007: damaged"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.backup.toStdString() + (c.installation == Installation::Package ? " packaged" : ""));
+        Optimizer optimizer({m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language, {}},
+                            {m_windowsDir, m_programFolder, m_programFolder + "/zephlane", c.installation});
+        ASSERT_TRUE(writeFile(windowsFile("KRVLOG.008"), "[old win]\r\n"));
+        ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), c.backup));
+        m_journal.clear();
+        m_messages.answers = {true};
+        EXPECT_EQ(optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }), c.ends);
+        EXPECT_EQ(journal(), StartupRemoved + c.after);
+        // The profile files go back in every case: only the damaged branch is left as it is.
+        EXPECT_EQ(readFile(windowsFile("win.ini")), "[old win]\r\n");
+        ASSERT_TRUE(writeFile(windowsFile("win.ini"), WinIni));
+    }
+}
+
 // Every byte value once, in an order of their own: what a backup overwritten by something else looks like.
 QByteArray garbage()
 {

@@ -10,19 +10,20 @@
 #include "platform/devtools_browser_windows.h"
 #include "platform/helper_kernel_settings.h"
 #include "platform/logind_system_power.h"
+#include "platform/package_installation.h"
 #include "platform/program_paths.h"
 #include "platform/spawn_process_starter.h"
 #include "platform/sqlite_registry_store.h"
 #include "platform/system_facts.h"
 #include "platform/widget_message_boxes.h"
 #include "popup/popup_blocker.h"
-#include "shell/main_window.h"
 #include "shell/hide_switch.h"
+#include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/registry_startup.h"
-#include "stores/registry_access.h"
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 
 #include <QApplication>
 
@@ -85,8 +86,11 @@ int main(int argc, char* argv[])
         }
     };
     platform::HelperKernelSettings kernel(facts::programFolder() + "/" + optimizer::KernelSettingsHelperFile);
+    const auto installation = platform::installedFromPackage(facts::programFolder())
+                                  ? optimizer::Optimizer::Installation::Package
+                                  : optimizer::Optimizer::Installation::InstallLog;
     optimizer::Optimizer optimizer({registry, profiles, processes, kernel, messages, language, shutdownSystem},
-                                   {windowsDir, facts::programFolder(), facts::programFile()});
+                                   {windowsDir, facts::programFolder(), facts::programFile(), installation});
     platform::DesktopUrlOpener opener;
     desktop::APIStuff apiStuff(opener);
     platform::DevToolsBrowserWindows browserWindows(platform::browserDebugPort());
