@@ -20,6 +20,7 @@ constexpr std::array Keys{
     "Conf16", "Conf17", "Conf18", "Conf19", "Msg1",  "Msg2",   "Msg3",   "Msg4",   "Reg2",   "Reg3",   "Reg8",
     "Flag1",  "Flag2",  "Flag3",  "Flag4",  "Flag5", "Flag6",  "Tran1",  "Tran2",  "Tran3",  "Tran4",  "Desc1",
     "Desc2",  "Desc3",  "Msg5",   "Msg6",   "Msg7",  "Fail1",  "Fail2",  "Fail3",  "Fail4",  "Fail5",
+    "Tray1",  "Tray2",
 };
 
 } // namespace

@@ -113,6 +113,7 @@ private:
     void applyWindowCaption();
     void applySystemSummary();
     void applyCaptions();
+    void applyTrayMenuTexts();
     void applyPictures();
     // The flags and the translators' pictures (language_switching.cpp).
     void SwitchLanguage(std::int32_t code);
@@ -128,6 +129,7 @@ private:
     void Timer2_Timer();
     void showConnectionText();
     void hideWindow();
+    void trayShownChanged(bool shown);
 
     const stores::General2& m_registry;
     lang::Language& m_language;
