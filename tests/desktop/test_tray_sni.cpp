@@ -9,10 +9,29 @@
 #include <QDBusConnectionInterface>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QToolButton>
 
 using namespace zl;
 
 namespace {
+
+// Says through the watcher that a tray host is registered or not, as a watcher does when a host comes or goes
+// while it stays.
+bool announceHost(bool registered)
+{
+    const auto mock = [](const char* method) {
+        return QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                              "org.freedesktop.DBus.Mock", method);
+    };
+    const QString watcher = "org.kde.StatusNotifierWatcher";
+    QVariantMap properties{{"IsStatusNotifierHostRegistered", registered}};
+    const QString signal = registered ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered";
+    return QDBusConnection::sessionBus().call(mock("UpdateProperties") << watcher << properties).type() ==
+               QDBusMessage::ReplyMessage &&
+           QDBusConnection::sessionBus()
+                   .call(mock("EmitSignal") << watcher << signal << QString() << QVariantList())
+                   .type() == QDBusMessage::ReplyMessage;
+}
 
 QImage rendered(const QIcon& picture, const QSize& size)
 {
@@ -36,6 +55,7 @@ private slots:
     void activateBringsTheWindowBack_data();
     void activateBringsTheWindowBack();
     void otherClicksDoNothing();
+    void hostLeavingTheWatcherBringsTheWindowBack();
     void menuFollowsTheLanguage_data();
     void menuFollowsTheLanguage();
     void menuShowBringsTheWindowBack();
@@ -63,6 +83,7 @@ bool TestTraySni::start(const QString& how)
 
 void TestTraySni::cleanup()
 {
+    QVERIFY(announceHost(true));
     m_program.reset();
     m_host.reset();
     // Each case registers a new item with the watcher.
@@ -136,6 +157,24 @@ void TestTraySni::otherClicksDoNothing()
     QTest::qWait(200);
     QVERIFY(!m_program->window.isVisible());
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+// A tray host leaves while the watcher stays, as a panel that restarts beside its watcher.
+void TestTraySni::hostLeavingTheWatcherBringsTheWindowBack()
+{
+    QVERIFY(start());
+    shell::Form2& window = m_program->window;
+    QVERIFY(announceHost(false));
+    QTRY_COMPARE(test::managedState(window), "Iconic");
+    QVERIFY(window.isVisible());
+
+    QVERIFY(announceHost(true));
+    QTRY_VERIFY(m_program->apiStuff.TrayShown());
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QToolButton*>("Command2")->click();
+    QTRY_VERIFY(!window.isVisible());
+    QTRY_COMPARE(test::managedState(window), "");
 }
 
 void TestTraySni::menuFollowsTheLanguage_data()
