@@ -87,6 +87,9 @@ void TestTrayHostGone::hiddenWindowComesBackAndTheTrayTakesItAgain()
     QCOMPARE(test::managedState(window), "Iconic");
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Hidden once it shows: an expose of the window coming back from the task bar that arrives after the hide
+    // would show it again.
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QToolButton*>("Command2")->click();
     QTRY_VERIFY(!window.isVisible());
     QTRY_COMPARE(test::managedState(window), "");

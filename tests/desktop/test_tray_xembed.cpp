@@ -32,9 +32,13 @@ protected:
 // The tray menu, once a right click on the icon has opened it.
 QMenu* openMenu()
 {
-    if (!test::clickIcon(3) || !QTest::qWaitFor([] { return QApplication::activePopupWidget(); }))
-        return nullptr;
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // A click that reaches the icon before the tray has finished taking it in is lost: the click is tried
+    // again, up to three times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (test::clickIcon(3) && QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 3000))
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return nullptr;
 }
 
 // Clicks the menu's entry with the X server's pointer.
