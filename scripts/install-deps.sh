@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ pkg-config libxcb1-dev qt6-base-dev qt6-svg-dev qt6-websockets-dev libsqlite3-dev libudev-dev
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-websockets-dev libsqlite3-dev libudev-dev
+    libxcb1-dev libxcb-xfixes0-dev
     # run: the SVG picture plugins, fonts, the desktop's handler for documents and web addresses, and for
     # machines without a display a virtual one with a session bus, a window manager and a tray
     libqt6svg6 qt6-qpa-plugins fonts-dejavu-core xdg-utils file xvfb xauth x11vnc dbus-daemon openbox trayer

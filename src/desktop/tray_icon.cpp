@@ -1,5 +1,8 @@
 #include "desktop/tray_icon.h"
 
+#include "platform/tray_host_watch.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
@@ -20,6 +23,8 @@ APIStuff::APIStuff(platform::UrlOpener& opener, QObject* parent) : QObject(paren
 {
 }
 
+APIStuff::~APIStuff() = default;
+
 void APIStuff::TrayInstall(QWidget* window, QMenu* menu)
 {
     TrayRemove();
@@ -36,11 +41,26 @@ void APIStuff::TrayInstall(QWidget* window, QMenu* menu)
         m_hooked->installEventFilter(this);
     }
 
+    // Watched before the icon is made: Qt chooses the tray's protocol when it makes its first icon.
+    m_host = platform::watchTrayHost(QGuiApplication::platformName());
+    if (m_host)
+        connect(m_host.get(), &platform::TrayHostWatch::presentChanged, this, [this] { emit trayShownChanged(TrayShown()); });
+
     const QIcon own = window->windowIcon();
     m_icon = new QSystemTrayIcon(own, this);
     m_icon->setObjectName("trayIcon");
     m_shownPicture = own.cacheKey();
     connect(m_icon, &QSystemTrayIcon::activated, this, &APIStuff::TrayWindowProc);
+    if (menu) {
+        m_showEntry = menu->addAction(m_showText);
+        m_showEntry->setObjectName("trayShow");
+        connect(m_showEntry, &QAction::triggered, this, &APIStuff::showWindow);
+        m_closeEntry = menu->addAction(m_closeText);
+        m_closeEntry->setObjectName("trayClose");
+        // Closing removes this menu's entries: not while the menu is still handing out the click.
+        connect(m_closeEntry, &QAction::triggered, this, &APIStuff::closeWindow, Qt::QueuedConnection);
+        m_icon->setContextMenu(menu);
+    }
     m_icon->show();
 }
 
@@ -64,10 +84,23 @@ void APIStuff::SetTrayIcon(const QIcon& picture)
     m_icon->setIcon(picture);
 }
 
+void APIStuff::SetTrayMenuTexts(const QString& show, const QString& close)
+{
+    m_showText = show;
+    m_closeText = close;
+    if (m_showEntry)
+        m_showEntry->setText(show);
+    if (m_closeEntry)
+        m_closeEntry->setText(close);
+}
+
 void APIStuff::TrayRemove()
 {
     delete m_icon;
     m_icon = nullptr;
+    m_host.reset();
+    delete m_showEntry;
+    delete m_closeEntry;
     if (m_hooked)
         m_hooked->removeEventFilter(this);
     m_hooked = nullptr;
@@ -77,14 +110,28 @@ void APIStuff::TrayRemove()
 
 bool APIStuff::TrayShown() const
 {
-    return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    return m_icon && m_icon->isVisible() && m_host && m_host->present();
 }
 
 void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
 {
-    // A left click brings the window back; a right click, like any other, does nothing. The second press of
-    // a quick double click is reported as a double click rather than a click: it is a left click all the same.
-    if ((reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) || !m_window)
+    // A left click brings the window back; the tray shows the menu on a right click, and other clicks do
+    // nothing. The second press of a quick double click is reported as a double click rather than a click: it
+    // is a left click all the same.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        showWindow();
+}
+
+void APIStuff::closeWindow()
+{
+    // Qt ends the program when the last shown window closes; a window hidden in the tray is not shown.
+    if (m_window && m_window->close())
+        QCoreApplication::quit();
+}
+
+void APIStuff::showWindow()
+{
+    if (!m_window)
         return;
     m_window->showNormal();
     m_window->raise();

@@ -53,7 +53,7 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     // manager's borders come on top.
     setFixedWidth(widgets::twips(WindowWidth));
 
-    // Handed to the tray, never shown.
+    // The tray icon's menu.
     m_mnuf = new QMenu("Fechar", this);
     m_mnuf->setObjectName("mnuf");
     connect(this, &Form2::trayIconPicture, &m_apiStuff, &desktop::APIStuff::SetTrayIcon);
@@ -73,6 +73,8 @@ void Form2::load()
         m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
     m_apiStuff.TrayInstall(this, m_mnuf);
     m_apiStuff.SetTrayTip(TrayTip);
+    connect(&m_apiStuff, &desktop::APIStuff::trayShownChanged, this, &Form2::trayShownChanged,
+            Qt::UniqueConnection);
     applySystemSummary();
     applyCaptions();
     namePictures();
@@ -137,6 +139,14 @@ void Form2::hideWindow()
     // Qt does not hand the minimized state of a window never shown on to the window manager: show it first.
     show();
     showMinimized();
+}
+
+void Form2::trayShownChanged(bool shown)
+{
+    // A window hidden in a tray that has gone would have no way back: it goes to the task bar instead. A tray
+    // that comes back takes the window again at the next hide.
+    if (!shown && !isVisible())
+        hideWindow();
 }
 
 // A modal window leaves this window enabled but blocked; either way it takes no input.

@@ -117,6 +117,7 @@ private:
     void applyWindowCaption();
     void applySystemSummary();
     void applyCaptions();
+    void applyTrayMenuTexts();
     void applyPictures();
     // The flags and the translators' pictures (language_switching.cpp).
     void SwitchLanguage(std::int32_t code);
@@ -134,6 +135,7 @@ private:
     // The graph's description with the traffic its top stands for, renewed when that changes.
     void showGraphScale();
     void hideWindow();
+    void trayShownChanged(bool shown);
 
     const stores::General2& m_registry;
     lang::Language& m_language;

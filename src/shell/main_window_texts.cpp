@@ -1,8 +1,9 @@
 // Form2's texts from the language file: the window caption, the system summary, the captions and
-// descriptions of the controls, and the buttons' pictures.
+// descriptions of the controls, the tray menu's entries, and the buttons' pictures.
 
 #include "shell/main_window.h"
 
+#include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "shell/system_summary.h"
 #include "traffic/graph_scale.h"
@@ -41,6 +42,17 @@ void Form2::applyCaptions()
     for (const auto& [control, key] : captions)
         widgets::setCaption(control, m_language.LanguageText(key));
     applyAccessibleTexts();
+    applyTrayMenuTexts();
+}
+
+void Form2::applyTrayMenuTexts()
+{
+    // An entry without a text could not be told from the other one.
+    const auto text = [this](const char* key, const char* fallback) {
+        const QString text = m_language.LanguageText(key);
+        return text.isEmpty() ? QString::fromUtf8(fallback) : text;
+    };
+    m_apiStuff.SetTrayMenuTexts(text("Tray1", "Show"), text("Tray2", "Close"));
 }
 
 void Form2::applyAccessibleTexts()

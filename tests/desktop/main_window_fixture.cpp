@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -37,6 +38,16 @@ std::unique_ptr<MainWindowFixture> startHidden(const QString& how)
     else if (!xdotool({"windowminimize", QString::number(window.winId())}))
         return nullptr;
     return program;
+}
+
+bool endsTheProgram(const std::function<void()>& action)
+{
+    QTimer::singleShot(0, qApp, action);
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    late.start(10000);
+    return QCoreApplication::exec() == 0;
 }
 
 bool xdotool(const QStringList& arguments)

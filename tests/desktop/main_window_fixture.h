@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zl::test {
@@ -36,6 +37,10 @@ void addWaysOfHiding();
 
 // Starts the program and hides its window the given way; null when the window could not be shown first.
 std::unique_ptr<MainWindowFixture> startHidden(const QString& how);
+
+// Whether the action, run from the application's event loop as the program runs it, ends that loop as the
+// program's end does, within ten seconds.
+bool endsTheProgram(const std::function<void()>& action);
 
 // Runs xdotool on the test's display; false when it fails.
 bool xdotool(const QStringList& arguments);

@@ -11,6 +11,26 @@
 
 using namespace zl;
 
+namespace {
+
+// Counts the close events the window receives.
+class CloseCounter : public QObject {
+public:
+    CloseCounter(QWidget& window, int& closes) : m_closes(closes) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        m_closes += event->type() == QEvent::Close;
+        return false;
+    }
+
+private:
+    int& m_closes;
+};
+
+} // namespace
+
 // The module's rules, on Qt's offscreen platform: the tray's clicks are played by emitting its signal.
 class TestApiStuff : public QObject {
     Q_OBJECT
@@ -28,6 +48,7 @@ private slots:
     void onlyALeftClickBringsTheWindowBack_data();
     void onlyALeftClickBringsTheWindowBack();
     void removedTrayIgnoresLaterCalls();
+    void menuShowsAndCloses();
 
 private:
     QSystemTrayIcon* trayIcon() const { return m_apiStuff->findChild<QSystemTrayIcon*>(); }
@@ -118,7 +139,6 @@ void TestApiStuff::iconShowsTheWindowsIconThenNewPictures()
 {
     QSystemTrayIcon* icon = trayIcon();
     QCOMPARE(icon->icon().cacheKey(), m_window->windowIcon().cacheKey());
-    QVERIFY(!icon->contextMenu());
 
     m_apiStuff->SetTrayIcon(QIcon());
     QCOMPARE(icon->icon().cacheKey(), m_window->windowIcon().cacheKey());
@@ -168,6 +188,38 @@ void TestApiStuff::removedTrayIgnoresLaterCalls()
     // Installed again, it shows the window's icon anew.
     m_apiStuff->TrayInstall(m_window.get(), m_menu);
     QCOMPARE(trayIcon()->icon().cacheKey(), m_window->windowIcon().cacheKey());
+}
+
+// The icon's menu: its entries take their texts as given, then show the window as a left click does, or close
+// it as its close button does.
+void TestApiStuff::menuShowsAndCloses()
+{
+    m_apiStuff->SetTrayMenuTexts("Visa", QString::fromUtf8("Stäng"));
+    QCOMPARE(trayIcon()->contextMenu(), m_menu);
+    const QList<QAction*> entries = m_menu->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0)->text(), "Visa");
+    QCOMPARE(entries.at(1)->text(), QString::fromUtf8("Stäng"));
+
+    m_window->showMinimized();
+    m_window->hide();
+    entries.at(0)->trigger();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_window->isMinimized());
+    QTRY_VERIFY(m_window->isActiveWindow());
+
+    // The window is closed once the menu has handed out the click.
+    int closes = 0;
+    CloseCounter counter(*m_window, closes);
+    entries.at(1)->trigger();
+    QCOMPARE(closes, 0);
+    QTRY_COMPARE(closes, 1);
+    QVERIFY(!m_window->isVisible());
+
+    // Installed again, the menu has its two entries, not four, with the texts given before.
+    m_apiStuff->TrayInstall(m_window.get(), m_menu);
+    QCOMPARE(m_menu->actions().size(), 2);
+    QCOMPARE(m_menu->actions().at(0)->text(), "Visa");
 }
 
 QTEST_MAIN(TestApiStuff)

@@ -1,137 +1,37 @@
 #include "main_window_fixture.h"
+#include "tray_views.h"
+#include "widgets/clickable_picture.h"
 #include "widgets/image_list.h"
 
 #include <QApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusReply>
-#include <QDBusVariant>
+#include <QDBusConnectionInterface>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QtEndian>
+#include <QToolButton>
 
 using namespace zl;
 
 namespace {
 
-constexpr const char* ItemInterface = "org.kde.StatusNotifierItem";
-constexpr const char* ItemPath = "/StatusNotifierItem";
-
-// The item as a tray host sees it, over a bus connection of its own.
-class TrayHostView : public QObject {
-    Q_OBJECT
-public:
-    TrayHostView() : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "tray host")) {}
-    ~TrayHostView() override { QDBusConnection::disconnectFromBus("tray host"); }
-
-    // The bus name of the one item that registered with the watcher.
-    QString registeredItem()
-    {
-        const QDBusMessage reply =
-            call(QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                                "org.freedesktop.DBus.Mock", "GetMethodCalls")
-                 << QString("RegisterStatusNotifierItem"));
-        QStringList items;
-        const QDBusArgument calls = reply.arguments().value(0).value<QDBusArgument>();
-        calls.beginArray();
-        while (!calls.atEnd()) {
-            quint64 time = 0;
-            QVariantList arguments;
-            calls.beginStructure();
-            calls >> time >> arguments;
-            calls.endStructure();
-            items.append(arguments.value(0).toString());
-        }
-        calls.endArray();
-        return items.size() == 1 ? items.front() : QString();
-    }
-
-    bool watchNewIcon(const QString& item)
-    {
-        m_item = item;
-        return m_bus.connect(item, ItemPath, ItemInterface, "NewIcon", this, SLOT(countNewIcon()));
-    }
-
-    QVariant property(const char* name)
-    {
-        const QDBusMessage reply =
-            call(QDBusMessage::createMethodCall(m_item, ItemPath, "org.freedesktop.DBus.Properties", "Get")
-                 << QString(ItemInterface) << QString(name));
-        return reply.arguments().value(0).value<QDBusVariant>().variant();
-    }
-
-    // The largest picture the item offers, as an image.
-    QImage iconPixmap()
-    {
-        QImage largest;
-        const QDBusArgument pixmaps = property("IconPixmap").value<QDBusArgument>();
-        pixmaps.beginArray();
-        while (!pixmaps.atEnd()) {
-            int width = 0;
-            int height = 0;
-            QByteArray argb;
-            pixmaps.beginStructure();
-            pixmaps >> width >> height >> argb;
-            pixmaps.endStructure();
-            if (width <= largest.width() || argb.size() != qsizetype(width) * height * 4)
-                continue;
-            largest = QImage(width, height, QImage::Format_ARGB32);
-            const auto* pixel = reinterpret_cast<const quint32*>(argb.constData());
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < width; ++x)
-                    largest.setPixel(x, y, qFromBigEndian(*pixel++));
-            }
-        }
-        pixmaps.endArray();
-        return largest;
-    }
-
-    QString toolTipTitle()
-    {
-        const QDBusArgument tip = property("ToolTip").value<QDBusArgument>();
-        QString iconName;
-        QString title;
-        tip.beginStructure();
-        tip >> iconName;
-        tip.beginArray();
-        while (!tip.atEnd()) {
-            int width = 0;
-            int height = 0;
-            QByteArray argb;
-            tip.beginStructure();
-            tip >> width >> height >> argb;
-            tip.endStructure();
-        }
-        tip.endArray();
-        tip >> title;
-        tip.endStructure();
-        return title;
-    }
-
-    void callItem(const char* method, int x = 10, int y = 10)
-    {
-        call(QDBusMessage::createMethodCall(m_item, ItemPath, ItemInterface, method) << x << y);
-    }
-
-    int newIcons = 0;
-
-private slots:
-    void countNewIcon() { ++newIcons; }
-
-private:
-    // The item answers on this process's own thread, so the call must not block it.
-    QDBusMessage call(const QDBusMessage& message)
-    {
-        QDBusPendingCall pending = m_bus.asyncCall(message, 5000);
-        QTest::qWaitFor([&] { return pending.isFinished(); }, 6000);
-        return pending.reply();
-    }
-
-    QDBusConnection m_bus;
-    QString m_item;
-};
+// Says through the watcher that a tray host is registered or not, as a watcher does when a host comes or goes
+// while it stays.
+bool announceHost(bool registered)
+{
+    const auto mock = [](const char* method) {
+        return QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                              "org.freedesktop.DBus.Mock", method);
+    };
+    const QString watcher = "org.kde.StatusNotifierWatcher";
+    QVariantMap properties{{"IsStatusNotifierHostRegistered", registered}};
+    const QString signal = registered ? "StatusNotifierHostRegistered" : "StatusNotifierHostUnregistered";
+    return QDBusConnection::sessionBus().call(mock("UpdateProperties") << watcher << properties).type() ==
+               QDBusMessage::ReplyMessage &&
+           QDBusConnection::sessionBus()
+                   .call(mock("EmitSignal") << watcher << signal << QString() << QVariantList())
+                   .type() == QDBusMessage::ReplyMessage;
+}
 
 QImage rendered(const QIcon& picture, const QSize& size)
 {
@@ -155,31 +55,35 @@ private slots:
     void activateBringsTheWindowBack_data();
     void activateBringsTheWindowBack();
     void otherClicksDoNothing();
+    void hostLeavingTheWatcherBringsTheWindowBack();
+    void menuFollowsTheLanguage_data();
+    void menuFollowsTheLanguage();
+    void menuShowBringsTheWindowBack();
+    void menuCloseEndsTheProgram();
 
 private:
     // Starts the program hidden and follows its item as the tray host would.
     bool start(const QString& how = "/HIDE");
 
     std::unique_ptr<test::MainWindowFixture> m_program;
-    std::unique_ptr<TrayHostView> m_host;
+    std::unique_ptr<test::TrayHostView> m_host;
 };
 
 void TestTraySni::init()
 {
     QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-    m_host = std::make_unique<TrayHostView>();
+    m_host = std::make_unique<test::TrayHostView>();
 }
 
 bool TestTraySni::start(const QString& how)
 {
     m_program = test::startHidden(how);
-    QString item;
-    return m_program && QTest::qWaitFor([&] { return !(item = m_host->registeredItem()).isEmpty(); }, 5000) &&
-           m_host->watchNewIcon(item);
+    return m_program && m_host->followRegisteredItem() && m_host->watchNewIcon();
 }
 
 void TestTraySni::cleanup()
 {
+    QVERIFY(announceHost(true));
     m_program.reset();
     m_host.reset();
     // Each case registers a new item with the watcher.
@@ -253,6 +157,73 @@ void TestTraySni::otherClicksDoNothing()
     QTest::qWait(200);
     QVERIFY(!m_program->window.isVisible());
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+// A tray host leaves while the watcher stays, as a panel that restarts beside its watcher.
+void TestTraySni::hostLeavingTheWatcherBringsTheWindowBack()
+{
+    QVERIFY(start());
+    shell::Form2& window = m_program->window;
+    QVERIFY(announceHost(false));
+    QTRY_COMPARE(test::managedState(window), "Iconic");
+    QVERIFY(window.isVisible());
+
+    QVERIFY(announceHost(true));
+    QTRY_VERIFY(m_program->apiStuff.TrayShown());
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QToolButton*>("Command2")->click();
+    QTRY_VERIFY(!window.isVisible());
+    QTRY_COMPARE(test::managedState(window), "");
+}
+
+void TestTraySni::menuFollowsTheLanguage_data()
+{
+    test::addTrayMenuLanguages();
+}
+
+void TestTraySni::menuFollowsTheLanguage()
+{
+    QFETCH(QString, flag);
+    QFETCH(QStringList, labels);
+    m_program = std::make_unique<test::MainWindowFixture>();
+    QVERIFY(m_host->followRegisteredItem());
+    QVERIFY(QTest::qWaitForWindowExposed(&m_program->window));
+    auto* picture = m_program->window.findChild<widgets::ClickablePicture*>(flag);
+    QVERIFY(picture);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    const auto shown = [&] {
+        QStringList read;
+        for (const test::MenuEntry& entry : m_host->menuEntries())
+            read.append(entry.label);
+        return read;
+    };
+    QTRY_COMPARE(shown(), labels);
+}
+
+void TestTraySni::menuShowBringsTheWindowBack()
+{
+    QVERIFY(start());
+    const QList<test::MenuEntry> entries = m_host->menuEntries();
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(m_host->clickMenuEntry(entries.at(0).id));
+    shell::Form2& window = m_program->window;
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QTRY_VERIFY(window.isActiveWindow());
+    QTRY_VERIFY(test::mostlyPainted(test::onScreen(window)));
+}
+
+void TestTraySni::menuCloseEndsTheProgram()
+{
+    QVERIFY(start());
+    const QList<test::MenuEntry> entries = m_host->menuEntries();
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(test::endsTheProgram([&] { m_host->clickMenuEntry(entries.at(1).id); }));
+    QVERIFY(!m_program->window.isVisible());
+    // The icon went with the window.
+    QVERIFY(!m_program->apiStuff.TrayShown());
+    QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(m_host->item()).value());
 }
 
 QTEST_MAIN(TestTraySni)

@@ -1,9 +1,11 @@
 #include "main_window_fixture.h"
+#include "tray_views.h"
+#include "widgets/clickable_picture.h"
 #include "widgets/image_list.h"
 
 #include <QApplication>
 #include <QExposeEvent>
-#include <QProcess>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolButton>
@@ -11,33 +13,6 @@
 using namespace zl;
 
 namespace {
-
-// Whether the tray has taken the window in and shows it: its parent is no longer the root window.
-bool inTray(const QWidget& icon)
-{
-    QProcess info;
-    info.start("xwininfo", {"-tree", "-stats", "-id", QString::number(icon.winId())});
-    if (!info.waitForFinished(10000) || info.exitCode() != 0)
-        return false;
-    bool embedded = false;
-    bool viewable = false;
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
-        embedded = embedded || (line.contains("Parent window id:") && !line.contains("(the root window)"));
-        viewable = viewable || line.contains("Map State: IsViewable");
-    }
-    return embedded && viewable;
-}
-
-// The small window Qt embeds into the tray for the icon, once the tray holds it.
-QWidget* embeddedIcon()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qstrcmp(widget->metaObject()->className(), "QSystemTrayIconSys") == 0 && widget->isVisible() &&
-            inTray(*widget))
-            return widget;
-    }
-    return nullptr;
-}
 
 // Counts the paint events of a widget while it lives.
 class PaintCounter : public QObject {
@@ -54,13 +29,32 @@ protected:
     }
 };
 
-// Moves the pointer onto the icon from elsewhere, as a hand would, and clicks.
-bool clickIcon(int button)
+// The tray menu, once a right click on the icon has opened it.
+QMenu* openMenu()
 {
-    QWidget* icon = embeddedIcon();
-    return icon && test::xdotool({"mousemove", "0", "450"}) &&
-           test::xdotool(
-               {"mousemove", "--window", QString::number(icon->winId()), "11", "11", "click", QString::number(button)});
+    // A click that reaches the icon before the tray has finished taking it in is lost: the click is tried
+    // again, up to three times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (test::clickIcon(3) && QTest::qWaitFor([] { return QApplication::activePopupWidget(); }, 3000))
+            return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return nullptr;
+}
+
+// Clicks the menu's entry with the X server's pointer.
+bool clickEntry(const QMenu& menu, int entry)
+{
+    const QPoint at = menu.actionGeometry(menu.actions().value(entry)).center();
+    return test::xdotool({"mousemove", "--window", QString::number(menu.winId()), QString::number(at.x()),
+                          QString::number(at.y()), "click", "1"});
+}
+
+QStringList entryTexts(const QMenu& menu)
+{
+    QStringList read;
+    for (const QAction* action : menu.actions())
+        read.append(action->text());
+    return read;
 }
 
 } // namespace
@@ -76,7 +70,10 @@ private slots:
 
     void leftClickBringsTheWindowBack_data();
     void leftClickBringsTheWindowBack();
-    void rightClickDoesNothing();
+    void rightClickOpensTheMenu_data();
+    void rightClickOpensTheMenu();
+    void menuShowBringsTheWindowBack();
+    void menuCloseEndsTheProgram();
     void pictureChangesInTheTray();
     void windowMappedFromOutsideIsPainted();
     void lateExposeDoesNotUndoAHide();
@@ -107,35 +104,79 @@ void TestTrayXembed::leftClickBringsTheWindowBack()
     QVERIFY(m_program);
     shell::Form2& window = m_program->window;
     QTRY_VERIFY(!window.isVisible());
-    QTRY_VERIFY(embeddedIcon());
+    QTRY_VERIFY(test::embeddedIcon());
 
-    QVERIFY(clickIcon(1));
+    QVERIFY(test::clickIcon(1));
     QTRY_VERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QTRY_VERIFY(window.isActiveWindow());
     QTRY_VERIFY(test::mostlyPainted(test::onScreen(window)));
 }
 
-void TestTrayXembed::rightClickDoesNothing()
+void TestTrayXembed::rightClickOpensTheMenu_data()
+{
+    test::addTrayMenuLanguages();
+}
+
+// The menu in the language chosen with the flags; the window stays hidden.
+void TestTrayXembed::rightClickOpensTheMenu()
+{
+    QFETCH(QString, flag);
+    QFETCH(QStringList, labels);
+    m_program = std::make_unique<test::MainWindowFixture>();
+    shell::Form2& window = m_program->window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* picture = window.findChild<widgets::ClickablePicture*>(flag);
+    QVERIFY(picture);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    window.findChild<QToolButton*>("Command2")->click();
+    QTRY_VERIFY(!window.isVisible());
+    QTRY_VERIFY(test::embeddedIcon());
+
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QCOMPARE(entryTexts(*menu), labels);
+    QTest::qWait(200);
+    QVERIFY(!window.isVisible());
+    menu->close();
+}
+
+void TestTrayXembed::menuShowBringsTheWindowBack()
 {
     m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
-    QTRY_VERIFY(embeddedIcon());
-    QVERIFY(clickIcon(3));
-    QTest::qWait(300);
+    shell::Form2& window = m_program->window;
+    QTRY_VERIFY(test::embeddedIcon());
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QVERIFY(clickEntry(*menu, 0));
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QTRY_VERIFY(window.isActiveWindow());
+    QTRY_VERIFY(test::mostlyPainted(test::onScreen(window)));
+}
+
+void TestTrayXembed::menuCloseEndsTheProgram()
+{
+    m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
+    QTRY_VERIFY(test::embeddedIcon());
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QVERIFY(test::endsTheProgram([menu] { clickEntry(*menu, 1); }));
     QVERIFY(!m_program->window.isVisible());
-    QVERIFY(!QApplication::activePopupWidget());
+    // The icon went with the window.
+    QTRY_VERIFY(!test::embeddedIcon());
 }
 
 void TestTrayXembed::pictureChangesInTheTray()
 {
     m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
-    QTRY_VERIFY(embeddedIcon());
+    QTRY_VERIFY(test::embeddedIcon());
     // The window's own ticks would put the picture of the machine's traffic in between.
     disconnect(&m_program->window, &shell::Form2::trayIconPicture, nullptr, nullptr);
     // Once the icon has painted the picture, the X server has it before it answers for the screen's contents:
     // both go over the same connection.
     const auto shownFor = [&](int picture) {
-        QWidget* icon = embeddedIcon();
+        QWidget* icon = test::embeddedIcon();
         if (!icon)
             return QImage();
         const PaintCounter counter(*icon);

@@ -24,7 +24,17 @@ window_state() { xprop -id "$(main_window)" WM_STATE 2>/dev/null | sed -n 's/.*w
 click_icon() {
     local icon
     icon=$(tray_icon) || fail "no tray icon"
-    xdotool mousemove 0 450 mousemove --window "$icon" 11 11 click 1
+    xdotool mousemove 0 450 mousemove --window "$icon" 11 11 click "${1:-1}"
+}
+# The icon's menu once a right click has opened it: the program's viewable window that is neither the main
+# window nor the icon.
+tray_menu() {
+    local window icon
+    icon=$1
+    for window in $(xdotool search --onlyvisible --pid "$running" 2>/dev/null); do
+        [ "$window" = "$(main_window)" ] || [ "$window" = "$icon" ] || { echo "$window"; return 0; }
+    done
+    return 1
 }
 
 start /HIDE
@@ -46,6 +56,38 @@ timeout 60 xdotool windowactivate --sync "$(main_window)" key --clearmodifiers a
     fail "the window could not be activated"
 wait_for eval '! kill -0 $running 2>/dev/null' || fail "closing the window did not end the program"
 echo "closing the window ended the program"
+
+start /HIDE
+wait_for tray_icon >/dev/null || fail "no tray icon appeared"
+icon=$(tray_icon)
+click_icon 3
+menu=$(wait_for tray_menu "$icon") || fail "a right click on the tray icon opened no menu"
+eval "$(xdotool getwindowgeometry --shell "$menu")"
+# The second of its two entries closes.
+xdotool mousemove --window "$menu" $((WIDTH / 2)) $((HEIGHT * 3 / 4)) click 1
+wait_for eval '! kill -0 $running 2>/dev/null' || fail "the menu's close entry did not end the program"
+status=0
+wait "$running" || status=$?
+[ $status -eq 0 ] || fail "the program ended with status $status after the menu's close entry"
+echo "the tray menu's close entry ended the program"
+
+start /HIDE
+wait_for tray_icon >/dev/null || fail "no tray icon appeared"
+stop_groups "$tray_host_pid"
+wait_for eval '[ "$(window_state)" = Iconic ]' ||
+    fail "the tray went away, and the hidden window is '$(window_state)' rather than in the task bar"
+echo "the tray went away: the hidden window came back to the task bar"
+start_tray_host
+virtual_desktop_pids+=("$tray_host_pid")
+wait_for tray_icon >/dev/null || fail "the icon did not come back into the new tray"
+timeout 60 xdotool windowactivate --sync "$(main_window)" || fail "the window could not be activated"
+xdotool windowminimize "$(main_window)"
+wait_for eval '! shown' || fail "with the tray back, minimizing did not hide the window"
+[ -z "$(window_state)" ] || fail "with the tray back, the minimized window is '$(window_state)'"
+click_icon
+wait_for shown || fail "a left click on the icon in the new tray did not bring the window back"
+echo "a tray that came back took the window again"
+stop
 
 stop_groups "$tray_host_pid"
 wait_for eval '! tray_is_held' || fail "the tray's selection outlived the tray"

@@ -38,6 +38,14 @@ QImage pictureOf(const QIcon& icon)
     return icon.pixmap(QSize(20, 20)).toImage();
 }
 
+QStringList menuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts.append(action->text());
+    return texts;
+}
+
 } // namespace
 
 class TestForm2 : public QObject {
@@ -332,13 +340,16 @@ void TestForm2::trayIconFollowsTheWindow()
     auto window = makeWindow();
     auto* menu = control<QMenu>(*window, "mnuf");
     QCOMPARE(menu->title(), "Fechar");
-    QVERIFY(menu->actions().isEmpty() && !menu->isVisible());
+    QVERIFY(!menu->isVisible());
+    // Its two entries read in the window's language, like the buttons.
+    const QString code = control<QToolButton>(*window, "Command8")->text().section(':', 0, 0);
+    QCOMPARE(menuTexts(*menu), (QStringList{code + ":Tray1", code + ":Tray2"}));
 
     auto* icon = m_apiStuff->findChild<QSystemTrayIcon*>();
     QVERIFY(icon);
     QCOMPARE(icon->toolTip(), "Zephlane");
     QCOMPARE(icon->icon().cacheKey(), window->windowIcon().cacheKey());
-    QVERIFY(!icon->contextMenu());
+    QCOMPARE(icon->contextMenu(), menu);
 
     // The tick's picture reaches the tray.
     const QIcon received = widgets::programPicture("tray/2.svg");
@@ -358,6 +369,8 @@ void TestForm2::missingLanguageFileLeavesCaptionsBlank()
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - ");
     QCOMPARE(control<QToolButton>(*window, "Command8")->text(), "");
     QCOMPARE(control<QLabel>(*window, "Label1")->text(), "\r\nTest OS 1\r\n\r\n262144 ");
+    // The tray menu's entries are never blank: two blank entries could not be told apart.
+    QCOMPARE(menuTexts(*control<QMenu>(*window, "mnuf")), (QStringList{"Show", "Close"}));
     QVERIFY(window->isVisible());
     QVERIFY(m_messages.shown.isEmpty());
 }

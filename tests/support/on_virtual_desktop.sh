@@ -33,18 +33,10 @@ parts=(--own-folders --session-bus)
 case $tray in '' | xembed | sni) ;; *) echo "unknown tray $tray" >&2; exit 2 ;; esac
 start_virtual_desktop "${parts[@]}"
 
-watcher() {
-    gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher "$@" >/dev/null
-}
 if [ "$tray" = sni ]; then
-    start_group /usr/bin/python3 -m dbusmock org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
-        org.kde.StatusNotifierWatcher >/dev/null 2>&1
+    start_group /usr/bin/python3 -m dbusmock --session -t "$(dirname "$0")/status_notifier_watcher.py" >/dev/null 2>&1
     virtual_desktop_pids+=($!)
     gdbus wait --session --timeout 60 org.kde.StatusNotifierWatcher
-    watcher -m org.freedesktop.DBus.Mock.AddMethod '' RegisterStatusNotifierItem s '' ''
-    watcher -m org.freedesktop.DBus.Mock.AddMethod '' RegisterStatusNotifierHost s '' ''
-    watcher -m org.freedesktop.DBus.Mock.AddProperties '' \
-        "{'IsStatusNotifierHostRegistered': <true>, 'ProtocolVersion': <0>, 'RegisteredStatusNotifierItems': <@as []>}"
 fi
 
 # In the background, so that a stop from outside is handled at once; what it leaves running ends with it.
