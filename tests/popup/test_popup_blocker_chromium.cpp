@@ -246,16 +246,8 @@ TEST_F(PopupBlockerInChromium, ProgramClosesPopupsWhenTheStoredSwitchIsOn)
         // Switched on, the program is ready once it is connected to the browser. Switched off, it holds no
         // connection and shows nothing when it has read its switch: it is given time to start.
         if (stored == 1) {
-            // The browser's address is asked for over a short connection first: only a connection that is still
-            // there a little later is the lasting one that watches the windows.
-            const auto connectedAWhile = [&] {
-                return program.isConnectedTo(chromium->port()) &&
-                       !test::DevToolsDriver::waitFor([&] { return !program.isConnectedTo(chromium->port()); }, 300);
-            };
-            bool connected = false;
-            for (const QDeadlineTimer deadline(60000); !(connected = connectedAWhile()) && !deadline.hasExpired();)
-                test::DevToolsDriver::waitFor([] { return false; }, 20);
-            ASSERT_TRUE(connected) << "the program did not connect to the browser";
+            ASSERT_TRUE(program.waitForLastingConnection(chromium->port(), 60000))
+                << "the program did not connect to the browser";
         } else {
             test::DevToolsDriver::waitFor([] { return false; }, 1500);
         }
