@@ -198,19 +198,20 @@ void DevToolsBrowserWindows::pageEvent(const QString& method, const QJsonObject&
     const auto found = m_targets.find(id);
     if (id.isEmpty() || found == m_targets.end())
         return;
-    const bool mainFrame = params.value("frameId").toString() == id;
-    if (method == QLatin1StringView("Page.frameStartedNavigating") && mainFrame) {
+    if (params.value("frameId").toString() != id)
+        return; // a frame inside the page
+    const QString lifecycle = params.value("name").toString();
+    if (method == QLatin1StringView("Page.frameStartedNavigating")) {
         found->navigating = true;
-    } else if (method == QLatin1StringView("Page.frameStoppedLoading") && mainFrame) {
-        found->navigating = false;
-        checkBlank(id);
-    } else if (method == QLatin1StringView("Page.lifecycleEvent") && mainFrame) {
-        const QString name = params.value("name").toString();
-        if (name == QLatin1StringView("load"))
-            checkBlank(id);
-        // The browser says no more when it refused the address a new window was opened for before we
-        // were attached: its document got as far as it will.
-        else if (name == QLatin1StringView("DOMContentLoaded") && !std::exchange(found->settling, true))
+    } else if (method == QLatin1StringView("Page.frameStoppedLoading") ||
+               (method == QLatin1StringView("Page.lifecycleEvent") &&
+                (lifecycle == QLatin1StringView("load") || lifecycle == QLatin1StringView("DOMContentLoaded")))) {
+        if (method == QLatin1StringView("Page.frameStoppedLoading"))
+            found->navigating = false;
+        // An opener that sends its new window elsewhere starts that navigation only after the blank page
+        // has loaded; and the browser says no more of a window whose address it refused before we were
+        // attached, its document got as far as it will. Both are seen a moment later.
+        if (!std::exchange(found->settling, true))
             QTimer::singleShot(BlankSettleMs, this, [this, id] {
                 const auto found = m_targets.find(id);
                 if (found == m_targets.end())

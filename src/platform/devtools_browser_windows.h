@@ -29,10 +29,10 @@ public:
     // prefixes, and the browser allows addresses of 2 MiB; a change beyond the kept part is still told
     // apart by a hash of the whole.
     static constexpr qsizetype MaxAddressLength = 2048;
-    // A window left on its empty starting page without a finished load (its opener's address was
-    // refused, before we could see it) is looked at again after this long: time enough for a navigation
-    // that was on its way to show.
-    static constexpr int BlankSettleMs = 1000;
+    // A window opened by another whose page has loaded on its empty starting page (or got as far as it
+    // will, when the browser refused its address) is looked at again after this long: time enough for an
+    // opener's navigation of it to start, which then is judged on its own address.
+    static constexpr int BlankSettleMs = 500;
 
     explicit DevToolsBrowserWindows(quint16 port, QObject* parent = nullptr);
 

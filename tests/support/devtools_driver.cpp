@@ -92,6 +92,21 @@ QString DevToolsDriver::waitForOpened(qsizetype before, int timeoutMs)
     return m_opened.at(before);
 }
 
+QString DevToolsDriver::waitForOpenedBy(const QString& openerId, int timeoutMs)
+{
+    QString opened;
+    waitFor(
+        [&] {
+            for (auto seen = m_seen.cbegin(); seen != m_seen.cend(); ++seen) {
+                if (seen->openerId == openerId)
+                    opened = seen.key();
+            }
+            return !opened.isEmpty();
+        },
+        timeoutMs);
+    return opened;
+}
+
 bool DevToolsDriver::exists(const QString& id)
 {
     const auto targets = call("Target.getTargets");
