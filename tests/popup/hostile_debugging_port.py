@@ -7,6 +7,7 @@ It answers /json/version as a browser would, naming a web socket on itself, and 
   endless            a text message whose continuation frames never end
   huge               one text frame of 600 MB
   targets            new pop-up windows, without end, and no answer to any request
+  passing-targets    pop-up windows that appear and go at once, without end, and no answer to any request
   silent-handshake   takes the web socket's request and never answers it
   silent             completes the handshake, then reads everything and answers nothing
 It serves every connection the same way until it is ended.
@@ -78,12 +79,15 @@ def serve(connection):
             connection.sendall(bytes([0x81, 127]) + struct.pack(">Q", HUGE_BYTES))
             for _ in range(HUGE_BYTES // len(CHUNK)):
                 connection.sendall(CHUNK)
-        elif KIND == "targets":
+        elif KIND in ("targets", "passing-targets"):
             for number in range(10**9):
                 info = {"targetId": f"T{number}", "type": "page", "title": "", "url": f"http://127.0.0.1/{number}",
                         "attached": False, "canAccessOpener": True, "openerId": "T0"}
                 event = {"method": "Target.targetCreated", "params": {"targetInfo": info}}
                 connection.sendall(frame(0x1, json.dumps(event).encode(), True))
+                if KIND == "passing-targets":
+                    event = {"method": "Target.targetDestroyed", "params": {"targetId": f"T{number}"}}
+                    connection.sendall(frame(0x1, json.dumps(event).encode(), True))
 
 
 def main():

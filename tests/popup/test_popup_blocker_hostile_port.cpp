@@ -34,6 +34,7 @@ const Peer Peers[] = {
     {"endless", "larger than allowed"},
     {"huge", "larger than allowed"},
     {"targets", "more windows than are tracked"},
+    {"passing-targets", "too many requests await"},
     {"silent-handshake", "did not complete its handshake in time"},
     {"silent", "stopped answering"},
 };
