@@ -86,6 +86,72 @@ void popupOpenToClosed(benchmark::State& state)
 }
 BENCHMARK(popupOpenToClosed)->Iterations(Openings)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// From the committed address to the window gone, for pop-ups opened one at a time and for bursts that one
+// script opens at once, in the same browser. Windows are judged independently, so a window of a burst
+// should go at about the speed of a single one. The browser's own blocker is off, or it would let only the
+// first window of a burst open.
+void popupBurstCommittedToClosed(benchmark::State& state)
+{
+    constexpr int Singles = 10;
+    constexpr int Bursts = 3;
+    constexpr int BurstSize = 50;
+    test::ensureCoreApplication();
+    test::PageServer server;
+    server.addPage("/opener.html", "text/html", "<html><body>opener</body></html>");
+    server.addPage("/page.html", "text/html", "<html><body>a pop-up</body></html>");
+    test::HeadlessChromium chromium({"--disable-popup-blocking"});
+    if (chromium.port() == 0)
+        return state.SkipWithError("Chromium did not start");
+    test::DevToolsDriver driver(chromium.port());
+    if (!driver.openTab(server.address("/opener.html")))
+        return state.SkipWithError("no opener tab");
+    driver.warmUp(server.address("/page.html"));
+    platform::DevToolsBrowserWindows windows(chromium.port());
+    popup::PopupBlocker blocker(windows);
+    blocker.setOn(true);
+    test::DevToolsDriver::waitFor([&] { return windows.isConnected(); });
+
+    // Opens the windows with one script and gives, for each, the time from its committed address to its end.
+    const auto open = [&](int count, std::vector<double>& times) {
+        const qsizetype before = driver.openedCount();
+        // The script returns at once: opening many windows may take the browser longer than one call may wait.
+        driver.runWithGesture(QStringLiteral("setTimeout(() => { for (let i = 0; i < %1; ++i) "
+                                             "window.open('/page.html', '', 'width=400,height=300') })")
+                                  .arg(count));
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids.append(driver.waitForOpened(before + i));
+        const auto allGone = [&] {
+            return std::all_of(ids.begin(), ids.end(),
+                               [&](const QString& id) { return !id.isEmpty() && driver.seen(id).destroyedMs >= 0; });
+        };
+        if (!test::DevToolsDriver::waitFor(allGone, 60000))
+            return false;
+        for (const QString& id : ids)
+            times.push_back(driver.seen(id).destroyedMs - driver.seen(id).committedMs);
+        return true;
+    };
+
+    std::vector<double> single, burst;
+    for (auto _ : state) {
+        for (int i = 0; i < Singles; ++i) {
+            if (!open(1, single))
+                return state.SkipWithError("a single pop-up was not closed");
+        }
+        for (int i = 0; i < Bursts; ++i) {
+            if (!open(BurstSize, burst))
+                return state.SkipWithError("a pop-up of a burst was not closed");
+        }
+    }
+    const Spread ofSingle = spread(single), ofBurst = spread(burst);
+    state.counters["single_median_ms"] = ofSingle.median;
+    state.counters["single_worst_ms"] = ofSingle.worst;
+    state.counters["burst_median_ms"] = ofBurst.median;
+    state.counters["burst_worst_ms"] = ofBurst.worst;
+    state.counters["burst_per_single"] = ofBurst.median / ofSingle.median;
+}
+BENCHMARK(popupBurstCommittedToClosed)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Context switches of all the program's threads: each time one of them wakes up.
 qint64 wakeUps(qint64 pid)
 {

@@ -11,8 +11,13 @@ namespace zl::platform {
 // One open browser window (a page of the browser) as the browser last reported it.
 struct BrowserWindow {
     QString id;
-    QString address;        // the committed address, empty until the first page commits
-    bool hasOpener = false; // another window opened it and can still reach it
+    // The committed address, empty until the first page commits; "about:blank" for a window that stays on
+    // its empty starting page (or on what its opener wrote there). Cut to a bounded length.
+    QString address;
+    // Another window opened it with access to it, as the page's own window.opener tells, even when that
+    // opener has closed since.
+    bool hasOpener = false;
+    int commits = 0; // addresses committed so far: a judgement made on an earlier one is stale
 };
 
 // How a window looks, read on demand.
@@ -22,7 +27,8 @@ struct BrowserWindowLook {
 };
 
 // The open browser windows of the desktop: watched while started, each committed address reported as it
-// arrives. Nothing runs while stopped.
+// arrives, and a window opened by another that stays on its empty starting page reported once its first
+// load has finished. Nothing runs while stopped.
 class BrowserWindows : public QObject {
     Q_OBJECT
 public:

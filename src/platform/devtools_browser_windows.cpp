@@ -80,10 +80,10 @@ void DevToolsBrowserWindows::start()
 void DevToolsBrowserWindows::stop()
 {
     m_started = false;
-    m_lastFailure.clear();
     m_retry.stop();
     m_connection.close();
     m_targets.clear();
+    m_sessionTargets.clear();
 }
 
 QList<BrowserWindow> DevToolsBrowserWindows::windows() const
@@ -104,33 +104,50 @@ std::optional<BrowserWindow> DevToolsBrowserWindows::window(const QString& id) c
 
 void DevToolsBrowserWindows::connected()
 {
-    m_lastFailure.clear();
+    if (!std::exchange(m_toldConnected, true))
+        qInfo("Pop-up blocker: connected to the browser on 127.0.0.1:%u", unsigned(m_port));
     // The browser answers with one creation event for every window already open, then reports changes.
     m_connection.send("Target.setDiscoverTargets", {{"discover", true}});
 }
 
-// Each new reason is told once, not every few seconds.
 void DevToolsBrowserWindows::lost(const QString& reason)
 {
-    if (reason != m_lastFailure)
+    if (!m_told.contains(reason)) {
+        m_told.insert(reason);
         qInfo("Pop-up blocker: no browser on 127.0.0.1:%u: %s; trying again every %d s", unsigned(m_port),
               qUtf8Printable(reason), RetryIntervalMs / 1000);
-    m_lastFailure = reason;
+    }
     m_targets.clear();
+    m_sessionTargets.clear();
     if (m_started)
         m_retry.start();
 }
 
-void DevToolsBrowserWindows::browserEvent(const QString& method, const QJsonObject& params, const QString&)
+// A bound of our own was passed: the connection goes and is tried again like any that failed.
+void DevToolsBrowserWindows::drop(const QString& reason)
 {
+    m_connection.close();
+    lost(reason);
+}
+
+void DevToolsBrowserWindows::browserEvent(const QString& method, const QJsonObject& params, const QString& sessionId)
+{
+    if (!sessionId.isEmpty())
+        return pageEvent(method, params, sessionId);
     if (method == QLatin1StringView("Target.targetCreated") || method == QLatin1StringView("Target.targetInfoChanged"))
         targetReported(params.value("targetInfo").toObject());
-    else if (method == QLatin1StringView("Target.targetDestroyed"))
-        m_targets.remove(params.value("targetId").toString());
-    else if (method == QLatin1StringView("Target.detachedFromTarget")) {
+    else if (method == QLatin1StringView("Target.targetDestroyed")) {
         const auto found = m_targets.find(params.value("targetId").toString());
-        if (found != m_targets.end() && found->sessionId == params.value("sessionId").toString())
+        if (found != m_targets.end()) {
+            m_sessionTargets.remove(found->sessionId);
+            m_targets.erase(found);
+        }
+    } else if (method == QLatin1StringView("Target.detachedFromTarget")) {
+        const auto found = m_targets.find(params.value("targetId").toString());
+        if (found != m_targets.end() && found->sessionId == params.value("sessionId").toString()) {
+            m_sessionTargets.remove(found->sessionId);
             found->sessionId.clear();
+        }
     }
 }
 
@@ -139,20 +156,97 @@ void DevToolsBrowserWindows::targetReported(const QJsonObject& info)
 {
     if (info.value("type").toString() != QLatin1StringView("page"))
         return;
-    Target& target = m_targets[info.value("targetId").toString()];
-    target.window.id = info.value("targetId").toString();
-    target.window.hasOpener = info.value("canAccessOpener").toBool();
-    if (target.window.hasOpener)
-        attach(target.window.id);
+    const QString id = info.value("targetId").toString();
+    auto found = m_targets.find(id);
+    if (found == m_targets.end()) {
+        if (m_targets.size() >= MaxTrackedWindows)
+            return drop("the browser reports more windows than are tracked");
+        found = m_targets.insert(id, Target{});
+        found->window.id = id;
+    }
+    // The browser stops granting access to an opener once it has closed, but the page still has its
+    // window.opener: what was once reported holds.
+    if (info.value("canAccessOpener").toBool())
+        found->window.hasOpener = true;
+    if (found->window.hasOpener) {
+        attach(id);
+        found = m_targets.find(id); // a request past the bound drops every window
+        if (found == m_targets.end())
+            return;
+    }
     const QString address = info.value("url").toString();
-    if (address.isEmpty() || address == target.window.address)
+    // A new window first shows the empty document it starts with; whether it stays there is told by its
+    // page's own events.
+    if (address.isEmpty() || (found->window.commits == 0 && address == QLatin1StringView("about:blank")))
         return;
-    // A new window may first show the empty document it starts with, before the page it was opened
-    // for; that is no address of its own.
-    if (target.window.address.isEmpty() && address == QLatin1StringView("about:blank"))
+    const size_t hash = qHash(address);
+    if (found->window.commits > 0 && hash == found->addressHash)
         return;
-    target.window.address = address;
-    emit addressCommitted(target.window);
+    found->addressHash = hash;
+    found->window.address = address.left(MaxAddressLength);
+    ++found->window.commits;
+    found->navigating = false;
+    const BrowserWindow committed = found->window;
+    emit addressCommitted(committed);
+}
+
+// The events of the page of a window opened by another: whether a navigation is on its way, and when the
+// loading of its document has finished.
+void DevToolsBrowserWindows::pageEvent(const QString& method, const QJsonObject& params, const QString& sessionId)
+{
+    const QString id = m_sessionTargets.value(sessionId);
+    const auto found = m_targets.find(id);
+    if (id.isEmpty() || found == m_targets.end())
+        return;
+    if (params.value("frameId").toString() != id)
+        return; // a frame inside the page
+    const QString lifecycle = params.value("name").toString();
+    if (method == QLatin1StringView("Page.frameStartedNavigating")) {
+        found->navigating = true;
+    } else if (method == QLatin1StringView("Page.frameStoppedLoading") ||
+               (method == QLatin1StringView("Page.lifecycleEvent") &&
+                (lifecycle == QLatin1StringView("load") || lifecycle == QLatin1StringView("DOMContentLoaded")))) {
+        if (method == QLatin1StringView("Page.frameStoppedLoading"))
+            found->navigating = false;
+        // An opener that sends its new window elsewhere starts that navigation only after the blank page
+        // has loaded; and the browser says no more of a window whose address it refused before we were
+        // attached, its document got as far as it will. Both are seen a moment later.
+        if (!std::exchange(found->settling, true))
+            QTimer::singleShot(BlankSettleMs, this, [this, id] {
+                const auto found = m_targets.find(id);
+                if (found == m_targets.end())
+                    return;
+                found->settling = false;
+                checkBlank(id);
+            });
+    }
+}
+
+// A window opened by another, whose loading has finished on its empty starting page, is reported with
+// the address its page has, about:blank, unless a navigation is on its way: the browser shows that
+// navigation's address for the window until it commits.
+void DevToolsBrowserWindows::checkBlank(const QString& id)
+{
+    const auto stillBlank = [this](const QString& id) {
+        const auto found = m_targets.find(id);
+        return found != m_targets.end() && found->window.hasOpener && found->window.commits == 0 && !found->navigating;
+    };
+    if (!stillBlank(id))
+        return;
+    m_connection.send("Target.getTargetInfo", {{"targetId", id}}, {}, this,
+                      [this, id, stillBlank](const std::optional<QJsonObject>& result) {
+                          if (!result || !stillBlank(id))
+                              return;
+                          const QString shown = result->value("targetInfo").toObject().value("url").toString();
+                          if (!shown.isEmpty() && shown != QLatin1StringView("about:blank"))
+                              return;
+                          Target& target = m_targets[id];
+                          target.window.address = QStringLiteral("about:blank");
+                          target.addressHash = qHash(target.window.address);
+                          ++target.window.commits;
+                          const BrowserWindow committed = target.window;
+                          emit addressCommitted(committed);
+                      });
 }
 
 void DevToolsBrowserWindows::examine(const QString& id, QObject* context, LookCallback done)
@@ -175,7 +269,7 @@ void DevToolsBrowserWindows::examine(const QString& id, QObject* context, LookCa
 }
 
 // A window that another one opened is attached to as soon as it appears, so that its look can be read
-// the moment its address commits.
+// the moment its address commits, and its page's events tell when it has loaded.
 void DevToolsBrowserWindows::attach(const QString& id)
 {
     Target& target = m_targets[id];
@@ -190,8 +284,15 @@ void DevToolsBrowserWindows::attach(const QString& id)
                           found->attaching = false;
                           found->sessionId = result ? result->value("sessionId").toString() : QString();
                           const QString sessionId = found->sessionId;
-                          for (const auto& waiting : std::exchange(found->waiting, {}))
-                              waiting(sessionId);
+                          const auto waiting = std::exchange(found->waiting, {});
+                          if (!sessionId.isEmpty()) {
+                              m_sessionTargets.insert(sessionId, id);
+                              // Once enabled, the page tells at once how far its document has loaded.
+                              m_connection.send("Page.enable", {}, sessionId);
+                              m_connection.send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
+                          }
+                          for (const auto& reader : waiting)
+                              reader(sessionId);
                       });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/devtools_connection.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 namespace zl::platform {
@@ -21,6 +22,17 @@ class DevToolsBrowserWindows final : public BrowserWindows {
     Q_OBJECT
 public:
     static constexpr int RetryIntervalMs = 3000;
+    // Windows tracked at once: tabs count too, and a browser with more open has no memory left to show
+    // them. Bounds what a peer that reports window after window makes us keep.
+    static constexpr int MaxTrackedWindows = 2000;
+    // The longest address kept of a window. The rule compares only the start of an address with two short
+    // prefixes, and the browser allows addresses of 2 MiB; a change beyond the kept part is still told
+    // apart by a hash of the whole.
+    static constexpr qsizetype MaxAddressLength = 2048;
+    // A window opened by another whose page has loaded on its empty starting page (or got as far as it
+    // will, when the browser refused its address) is looked at again after this long: time enough for an
+    // opener's navigation of it to start, which then is judged on its own address.
+    static constexpr int BlankSettleMs = 500;
 
     explicit DevToolsBrowserWindows(quint16 port, QObject* parent = nullptr);
 
@@ -37,15 +49,21 @@ public:
 private:
     struct Target {
         BrowserWindow window;
+        size_t addressHash = 0; // of the whole committed address
         QString sessionId;
         bool attaching = false;
+        bool navigating = false; // a navigation of its page has started and not ended
+        bool settling = false;   // a second look at its blank page is due
         QList<std::function<void(const QString& sessionId)>> waiting; // for the session
     };
 
     void connected();
     void lost(const QString& reason);
+    void drop(const QString& reason);
     void browserEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void targetReported(const QJsonObject& info);
+    void pageEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
+    void checkBlank(const QString& id);
     void attach(const QString& id);
     void readLook(const QString& id, const QString& sessionId, QObject* context, LookCallback done);
 
@@ -53,8 +71,11 @@ private:
     DevToolsConnection m_connection;
     QTimer m_retry;
     QHash<QString, Target> m_targets;
+    QHash<QString, QString> m_sessionTargets; // the window of each attached session
     bool m_started = false;
-    QString m_lastFailure;
+    // Each kind of failure, and the first connection, is told once per run.
+    QSet<QString> m_told;
+    bool m_toldConnected = false;
 };
 
 } // namespace zl::platform

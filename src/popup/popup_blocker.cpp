@@ -50,7 +50,7 @@ void PopupBlocker::judge(const platform::BrowserWindow& window)
     m_windows.examine(window.id, this, [this, window](const std::optional<platform::BrowserWindowLook>& look) {
         // The window may have moved on meanwhile; its new address brings a judgement of its own.
         const std::optional<platform::BrowserWindow> now = m_windows.window(window.id);
-        if (!watching() || !now || now->address != window.address)
+        if (!watching() || !now || now->commits != window.commits)
             return;
         const bool close = look && shouldClose({now->address, now->hasOpener, look->mimeType, look->frameHeight});
         if (close)

@@ -50,7 +50,8 @@ TEST(DevToolsConnection, RefusesASocketOffThisMachine)
     QObject::connect(&connection, &platform::DevToolsConnection::opened, [&] { opened = true; });
     connection.open(server.port());
     ASSERT_TRUE(test::DevToolsDriver::waitFor([&] { return !reason.isEmpty(); }));
-    EXPECT_TRUE(reason.contains("192.0.2.1")) << reason.toStdString();
+    // Told in fixed words: the address the peer chose stays out of the log.
+    EXPECT_EQ(reason, "refused a browser socket that is not on this machine");
     EXPECT_FALSE(opened);
     EXPECT_FALSE(connection.isOpen());
 }

@@ -42,11 +42,17 @@ public:
                         "<html><body><script>setTimeout(() => location.href = 'http://popup.test:" + port +
                             "/page.html', 100)</script></body></html>");
         server->addPage("/admanager/page.html", Html, "<html><body>banner</body></html>");
+        // A pop-up that opens another and closes itself before that one has loaded.
+        server->addPage("/opens_another.html", Html,
+                        "<html><body><script>window.open('/page.html', '', 'width=300,height=200'); "
+                        "window.close()</script></body></html>");
         const QString rules = QStringLiteral("--host-resolver-rules=MAP popup.test 127.0.0.1, "
                                              "MAP www.zephlane.example 127.0.0.1:%1, "
                                              "MAP ads.zephlane.example 127.0.0.1:%1")
                                   .arg(server->port());
-        chromium = new test::HeadlessChromium({rules});
+        // The browser's own blocker is off, as many users have it for some sites: else a pop-up could open
+        // another only on a click.
+        chromium = new test::HeadlessChromium({rules, "--disable-popup-blocking"});
         if (chromium->port() == 0)
             return;
         driver = new test::DevToolsDriver(chromium->port());
@@ -169,6 +175,18 @@ const WindowCase WindowCases[] = {
      "window.open('http://ads.zephlane.example/admanager/page.html', '', 'width=400,height=300')",
      "http://ads.zephlane.example/admanager/page.html", false},
     {"text_popup", "window.open('/note.txt', '', 'width=400,height=300')", "http://127.0.0.1:%1/note.txt", false},
+    {"written_blank_popup",
+     "w = window.open('', '', 'width=400,height=300'); w.document.write('<p>an advertisement</p>'); "
+     "w.document.close()",
+     "about:blank", true},
+    {"empty_popup", "window.open('', '', 'width=400,height=300')", "about:blank", true},
+    {"refused_data_popup", "window.open('data:text/html,<p>an advertisement</p>', '', 'width=400,height=300')",
+     "about:blank", true},
+    {"written_blank_tab", "w = window.open(''); w.document.write('<p>a tab</p>'); w.document.close()", "about:blank",
+     false},
+    {"blank_popup_sent_to_own_site",
+     "w = window.open('', '', 'width=400,height=300'); w.location = 'http://www.zephlane.example/page.html'",
+     "http://www.zephlane.example/page.html", false},
     {"json_popup", "window.open('/data.json', '', 'width=400,height=300')", "http://127.0.0.1:%1/data.json", false},
 };
 
@@ -201,6 +219,27 @@ TEST_P(EachWindow, IsJudgedOnItsCommittedAddress)
 
 INSTANTIATE_TEST_SUITE_P(Chromium, EachWindow, testing::ValuesIn(WindowCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Pop-ups that are easy to miss go every time: one written by its opener onto its blank page, and one
+// opened by a pop-up that closed itself at once (its page still has an opener, a closed window).
+TEST_F(PopupBlockerInChromium, WrittenAndOrphanedPopupsCloseEveryTime)
+{
+    constexpr int Rounds = 5;
+    blocker->setOn(true);
+    ASSERT_TRUE(test::DevToolsDriver::waitFor([&] { return windows->isConnected(); }));
+    for (int round = 0; round < Rounds; ++round) {
+        const QString written = openFromTab("w = window.open('', '', 'width=400,height=300'); "
+                                            "w.document.write('<p>an advertisement</p>'); w.document.close()");
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_TRUE(closes(written)) << "written pop-up, round " << round;
+
+        const QString parent = openFromTab("window.open('/opens_another.html', '', 'width=400,height=300')");
+        ASSERT_FALSE(parent.isEmpty());
+        const QString child = driver->waitForOpenedBy(parent);
+        ASSERT_FALSE(child.isEmpty()) << "round " << round;
+        EXPECT_TRUE(closes(child)) << "pop-up of a pop-up, round " << round;
+    }
+}
 
 // Off, nothing is watched and nothing closed; switched on, the pop-up already open goes.
 TEST_F(PopupBlockerInChromium, OffClosesNothingAndHoldsNoConnection)
@@ -246,16 +285,8 @@ TEST_F(PopupBlockerInChromium, ProgramClosesPopupsWhenTheStoredSwitchIsOn)
         // Switched on, the program is ready once it is connected to the browser. Switched off, it holds no
         // connection and shows nothing when it has read its switch: it is given time to start.
         if (stored == 1) {
-            // The browser's address is asked for over a short connection first: only a connection that is still
-            // there a little later is the lasting one that watches the windows.
-            const auto connectedAWhile = [&] {
-                return program.isConnectedTo(chromium->port()) &&
-                       !test::DevToolsDriver::waitFor([&] { return !program.isConnectedTo(chromium->port()); }, 300);
-            };
-            bool connected = false;
-            for (const QDeadlineTimer deadline(60000); !(connected = connectedAWhile()) && !deadline.hasExpired();)
-                test::DevToolsDriver::waitFor([] { return false; }, 20);
-            ASSERT_TRUE(connected) << "the program did not connect to the browser";
+            ASSERT_TRUE(program.waitForLastingConnection(chromium->port(), 60000))
+                << "the program did not connect to the browser";
         } else {
             test::DevToolsDriver::waitFor([] { return false; }, 1500);
         }

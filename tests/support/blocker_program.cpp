@@ -3,7 +3,10 @@
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "support/devtools_driver.h"
 #include "support/recording_message_boxes.h"
+
+#include <QDeadlineTimer>
 
 #include <QFile>
 #include <QSet>
@@ -13,7 +16,8 @@
 
 namespace zl::test {
 
-BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch, quint16 browserPort)
+BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch, quint16 browserPort,
+                               const QString& logFile)
 {
     RecordingMessageBoxes messages;
     const stores::General2 registry(m_registry.store(), messages);
@@ -27,7 +31,10 @@ BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch
     environment.insert("XDG_DATA_HOME", m_data.path());
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_process.setProcessChannelMode(logFile.isEmpty() ? QProcess::ForwardedChannels
+                                                      : QProcess::ForwardedOutputChannel);
+    if (!logFile.isEmpty())
+        m_process.setStandardErrorFile(logFile);
     m_process.start(program, {"/HIDE"});
     m_process.waitForStarted();
 }
@@ -61,6 +68,31 @@ bool BlockerProgram::isConnectedTo(quint16 port) const
         }
     }
     return false;
+}
+
+bool BlockerProgram::waitForLastingConnection(quint16 port, int timeoutMs) const
+{
+    const auto connectedAWhile = [&] {
+        return isConnectedTo(port) && !DevToolsDriver::waitFor([&] { return !isConnectedTo(port); }, 300);
+    };
+    for (const QDeadlineTimer deadline(timeoutMs); !deadline.hasExpired();) {
+        if (connectedAWhile())
+            return true;
+        DevToolsDriver::waitFor([] { return false; }, 20);
+    }
+    return false;
+}
+
+qint64 BlockerProgram::residentKiB() const
+{
+    QFile status("/proc/" + QByteArray::number(processId()) + "/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }
 
 BlockerProgram::~BlockerProgram()

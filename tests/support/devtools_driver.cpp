@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QTimer>
+#include <memory>
 
 namespace zl::test {
 
@@ -34,15 +35,19 @@ bool DevToolsDriver::waitFor(const std::function<bool()>& condition, int timeout
 std::optional<QJsonObject> DevToolsDriver::call(const QString& method, const QJsonObject& params,
                                                 const QString& sessionId, int timeoutMs)
 {
-    bool done = false;
-    std::optional<QJsonObject> answer;
-    m_connection.send(method, params, sessionId, this, [&](const std::optional<QJsonObject>& result) {
-        answer = result;
-        done = true;
+    // The answer may come after the wait has given up: it must not write into a frame that is gone.
+    struct Answer {
+        bool done = false;
+        std::optional<QJsonObject> result;
+    };
+    const auto answer = std::make_shared<Answer>();
+    m_connection.send(method, params, sessionId, this, [answer](const std::optional<QJsonObject>& result) {
+        answer->result = result;
+        answer->done = true;
     });
-    if (!waitFor([&] { return done; }, timeoutMs))
+    if (!waitFor([&] { return answer->done; }, timeoutMs))
         return std::nullopt;
-    return answer;
+    return answer->result;
 }
 
 bool DevToolsDriver::openTab(const QString& address)
@@ -85,6 +90,21 @@ QString DevToolsDriver::waitForOpened(qsizetype before, int timeoutMs)
     if (!waitFor([&] { return m_opened.size() > before; }, timeoutMs))
         return {};
     return m_opened.at(before);
+}
+
+QString DevToolsDriver::waitForOpenedBy(const QString& openerId, int timeoutMs)
+{
+    QString opened;
+    waitFor(
+        [&] {
+            for (auto seen = m_seen.cbegin(); seen != m_seen.cend(); ++seen) {
+                if (seen->openerId == openerId)
+                    opened = seen.key();
+            }
+            return !opened.isEmpty();
+        },
+        timeoutMs);
+    return opened;
 }
 
 bool DevToolsDriver::exists(const QString& id)

@@ -46,6 +46,8 @@ public:
     // The next window the tab opens after the given count of windows it had opened.
     QString waitForOpened(qsizetype before, int timeoutMs = 10000);
     qsizetype openedCount() const { return m_opened.size(); }
+    // A window that the given one opened.
+    QString waitForOpenedBy(const QString& openerId, int timeoutMs = 10000);
     const Seen& seen(const QString& id) const { return m_seen[id]; }
     bool exists(const QString& id);
     void closeWindow(const QString& id);
