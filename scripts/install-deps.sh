@@ -20,6 +20,8 @@ packages=(
     chromium
     # test: the main window as a screen reader reads it, over the accessibility bus
     at-spi2-core python3-pyatspi
+    # test: the fuzzing harnesses and the sanitizer build (clang with libFuzzer and the sanitizers' runtimes)
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()
