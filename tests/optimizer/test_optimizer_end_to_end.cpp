@@ -190,8 +190,8 @@ TEST_F(OptimizerWithBlanksInPaths, BacksUpPrivatelyAndRestoresTheState)
     ASSERT_EQ(backups().size(), 10);
     for (const QString& backup : backups()) {
         SCOPED_TRACE(backup.toStdString());
-        EXPECT_EQ(QFile::permissions(m_windowsDir + "/" + backup) & 0x0fff,
-                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        // The user's, group's and others' bits: only the user reads and writes.
+        EXPECT_EQ(QFile::permissions(m_windowsDir + "/" + backup) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
     EXPECT_TRUE(readFile(m_windowsDir + "/KRVLOG.007").contains("\"DefaultTTL\"=dword:00000080"));
     // The configuration file of the cable profile was imported by its bare name.

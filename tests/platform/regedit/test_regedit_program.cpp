@@ -240,6 +240,9 @@ TEST_F(RegeditProgram, ADashSwitchExportsAndAMistypedSwitchIsNeverImported)
     const Finished exported = run({"-e", "out.reg", R"(HKEY_CURRENT_USER\Control Panel)"});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
     EXPECT_TRUE(readFile(windows() + "/out.reg").contains("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"));
+    // A new export is as private as the registry it comes from.
+    ASSERT_EQ(run({"/S", "/E", "new.reg", "HKEY_CURRENT_USER"}).exitCode, 0);
+    EXPECT_EQ(QFile::permissions(windows() + "/new.reg") & 0x0777, QFile::ReadUser | QFile::WriteUser);
 
     for (const QStringList& arguments : {QStringList{"-E-", "out.reg"}, QStringList{"--import", "out.reg"},
                                          QStringList{"/S", "/I", "-y.reg"}, QStringList{"/E", "/out.reg"}}) {
