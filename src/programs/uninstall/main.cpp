@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
         std::cerr << "zephlane-uninstall: cannot remove " << message << '\n';
     }
     if (report.removedFiles == 0 && report.failures.empty() && report.missingFiles > 0) {
-        std::cout << "None of the " << report.missingFiles << " files the log lists was there; nothing was removed.\n";
+        std::cout << "No file the log lists was there (" << report.missingFiles << " listed); nothing was removed.\n";
         return 0;
     }
     std::cout << "Removed " << report.removedFiles << " files and " << report.removedFolders << " folders.";
