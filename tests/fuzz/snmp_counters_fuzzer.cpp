@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.names.size() != record.values.size())
             std::abort();
         for (std::size_t i = 0; i < record.names.size(); ++i) {
-            if (!record.counter(record.names[i]) || !counters->counter(record.section, record.names[i]))
+            // A section may come twice; the lookup by section finds its first record.
+            if (!record.counter(record.names[i]) || !counters->record(record.section))
                 std::abort();
             (void)counters->signedCounter(record.section, record.names[i]);
         }
