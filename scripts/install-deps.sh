@@ -23,6 +23,8 @@ packages=(
     at-spi2-core python3-pyatspi
     # package: the libraries' packages for the Debian package's Depends, and the checks it passes
     dpkg-dev lintian
+    # test: the fuzzing harnesses and the sanitizer build (clang with libFuzzer and the sanitizers' runtimes)
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -33,7 +33,8 @@ StepFailures Optimizer::MakeBackups()
             // Without the profile file there is nothing to save.
             const QString source = windowsDir + row.copiedFile;
             QString why;
-            if (platform::FileExists(source) && !platform::CopyFileOver(source, windowsDir + row.file, &why))
+            if (platform::FileExists(source) &&
+                !platform::CopyFileOver(source, windowsDir + row.file, &why, platform::PrivateFileMode))
                 failures.append({itemName(row.file), why});
             continue;
         }

@@ -1,17 +1,22 @@
 #include "optimizer/command_lines.h"
 
 #include "optimizer/backup_set.h"
+#include "platform/command_line.h"
 
 namespace zl::optimizer {
 
+// A path with blanks is quoted, so that it stays one argument; any other comes out as it is.
+using platform::commandLineArgument;
+
 QString exportCommand(const QString& windowsDir, const BackupRow& row)
 {
-    return windowsDir + "\\REGEDIT.EXE /S /E " + windowsDir + row.file + "  " + row.branch + " ";
+    return commandLineArgument(windowsDir + "\\REGEDIT.EXE") + " /S /E " + commandLineArgument(windowsDir + row.file) +
+           "  " + row.branch + " ";
 }
 
 QString importCommand(const QString& windowsDir, const QString& file)
 {
-    return windowsDir + "\\REGEDIT.EXE /S /I " + file;
+    return commandLineArgument(windowsDir + "\\REGEDIT.EXE") + " /S /I " + commandLineArgument(file);
 }
 
 QString configFileLiteral(int n)
@@ -21,12 +26,13 @@ QString configFileLiteral(int n)
 
 QString configImportCommand(const QString& windowsDir, int n)
 {
-    return windowsDir + "\\regedit.exe /I/S " + configFileLiteral(n).mid(1);
+    return commandLineArgument(windowsDir + "\\regedit.exe") + " /I/S " + configFileLiteral(n).mid(1);
 }
 
 QString uninstallerCommand(const QString& windowsDir, const QString& programFolder)
 {
-    return windowsDir + "\\" + UninstallerFile + " -n \"" + programFolder + "\\" + InstallLogFile + "\"";
+    return commandLineArgument(windowsDir + "\\" + UninstallerFile) + " -n " +
+           platform::quotedCommandLineArgument(programFolder + "\\" + InstallLogFile);
 }
 
 } // namespace zl::optimizer

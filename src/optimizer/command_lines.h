@@ -7,7 +7,8 @@ namespace zl::optimizer {
 struct BackupRow;
 
 // The command lines the optimizer starts, built from the Windows directory and the program folder exactly
-// as the registry editor and the uninstaller expect them.
+// as the registry editor and the uninstaller expect them. A path that holds a blank is put in double quotes,
+// as the command-line splitter reads it back, so that it stays one argument.
 
 // Exports a backup's branch: "<WindowsDir>\REGEDIT.EXE /S /E <WindowsDir>\KRVLOG.000  <branch> ".
 QString exportCommand(const QString& windowsDir, const BackupRow& row);

@@ -1,5 +1,7 @@
 #include "platform/command_line.h"
 
+#include <algorithm>
+
 namespace zl::platform {
 
 namespace {
@@ -54,6 +56,30 @@ QStringList splitCommandLine(const QString& commandLine)
     if (inArgument)
         parts.append(current);
     return parts;
+}
+
+QString quotedCommandLineArgument(const QString& argument)
+{
+    QString quoted(u'"');
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+        } else {
+            if (c == u'"')
+                quoted += QString(backslashes + 1, u'\\');
+            backslashes = 0;
+        }
+        quoted += c;
+    }
+    return quoted + QString(backslashes, u'\\') + u'"';
+}
+
+QString commandLineArgument(const QString& argument)
+{
+    const bool plain = !argument.isEmpty() && std::none_of(argument.cbegin(), argument.cend(),
+                                                           [](QChar c) { return isBlank(c) || c == u'"'; });
+    return plain ? argument : quotedCommandLineArgument(argument);
 }
 
 } // namespace zl::platform

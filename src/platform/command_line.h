@@ -12,4 +12,11 @@ namespace zl::platform {
 // backslashes and a literal quote). Nothing else is special: no variables, no wildcards, no shell.
 QStringList splitCommandLine(const QString& commandLine);
 
+// The argument as splitCommandLine reads it back as one: unchanged when it holds no blank and no double quote
+// and is not empty, else in double quotes, with a quote inside escaped and the backslashes in front of a quote
+// (or of the closing one) doubled.
+QString commandLineArgument(const QString& argument);
+// The same, always in double quotes.
+QString quotedCommandLineArgument(const QString& argument);
+
 } // namespace zl::platform

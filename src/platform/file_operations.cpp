@@ -14,7 +14,7 @@ bool FileExists(const QString& path)
     return info.isFile() && !info.isHidden();
 }
 
-bool CopyFileOver(const QString& source, const QString& target, QString* why)
+bool CopyFileOver(const QString& source, const QString& target, QString* why, int newFileMode)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(source);
     if (!bytes) {
@@ -22,7 +22,7 @@ bool CopyFileOver(const QString& source, const QString& target, QString* why)
             *why = nativePath(source) + ": " + QFile(nativePath(source)).errorString();
         return false;
     }
-    return WriteWholeFile(target, *bytes, why);
+    return WriteWholeFile(target, *bytes, why, newFileMode);
 }
 
 } // namespace zl::platform
@@ -40,11 +40,12 @@ std::optional<QByteArray> ReadWholeFile(const QString& path)
     return bytes;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* why)
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* why, int newFileMode)
 {
     std::string failure;
     if (writeFileDurably(QFile::encodeName(nativePath(path)).toStdString(),
-                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failure))
+                         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), failure,
+                         newFileMode))
         return true;
     if (why)
         *why = QString::fromLocal8Bit(failure);

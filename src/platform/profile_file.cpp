@@ -305,7 +305,13 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
     if (!canEncode(sectionName + keyName + value, encoding) || bytes->size() % codeUnitSize(encoding) != 0) {
         return false;
     }
-    return WriteWholeFile(path, withEntry(*bytes, encoding, sectionName, keyName, value));
+    // A file without a byte-order mark is told apart only by its bytes: when the new ones would make a
+    // Windows-1252 file valid UTF-8, every other entry outside ASCII would read differently from then on.
+    const QByteArray written = withEntry(*bytes, encoding, sectionName, keyName, value);
+    if (decodeText(written, detectEncoding(written)) != decodeText(written, encoding)) {
+        return false;
+    }
+    return WriteWholeFile(path, written);
 }
 
 } // namespace zl::platform

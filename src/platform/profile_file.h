@@ -15,8 +15,8 @@ QString readProfileString(const QString& section, const QString& key, const QStr
 // every other byte, the file's encoding and its line breaks, and replaces the file atomically. Creates a
 // missing file. Gives false when the file could not be read or written, is marked read-only, or the entry
 // cannot be written as given (a line break in it, a key that would read as something else, text that a
-// Windows-1252 file cannot hold, a UTF-16 file cut in the middle of a character); the file is then left as
-// it was.
+// Windows-1252 file cannot hold, a UTF-16 file cut in the middle of a character, a change that would make a
+// Windows-1252 file read as UTF-8 and so change how its other entries read); the file is then left as it was.
 bool writeProfileString(const QString& section, const QString& key, const QString& value, const QString& path);
 
 } // namespace zl::platform

@@ -63,6 +63,7 @@ enum class RegistryStatus {
     InvalidRoot,   // the handle names no root key
     AccessDenied,  // the root key itself cannot be deleted
     Unavailable,   // the store cannot be used (corrupt or unreadable file) or could not be reached this time
+    InvalidName,   // a name holds U+0000 or half of a UTF-16 character, which could not be read back as written
 };
 
 // A hierarchical store of keys and values with the registry's rules: key and value names are
@@ -77,10 +78,11 @@ public:
     // Reads a value whose data fits into maxBytes; a longer value gives MoreData. out is set only on Ok.
     virtual RegistryStatus queryValue(RegistryRoot root, const QString& subKey, const QString& name, qsizetype maxBytes,
                                       RegistryValue& out) = 0;
-    // Writes into an existing key only.
+    // Writes into an existing key only. Refuses a value name the store could not give back as it is.
     virtual RegistryStatus setValue(RegistryRoot root, const QString& subKey, const QString& name,
                                     const RegistryValue& value) = 0;
-    // Opens the key, creating it and every missing key on its path.
+    // Opens the key, creating it and every missing key on its path. Refuses a new name the store could not
+    // give back as it is.
     virtual RegistryStatus createKey(RegistryRoot root, const QString& subKey) = 0;
     // Refuses a key that still has sub-keys, and the root key itself.
     virtual RegistryStatus deleteKey(RegistryRoot root, const QString& subKey) = 0;

@@ -79,9 +79,11 @@ public:
     }
 
     qint64 integer(int column) const { return sqlite3_column_int64(m_stmt.get(), column); }
+    // With its stored length: a zero inside a name written by an earlier version does not cut it.
     QString text(int column) const
     {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column)));
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column));
+        return QString::fromUtf8(utf8, sqlite3_column_bytes(m_stmt.get(), column));
     }
     QByteArray blob(int column) const
     {
@@ -120,6 +122,13 @@ qint64 scalar(sqlite3* db, const char* sql)
 QString fold(const QString& name)
 {
     return name.toCaseFolded();
+}
+
+// UTF-8 cannot carry half of a UTF-16 character, and a zero would end the name for every caller that
+// takes names as C strings.
+bool isKeepable(const QString& name)
+{
+    return !name.contains(QChar(u'\0')) && QString::fromUtf8(name.toUtf8()) == name;
 }
 
 qint64 rootId(RegistryRoot root)
@@ -367,6 +376,8 @@ RegistryStatus SqliteRegistryStore::setValue(RegistryRoot root, const QString& s
         const auto key = findKey(db, root, subKey);
         if (!key)
             return RegistryStatus::KeyNotFound;
+        if (!isKeepable(name))
+            return RegistryStatus::InvalidName;
         // An existing value keeps the spelling of its name.
         Statement(db,
                   "INSERT INTO reg_values (key_id, name, folded, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
@@ -389,6 +400,8 @@ RegistryStatus SqliteRegistryStore::createKey(RegistryRoot root, const QString& 
                 id = *child;
                 continue;
             }
+            if (!isKeepable(name))
+                return RegistryStatus::InvalidName;
             Statement(db, "INSERT INTO reg_keys (parent, name, folded) VALUES (?1, ?2, ?3)", id, name, fold(name))
                 .step();
             id = sqlite3_last_insert_rowid(db);

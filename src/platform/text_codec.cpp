@@ -64,6 +64,16 @@ QString decodeText(const QByteArray& bytes, TextEncoding encoding)
     return decoder(bytes);
 }
 
+std::optional<QString> decodeExactly(const QByteArray& bytes, TextEncoding encoding)
+{
+    QStringDecoder decoder(codecName(encoding),
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 QByteArray encodeText(const QString& text, TextEncoding encoding)
 {
     QStringEncoder encoder(codecName(encoding));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace zl::platform {
 
@@ -17,6 +18,9 @@ qsizetype byteOrderMarkSize(const QByteArray& bytes, TextEncoding encoding);
 int codeUnitSize(TextEncoding encoding);
 // Decoding drops a leading byte-order mark; bytes the encoding cannot hold become U+FFFD.
 QString decodeText(const QByteArray& bytes, TextEncoding encoding);
+// Decodes bytes that are all valid in the encoding, keeping a leading byte-order mark as the character U+FEFF,
+// so that encoding the text again gives the same bytes; gives nothing for bytes the encoding does not allow.
+std::optional<QString> decodeExactly(const QByteArray& bytes, TextEncoding encoding);
 // Encodes without a byte-order mark.
 QByteArray encodeText(const QString& text, TextEncoding encoding);
 

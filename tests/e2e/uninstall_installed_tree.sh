@@ -52,6 +52,8 @@ grep -q "\[y/N\]" "$work/asked.out" || fail "no question in: $(cat "$work/asked.
 find "$prefix" ! -type d | sort | diff -u "$work/installed" - || fail "declining removed files"
 
 echo "not ours" >"$folder/foreign.txt"
+# The translators' copy that the program makes beside its language files goes with the program.
+cp "$folder/English.lng" "$folder/English.txt"
 # Started as the restore starts it: the log's path with a backslash before its name.
 "$folder/zephlane-uninstall" -n "$folder\\install.log" >"$work/uninstall.out" ||
     { cat "$work/uninstall.out"; fail "uninstall failed"; }

@@ -6,6 +6,7 @@
 #include "user_program_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace zl::optimizer {
@@ -44,7 +45,10 @@ QStringList contentsOf(platform::RegistryStore& store, const QString& key)
 // The program as it runs for a user, with a kernel whose settings change nothing.
 class OptimizerEndToEnd : public test::UserProgramFixture {
 protected:
-    OptimizerEndToEnd() : UserProgramFixture(std::make_unique<test::RecordingKernelSettings>(m_kernelJournal)) {}
+    explicit OptimizerEndToEnd(const QString& windowsFolder = QStringLiteral("windows"))
+        : UserProgramFixture(std::make_unique<test::RecordingKernelSettings>(m_kernelJournal), windowsFolder)
+    {
+    }
 
     void SetUp() override
     {
@@ -163,6 +167,43 @@ TEST_F(OptimizerEndToEnd, OnANewRegistryOnlyTheBranchesThatExistAreBackedUpAndRe
     const QStringList after = branchContents();
     EXPECT_EQ(after.filter("tcpip", Qt::CaseInsensitive), before.filter("tcpip", Qt::CaseInsensitive));
     EXPECT_TRUE(after.contains("Before=1:617320696e7374616c6c6564"));
+}
+
+// A Windows directory in a home folder whose name has blanks, as "My Files".
+class OptimizerWithBlanksInPaths : public OptimizerEndToEnd {
+protected:
+    OptimizerWithBlanksInPaths() : OptimizerEndToEnd(QStringLiteral("My Files/win  dir")) {}
+};
+
+TEST_F(OptimizerWithBlanksInPaths, BacksUpPrivatelyAndRestoresTheState)
+{
+    createAllBranches();
+    const QStringList before = branchContents();
+    const QByteArray systemIni = readFile(m_windowsDir + "/system.ini");
+    // A program where the first part of the Windows directory's path ends: it must never run.
+    const QString decoy = m_dir.filePath("My");
+    ASSERT_TRUE(test::writeFile(decoy, "#!/bin/sh\ntouch \"$0.ran\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(decoy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    m_messages.answers = {true, false};
+    m_optimizer.ApplyOptimization(PageChoices{});
+    ASSERT_EQ(backups().size(), 10);
+    for (const QString& backup : backups()) {
+        SCOPED_TRACE(backup.toStdString());
+        // The user's, group's and others' bits: only the user reads and writes.
+        EXPECT_EQ(QFile::permissions(m_windowsDir + "/" + backup) & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    }
+    EXPECT_TRUE(readFile(m_windowsDir + "/KRVLOG.007").contains("\"DefaultTTL\"=dword:00000080"));
+    // The configuration file of the cable profile was imported by its bare name.
+    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters",
+                                       "TcpWindowSize"),
+              stores::DwordRead::number(64240));
+
+    m_messages.answers = {true};
+    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_EQ(branchContents(), before);
+    EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), systemIni);
+    EXPECT_FALSE(QFileInfo::exists(decoy + ".ran"));
 }
 
 } // namespace

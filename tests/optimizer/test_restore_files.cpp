@@ -1,6 +1,8 @@
+#include "optimizer/backup_set.h"
 #include "optimizer/branch_replacement.h"
 #include "optimizer/command_lines.h"
 #include "optimizer/windows_directory_programs.h"
+#include "platform/command_line.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 
@@ -53,6 +55,34 @@ TEST(CommandLines, AreBuiltExactlyAsTheEditorAndTheUninstallerTakeThem)
               "C:\\WINDOWS\\REGEDIT.EXE /S /I C:\\WINDOWS\\KRVLOG.000");
     EXPECT_EQ(uninstallerCommand("C:\\WINDOWS", "C:\\Apps\\Tool"),
               "C:\\WINDOWS\\zephlane-uninstall -n \"C:\\Apps\\Tool\\install.log\"");
+}
+
+TEST(CommandLines, KeepPathsWithBlanksAndQuotesAsOneArgument)
+{
+    const BackupRow& templates = BackupSet().back();
+    const struct {
+        const char* windowsDir;
+        const char* programFolder;
+    } cases[] = {
+        {"/home/ann/My Files/windows", "/opt/zephlane"},
+        {"/home/ann/My  Files\twice/windows", "/opt/my apps/zephlane"},
+        {"/home/ann/say \"hi\"\\/windows", "/opt/ends in backslash\\"},
+        {"/home/ann/tab\there", "/opt/\"quoted\""},
+    };
+    for (const auto& c : cases) {
+        const QString windowsDir = QString::fromUtf8(c.windowsDir);
+        const QString folder = QString::fromUtf8(c.programFolder);
+        SCOPED_TRACE(windowsDir.toStdString());
+        EXPECT_EQ(platform::splitCommandLine(exportCommand(windowsDir, templates)),
+                  QStringList({windowsDir + "\\REGEDIT.EXE", "/S", "/E", windowsDir + templates.file,
+                               "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS", "Templates"}));
+        EXPECT_EQ(platform::splitCommandLine(importCommand(windowsDir, windowsDir + "\\KRVLOG.000")),
+                  QStringList({windowsDir + "\\REGEDIT.EXE", "/S", "/I", windowsDir + "\\KRVLOG.000"}));
+        EXPECT_EQ(platform::splitCommandLine(configImportCommand(windowsDir, 2)),
+                  QStringList({windowsDir + "\\regedit.exe", "/I/S", "CONFCFG.002"}));
+        EXPECT_EQ(platform::splitCommandLine(uninstallerCommand(windowsDir, folder)),
+                  QStringList({windowsDir + "\\zephlane-uninstall", "-n", folder + "\\install.log"}));
+    }
 }
 
 class WindowsDirectoryPrograms : public ::testing::Test {

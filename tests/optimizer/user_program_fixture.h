@@ -22,7 +22,9 @@ namespace zl::test {
 // registry from its making until its end, or until another user's enter().
 class UserProgram {
 public:
-    explicit UserProgram(std::unique_ptr<platform::KernelSettings> kernel);
+    // The Windows directory is the given folder in a temporary one.
+    explicit UserProgram(std::unique_ptr<platform::KernelSettings> kernel,
+                         const QString& windowsFolder = QStringLiteral("windows"));
 
     // Makes the Windows directory and the registry's keys, as the program does.
     void prepare();
@@ -52,7 +54,11 @@ public:
 // A test that runs as one such user.
 class UserProgramFixture : public ::testing::Test, protected UserProgram {
 protected:
-    explicit UserProgramFixture(std::unique_ptr<platform::KernelSettings> kernel) : UserProgram(std::move(kernel)) {}
+    explicit UserProgramFixture(std::unique_ptr<platform::KernelSettings> kernel,
+                                const QString& windowsFolder = QStringLiteral("windows"))
+        : UserProgram(std::move(kernel), windowsFolder)
+    {
+    }
 
     void SetUp() override { prepare(); }
 };

@@ -40,5 +40,32 @@ TEST(CommandLine, SplitsAtBlanksGroupsQuotesAndKeepsBackslashes)
     }
 }
 
+TEST(CommandLine, AnArgumentQuotedForItReadsBackAsItWas)
+{
+    const struct {
+        const char* argument;
+        const char* written;
+    } cases[] = {
+        {"/w/KRVLOG.000", "/w/KRVLOG.000"},
+        {"c:\\dir\\file", "c:\\dir\\file"},
+        {"/home/ann/My Files/windows", "\"/home/ann/My Files/windows\""},
+        {"tab\there", "\"tab\there\""},
+        {"", "\"\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"ends in \\", "\"ends in \\\\\""},
+        {"two \\\\\"", "\"two \\\\\\\\\\\"\""},
+        {"c:\\my dir\\", "\"c:\\my dir\\\\\""},
+    };
+    for (const auto& c : cases) {
+        const QString argument = QString::fromUtf8(c.argument);
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(commandLineArgument(argument), QString::fromUtf8(c.written));
+        EXPECT_EQ(splitCommandLine("prog " + commandLineArgument(argument) + " next"),
+                  QStringList({"prog", argument, "next"}));
+        EXPECT_EQ(splitCommandLine(quotedCommandLineArgument(argument)), QStringList({argument}));
+    }
+}
+
 } // namespace
 } // namespace zl::platform

@@ -294,6 +294,50 @@ TEST_F(ProfileFile, RefusesTextAFileCannotHold)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("test.ini")});
 }
 
+// A Windows-1252 file is told from UTF-8 only by bytes that are not valid UTF-8. A write that would take the
+// last of them away, or make them valid, would have every other entry read differently afterwards: such a
+// write is refused; any other keeps the file Windows-1252, and the other entries read as before.
+TEST_F(ProfileFile, AWindows1252FileKeepsHowItsOtherEntriesRead)
+{
+    // "Acute" reads as one accented letter, "Pair" as the two letters that are the UTF-8 bytes of that letter.
+    const QByteArray legacy = "[Lang]\r\nAcute=\xe9\r\nPair=\xc3\xa9\r\n";
+    const QString acute = QString::fromUtf8("\xc3\xa9");
+    const QString pair = QString::fromUtf8("\xc3\x83\xc2\xa9");
+    const struct {
+        const char* name;
+        QByteArray original;
+        const char* key;
+        QString value;
+        bool written;
+    } cases[] = {
+        {"the last byte that is not UTF-8 replaced by a plain letter", legacy, "Acute", "x", false},
+        {"the last byte that is not UTF-8 made UTF-8", legacy, "Acute", pair, false},
+        {"another entry changed", legacy, "Pair", "x", true},
+        {"an entry added", legacy, "New", acute, true},
+        {"an entry added in the two letters", legacy, "New", pair, true},
+        {"nothing else outside ASCII", "[Lang]\r\nAcute=\xe9\r\nPlain=y\r\n", "Acute", "x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = create(c.original);
+        QStringList before;
+        for (const char* key : {"Acute", "Pair", "Plain"})
+            before << readProfileString("Lang", key, file, maxChars);
+        EXPECT_EQ(writeProfileString("Lang", c.key, c.value, file), c.written);
+        if (!c.written) {
+            EXPECT_EQ(readFile(file).toStdString(), c.original.toStdString());
+            continue;
+        }
+        EXPECT_EQ(readProfileString("Lang", c.key, file, maxChars), c.value);
+        for (const char* key : {"Acute", "Pair", "Plain"}) {
+            if (QLatin1StringView(key) != QLatin1StringView(c.key))
+                EXPECT_EQ(readProfileString("Lang", key, file, maxChars), before.takeFirst()) << key;
+            else
+                before.removeFirst();
+        }
+    }
+}
+
 TEST_F(ProfileFile, FailsWithoutTouchingAnything)
 {
     const QByteArray original = "[Main]\nName=Zephlane\n";

@@ -278,6 +278,54 @@ TEST_F(SqliteRegistryStoreTest, SubKeysAndValuesAreListedByNameRegardlessOfCase)
     EXPECT_TRUE(keys.isEmpty()) << "left as it was";
 }
 
+TEST_F(SqliteRegistryStoreTest, NamesThatCouldNotBeReadBackAreRefusedAndNothingIsWritten)
+{
+    const QString nul = QStringLiteral("A") + QChar(u'\0') + "B";
+    const QString half = QStringLiteral("A") + QChar(char16_t(0xd800));
+    for (const QString& name : {nul, half, QString(QChar(char16_t(0xdfff)))}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(store().createKey(Hklm, "New\\" + name), Status::InvalidName);
+        EXPECT_EQ(store().openKey(Hklm, "New"), Status::KeyNotFound) << "the whole path or nothing";
+        ASSERT_EQ(store().createKey(Hklm, "Kept"), Status::Ok);
+        EXPECT_EQ(store().setValue(Hklm, "Kept", name, dword(1)), Status::InvalidName);
+        QList<NamedValue> values;
+        EXPECT_EQ(store().values(Hklm, "Kept", values), Status::Ok);
+        EXPECT_TRUE(values.isEmpty());
+    }
+    // A whole character outside the basic plane is a name like any other.
+    const QString face = QString::fromUtf8("\xf0\x9f\x98\x80");
+    EXPECT_EQ(store().createKey(Hklm, "Kept\\" + face), Status::Ok);
+    QStringList keys;
+    EXPECT_EQ(store().subKeys(Hklm, "Kept", keys), Status::Ok);
+    EXPECT_EQ(keys, QStringList({face}));
+}
+
+// An earlier version stored names with a zero inside; they read back whole, so that each can still be
+// told from the others, listed and deleted.
+TEST_F(SqliteRegistryStoreTest, NamesWithAZeroFromAnEarlierVersionReadBackWhole)
+{
+    ASSERT_EQ(store().createKey(Hklm, "Old"), Status::Ok);
+    runSql(m_registry.path(),
+           "INSERT INTO reg_keys (parent, name, folded) SELECT id, 'K' || char(0) || 'x', 'k' || char(0) || 'x' "
+           "FROM reg_keys WHERE name = 'Old';"
+           "INSERT INTO reg_values (key_id, name, folded, type, data) SELECT id, 'V' || char(0) || n, "
+           "'v' || char(0) || n, 4, x'01000000' FROM reg_keys, (SELECT 'a' AS n UNION SELECT 'b') WHERE name = 'Old'");
+    const QString key = QStringLiteral("K") + QChar(u'\0') + "x";
+    QStringList keys;
+    EXPECT_EQ(store().subKeys(Hklm, "Old", keys), Status::Ok);
+    EXPECT_EQ(keys, QStringList({key}));
+    QList<NamedValue> values;
+    EXPECT_EQ(store().values(Hklm, "Old", values), Status::Ok);
+    const QString a = QStringLiteral("V") + QChar(u'\0') + "a";
+    const QString b = QStringLiteral("V") + QChar(u'\0') + "b";
+    EXPECT_EQ(values, QList<NamedValue>({{a, dword(1)}, {b, dword(1)}}));
+    EXPECT_EQ(store().deleteValue(Hklm, "Old", b), Status::Ok);
+    EXPECT_EQ(store().values(Hklm, "Old", values), Status::Ok);
+    EXPECT_EQ(values, QList<NamedValue>({{a, dword(1)}}));
+    EXPECT_EQ(store().deleteKey(Hklm, "Old\\" + key), Status::Ok);
+    EXPECT_EQ(store().deleteKey(Hklm, "Old"), Status::Ok);
+}
+
 TEST_F(SqliteRegistryStoreTest, ATransactionTakesEffectWholeOrNotAtAll)
 {
     const auto other = m_registry.openAgain();

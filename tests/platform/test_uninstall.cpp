@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace zl::platform::uninstall {
 namespace {
@@ -39,7 +40,8 @@ TEST(InstallLog, TakesOnlyPlainAbsolutePaths)
         {"trailing slash", "/p/a/\n", {}, "line 1 is not a plain absolute path: /p/a/"},
         {"root", "/\n", {}, "line 1 is not a plain absolute path: /"},
         {"blank before the path", " /p/a\n", {}, "line 1 is not a plain absolute path:  /p/a"},
-        {"carriage return ending", "/p/a\r\n", {"/p/a\r"}, ""},
+        {"carriage return and line feed", "/p/a\r\n/p/b\r\n\r\n/p/c", {"/p/a", "/p/b", "/p/c"}, ""},
+        {"carriage return alone stays in the name", "/p/a\r/p/b\n", {"/p/a\r/p/b"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +152,76 @@ TEST_F(Uninstaller, KeepsTheLogWhenAFileCannotBeRemoved)
               std::vector<std::string>{at("prefix/lib/zephlane/folder").string() + ": is a folder, not a file"});
     EXPECT_EQ(tree(), (std::vector<std::string>{"prefix", "prefix/lib", "prefix/lib/zephlane",
                                                 "prefix/lib/zephlane/folder", "prefix/lib/zephlane/install.log"}));
+}
+
+TEST(InstallationFolder, IsThePrefixOfAProgramFolderElseTheLogsFolder)
+{
+    EXPECT_EQ(installationFolder("/opt/my apps/lib/zephlane/install.log"), "/opt/my apps");
+    EXPECT_EQ(installationFolder("/usr/lib/zephlane/../zephlane/install.log"), "/usr");
+    EXPECT_EQ(installationFolder("/opt/zephlane/install.log"), "/opt/zephlane");
+    EXPECT_EQ(installationFolder("/opt/lib/other/install.log"), "/opt/lib/other");
+    EXPECT_EQ(installationFolder("/lib/zephlane/install.log"), "/");
+}
+
+// What a log can ask for that is not the installation's to remove: the uninstaller leaves everything outside.
+TEST_F(Uninstaller, NeverRemovesAnythingOutsideTheInstallation)
+{
+    file("outside/target.txt");
+    file("outside/folder/inner.txt");
+    const struct {
+        const char* name;
+        std::function<std::vector<fs::path>()> make;
+        std::size_t removed;
+        std::size_t failures;
+    } cases[] = {
+        {"an entry outside the prefix refuses the log",
+         [&] {
+             return std::vector<fs::path>{file("prefix/lib/zephlane/zephlane"), at("outside/target.txt")};
+         },
+         0, 1},
+        {"a folder on the way that is a link is not followed",
+         [&] {
+             return std::vector<fs::path>{file("prefix/lib/zephlane/zephlane"),
+                                          at("prefix/lib/zephlane/data/inner.txt"),
+                                          link("prefix/lib/zephlane/data", at("outside/folder"))};
+         },
+         2, 1},
+        {"a folder swapped for a link is not followed",
+         [&] {
+             const std::vector<fs::path> files{file("prefix/lib/zephlane/zephlane"),
+                                               file("prefix/share/swapped/inner.txt")};
+             fs::remove_all(at("prefix/share/swapped"));
+             link("prefix/share/swapped", at("outside/folder"));
+             return files;
+         },
+         1, 1},
+        {"a file swapped for a link goes as a link",
+         [&] {
+             return std::vector<fs::path>{file("prefix/lib/zephlane/zephlane"),
+                                          link("prefix/lib/zephlane/English.lng", at("outside/target.txt"))};
+         },
+         2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UninstallReport report = removeInstalledFiles(c.make(), log());
+        EXPECT_EQ(report.removedFiles, c.removed);
+        EXPECT_EQ(report.failures.size(), c.failures);
+        EXPECT_TRUE(fs::exists(at("outside/target.txt")));
+        EXPECT_TRUE(fs::exists(at("outside/folder/inner.txt")));
+        EXPECT_EQ(fs::is_regular_file(at("prefix/lib/zephlane/zephlane")), c.removed == 0);
+        fs::remove_all(at("prefix"));
+    }
+}
+
+TEST_F(Uninstaller, CountsListedFilesThatWereNotThereAsNotRemoved)
+{
+    const std::vector<fs::path> files = {at("prefix/lib/zephlane/gone"), file("prefix/lib/zephlane/zephlane"),
+                                         at("prefix/lib/missing/gone"), file("prefix/lib/zephlane/install.log")};
+    const UninstallReport report = removeInstalledFiles(files, log());
+    EXPECT_TRUE(report.failures.empty());
+    EXPECT_EQ(report.removedFiles, 2u);
+    EXPECT_EQ(report.missingFiles, 2u);
 }
 
 } // namespace

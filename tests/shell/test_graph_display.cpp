@@ -18,8 +18,9 @@ private slots:
 
 void TestGraphDisplay::barsStayCrispAtTwiceTheDensity()
 {
-    QWidget window;
+    // The graph outlives the window, whose display reads it to the end.
     traffic::TrafficGraph graph(traffic::GraphSettings{}, shell::GraphDisplay::innerSize(QSize(301, 60)), Qt::white);
+    QWidget window;
     auto* display = new shell::GraphDisplay(graph, &window);
     display->setGeometry(0, 0, 301, 60);
     graph.draw(false, {5120, 20480});

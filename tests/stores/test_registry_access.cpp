@@ -199,8 +199,8 @@ TEST_F(General2Test, SetDwordValueWritesFourLittleEndianBytes)
     m_general2.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2);
     m_general2.SetDwordValue("HKEY_LOCAL_MACHINE", "OnTheRoot", 0x01020304);
 
-    EXPECT_EQ(stored("Software", "Number"), RegistryValue(platform::RegDword, QByteArray("\xfe\xff\xff\xff", 4)));
-    EXPECT_EQ(stored("", "OnTheRoot"), RegistryValue(platform::RegDword, QByteArray("\x04\x03\x02\x01", 4)));
+    EXPECT_EQ(stored("Software", "Number"), (RegistryValue{platform::RegDword, QByteArray("\xfe\xff\xff\xff", 4)}));
+    EXPECT_EQ(stored("", "OnTheRoot"), (RegistryValue{platform::RegDword, QByteArray("\x04\x03\x02\x01", 4)}));
     EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\SOFTWARE", "NUMBER"), DwordRead::number(-2));
 }
 
@@ -210,7 +210,7 @@ TEST_F(General2Test, SetStringValueWritesTheTextAsUtf8WithoutATerminator)
     for (const QString& text : {QString("Zephlane"), QString("Grüße"), QString()}) {
         SCOPED_TRACE(text.toStdString());
         m_general2.SetStringValue("HKEY_LOCAL_MACHINE\\Software", "Text", text);
-        EXPECT_EQ(stored("Software", "Text"), RegistryValue(platform::RegSz, text.toUtf8()));
+        EXPECT_EQ(stored("Software", "Text"), (RegistryValue{platform::RegSz, text.toUtf8()}));
     }
 }
 

@@ -10,14 +10,25 @@ namespace {
 
 enum class Format { Regedit4, Version5 };
 
-QString decodeFile(const QByteArray& bytes)
+struct DecodedFile {
+    QString text;
+    // The encoding of a file of single bytes, which the text values in hexadecimal form of the older format
+    // share; nothing for a UTF-16 file.
+    std::optional<TextEncoding> byteEncoding;
+    // A UTF-8 file with its byte-order mark was written as UTF-8 on purpose, down to its hexadecimal data.
+    bool marked = false;
+};
+
+DecodedFile decodeFile(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xff\xfe"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+        return {QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2)), std::nullopt};
     if (bytes.startsWith("\xfe\xff"))
-        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+        return {QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2)), std::nullopt};
     // The UTF-8 decoder drops a byte-order mark of its own.
-    return decodeText(bytes, bytes.startsWith("\xef\xbb\xbf") ? TextEncoding::Utf8 : detectEncoding(bytes));
+    const bool marked = bytes.startsWith("\xef\xbb\xbf");
+    const TextEncoding encoding = marked ? TextEncoding::Utf8 : detectEncoding(bytes);
+    return {decodeText(bytes, encoding), encoding, marked};
 }
 
 QList<QStringView> splitLines(const QString& text)
@@ -101,8 +112,10 @@ QByteArray littleEndian(std::uint32_t number)
     return bytes;
 }
 
-// Text values in hexadecimal form are UTF-16 in the newer format and code-page text in the older.
-QByteArray textData(const QByteArray& bytes, std::uint32_t type, Format format)
+// Text values in hexadecimal form are UTF-16 in the newer format and, in the older, in the file's own
+// encoding: the code page, or UTF-8 in a file that is UTF-8. A file that is ASCII apart from its hexadecimal
+// data reads as UTF-8, yet the platform's editor wrote that data in the code page.
+QByteArray textData(const QByteArray& bytes, std::uint32_t type, Format format, const DecodedFile& file)
 {
     QString text;
     if (format == Format::Version5) {
@@ -110,6 +123,12 @@ QByteArray textData(const QByteArray& bytes, std::uint32_t type, Format format)
         text = utf16(bytes);
         if (bytes.size() % 2 != 0 || utf16.hasError())
             return bytes; // kept as it stands rather than changed
+    } else if (file.byteEncoding) {
+        const auto exact = decodeExactly(bytes, *file.byteEncoding);
+        // In a file marked as UTF-8, bytes that are no text are kept as they stand, as an export writes them.
+        if (!exact && file.marked)
+            return type == RegSz && bytes.endsWith('\0') ? bytes.chopped(1) : bytes;
+        text = exact ? *exact : decodeText(bytes, TextEncoding::Windows1252);
     } else {
         text = storedText(bytes);
     }
@@ -119,9 +138,24 @@ QByteArray textData(const QByteArray& bytes, std::uint32_t type, Format format)
     return storedData(text);
 }
 
+// The registry keeps names as whole characters without zeros, so a name that holds U+0000 or half of a
+// UTF-16 character could not be read back as it was written.
+void checkName(QStringView name)
+{
+    if (name.contains(QChar(u'\0')))
+        throw Failure{QStringLiteral("a name cannot hold the character U+0000")};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool pair = name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        if (pair)
+            ++i;
+        else if (name[i].isSurrogate())
+            throw Failure{QStringLiteral("a name cannot hold half of a character (a lone UTF-16 surrogate)")};
+    }
+}
+
 class Parser {
 public:
-    explicit Parser(const QString& text) : m_lines(splitLines(text)) {}
+    explicit Parser(const DecodedFile& file) : m_file(file), m_lines(splitLines(file.text)) {}
 
     RegFileContent run()
     {
@@ -170,6 +204,11 @@ private:
         const bool remove = path.startsWith(u'-');
         if (remove)
             path = path.mid(1);
+        // The platform's editor writes the key as it was typed, so a key asked for with a backslash at its end
+        // comes with one.
+        if (path.endsWith(u'\\') && !path.endsWith(QLatin1StringView("\\\\")))
+            path.chop(1);
+        checkName(path);
         const auto key = parseKeyName(path);
         if (!key)
             throw Failure{QStringLiteral("\"%1\" is not a key: it begins with a root name such as HKEY_LOCAL_MACHINE "
@@ -189,6 +228,7 @@ private:
         if (line.startsWith(u'"')) {
             position = 0;
             name = quotedText(line, position);
+            checkName(name);
         }
         QStringView rest = trimmedStart(line.mid(position));
         if (!rest.startsWith(u'='))
@@ -240,8 +280,9 @@ private:
             throw Failure{QStringLiteral("\"hex\" is followed by \":\" or by \"(n):\"")};
         }
         const QByteArray bytes = hexBytes(data.mid(colon + 1));
-        return {type,
-                (type == RegSz || type == RegExpandSz || type == RegMultiSz) ? textData(bytes, type, m_format) : bytes};
+        return {type, (type == RegSz || type == RegExpandSz || type == RegMultiSz)
+                          ? textData(bytes, type, m_format, m_file)
+                          : bytes};
     }
 
     // Bytes separated by commas; a line ending in a backslash goes on in the next line. A failure
@@ -279,6 +320,7 @@ private:
 
     int lineNumber() const { return int(m_index) + 1; }
 
+    const DecodedFile& m_file;
     QList<QStringView> m_lines;
     qsizetype m_index = 0;
     Format m_format = Format::Regedit4;
@@ -290,8 +332,8 @@ private:
 
 RegFileContent parseRegFile(const QByteArray& bytes)
 {
-    const QString text = decodeFile(bytes);
-    return Parser(text).run();
+    const DecodedFile file = decodeFile(bytes);
+    return Parser(file).run();
 }
 
 } // namespace zl::platform::regedit

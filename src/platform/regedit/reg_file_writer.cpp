@@ -66,7 +66,12 @@ QString formatValue(const NamedValue& named, TextEncoding encoding)
             number |= std::uint32_t(static_cast<unsigned char>(value.data[i])) << (8 * i);
         return lead + QStringLiteral("dword:%1").arg(number, 8, 16, QLatin1Char('0')) + LineEnd;
     }
-    if (isTextKind(value.type)) {
+    if (isTextKind(value.type) && !isStoredText(value.data)) {
+        // Data that is no text is written byte for byte, in a file marked as UTF-8 (where such bytes are no text
+        // either), with the terminating zero of a string the importer takes off again.
+        if (value.type == RegSz)
+            bytes += '\0';
+    } else if (isTextKind(value.type)) {
         QString text = storedText(value.data);
         if (value.type == RegSz && !needsHexForm(text))
             return lead + quoted(text) + LineEnd;
@@ -81,18 +86,46 @@ QString formatValue(const NamedValue& named, TextEncoding encoding)
 
 namespace {
 
-bool sectionsFitWindows1252(const QList<KeySection>& sections)
+bool isAscii(const QString& text)
 {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Every text of the keys that the file carries as characters, and whether some value is data that is no text.
+struct ExportTexts {
+    QStringList texts;
+    bool hasBytes = false;
+};
+
+ExportTexts exportTexts(const QList<KeySection>& sections)
+{
+    ExportTexts found;
     for (const KeySection& section : sections) {
-        if (!fitsWindows1252(section.path))
-            return false;
+        found.texts << section.path;
         for (const NamedValue& value : section.values) {
-            if (!fitsWindows1252(value.name) ||
-                (isTextKind(value.value.type) && !fitsWindows1252(storedText(value.value.data))))
-                return false;
+            found.texts << value.name;
+            if (!isTextKind(value.value.type))
+                continue;
+            if (isStoredText(value.value.data))
+                found.texts << storedText(value.value.data);
+            else
+                found.hasBytes = true;
         }
     }
-    return true;
+    return found;
+}
+
+// Windows-1252 where it holds every text and reads back the same: a file that is also valid UTF-8 would be
+// read as UTF-8, so unless all of it is ASCII it is written in UTF-8 instead.
+TextEncoding exportEncoding(const ExportTexts& found, const QString& text)
+{
+    if (!std::all_of(found.texts.cbegin(), found.texts.cend(), fitsWindows1252))
+        return TextEncoding::Utf8;
+    if (std::all_of(found.texts.cbegin(), found.texts.cend(), isAscii))
+        return TextEncoding::Windows1252;
+    return detectEncoding(encodeText(text, TextEncoding::Windows1252)) == TextEncoding::Windows1252
+               ? TextEncoding::Windows1252
+               : TextEncoding::Utf8;
 }
 
 RegistryStatus readKey(RegistryStore& store, const KeyName& key, QList<KeySection>& out)
@@ -147,9 +180,10 @@ RegistryStatus readBranch(RegistryStore& store, const KeyName& key, QList<KeySec
     return status;
 }
 
-QByteArray formatRegedit4(const QList<KeySection>& sections)
+namespace {
+
+QString fileText(const QList<KeySection>& sections, TextEncoding encoding)
 {
-    const TextEncoding encoding = sectionsFitWindows1252(sections) ? TextEncoding::Windows1252 : TextEncoding::Utf8;
     QString text = Regedit4Header + LineEnd + LineEnd;
     for (const KeySection& section : sections) {
         text += u'[' + section.path + u']' + LineEnd;
@@ -157,7 +191,24 @@ QByteArray formatRegedit4(const QList<KeySection>& sections)
             text += formatValue(value, encoding);
         text += LineEnd;
     }
-    return encodeText(text, encoding);
+    return text;
+}
+
+} // namespace
+
+QByteArray formatRegedit4(const QList<KeySection>& sections)
+{
+    // Text values in hexadecimal form are in the file's encoding, so the choice is made on the file's text
+    // without them and the file written again when it falls on UTF-8.
+    const ExportTexts found = exportTexts(sections);
+    // Data that is no text needs a file that is UTF-8 beyond doubt, with its byte-order mark: only there are such
+    // bytes told apart from text in the code page.
+    if (found.hasBytes)
+        return QByteArrayLiteral("\xef\xbb\xbf") +
+               encodeText(fileText(sections, TextEncoding::Utf8), TextEncoding::Utf8);
+    const QString text = fileText(sections, TextEncoding::Windows1252);
+    const TextEncoding encoding = exportEncoding(found, text);
+    return encodeText(encoding == TextEncoding::Windows1252 ? text : fileText(sections, encoding), encoding);
 }
 
 } // namespace zl::platform::regedit

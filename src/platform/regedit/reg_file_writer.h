@@ -31,8 +31,10 @@ QString formatValue(const NamedValue& value, TextEncoding encoding);
 
 // The file the platform's editor writes for these keys in its "REGEDIT4" format: the header, a
 // blank line, then each key's section followed by a blank line, all lines ending in CR LF. Texts are
-// in Windows-1252, the system's code page; keys holding a letter that code page lacks make the whole
-// file UTF-8 instead, so that nothing is lost.
+// in Windows-1252, the system's code page; keys holding a letter that code page lacks, or texts whose
+// Windows-1252 bytes would read as UTF-8, make the whole file UTF-8 instead, and data that is no text (written
+// byte for byte) makes it UTF-8 with a byte-order mark, so that importing the file gives back every value as
+// it was.
 QByteArray formatRegedit4(const QList<KeySection>& sections);
 
 } // namespace zl::platform::regedit

@@ -8,8 +8,15 @@ namespace {
 
 bool isSwitchWord(const QString& word)
 {
-    static const QRegularExpression switches(QStringLiteral("^(/[A-Za-z])+$"));
+    static const QRegularExpression switches(QStringLiteral("^([/-][A-Za-z])+$"));
     return switches.match(word).hasMatch();
+}
+
+// A word that starts like a switch: a dash, or a slash with no folder after it ("/Q", "/silent").
+bool looksLikeSwitch(const QString& word)
+{
+    return word.startsWith(u'-') ||
+           (word.startsWith(u'/') && !word.mid(1).contains(u'/') && !word.mid(1).contains(u'\\'));
 }
 
 ParsedCommandLine failed(const QString& error)
@@ -19,7 +26,7 @@ ParsedCommandLine failed(const QString& error)
 
 } // namespace
 
-ParsedCommandLine parseCommandLine(const QStringList& arguments)
+ParsedCommandLine parseCommandLine(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists)
 {
     if (arguments.isEmpty())
         return failed(QStringLiteral("no file to import was named"));
@@ -35,7 +42,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     RegeditCommand command{RegeditCommand::Action::Import, false, {}, {}};
     qsizetype index = 0;
     for (; index < arguments.size() && isSwitchWord(arguments[index]); ++index) {
-        const QString letters = arguments[index].toUpper().remove(u'/');
+        const QString letters = arguments[index].toUpper().remove(u'/').remove(u'-');
         for (const QChar letter : letters) {
             if (letter == u'S')
                 command.silent = true;
@@ -49,6 +56,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments)
     if (rest.isEmpty())
         return failed(command.action == RegeditCommand::Action::Export ? QStringLiteral("/E needs the file to write")
                                                                        : QStringLiteral("no file to import was named"));
+    // A misspelt switch must never be read as a file: an import would change the registry instead of exporting.
+    const QStringList files = command.action == RegeditCommand::Action::Export ? rest.first(1) : rest;
+    for (const QString& file : files) {
+        const bool switchLike = command.action == RegeditCommand::Action::Export
+                                    ? looksLikeSwitch(file)
+                                    : file.startsWith(u'-') || file.startsWith(u'/');
+        if (switchLike && !fileExists(file))
+            return failed(QStringLiteral("\"%1\" is neither a switch nor a file that exists").arg(file));
+    }
     if (command.action == RegeditCommand::Action::Export) {
         command.files = {rest.front()};
         command.key = rest.mid(1).join(u' ');
@@ -64,6 +80,7 @@ QString helpText(const QString& programName)
                "Usage:\n"
                "  %1 [/S] [/I] FILE...     import registry files\n"
                "  %1 [/S] /E FILE [KEY]    export KEY and everything below it (all keys without KEY)\n"
+               "  Switches may be written with a dash too, in any case: -s -e -i.\n"
                "  %1 --print KEY           show a key's values and the names of its sub-keys\n"
                "  %1 --help                show this text\n"
                "\n"

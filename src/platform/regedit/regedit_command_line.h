@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace zl::platform::regedit {
@@ -21,13 +22,16 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments after the program name. Switches come first: "/S" (silent), "/E" (export),
-// "/I" (import), in any case, alone or run together ("/I/S"). A word counts as switches only when it
-// is made of slashes each followed by one letter, so absolute paths are never taken for switches.
+// "/I" (import), with a slash or a dash, in any case, alone or run together ("/I/S", "-e"). A word counts
+// as switches only when it is made of slashes or dashes each followed by one letter, so absolute paths are
+// never taken for switches. A file to import that starts with a slash or a dash, and a file to export into
+// that starts like a switch ("-x", "/X"), must exist (fileExists), so that a mistyped switch is never
+// taken for a file.
 // "/E file branch": the branch is every word after the file, joined by single blanks, because the
 // command line it comes from was split at blanks: "FS Templates" stays one name, while runs of blanks
 // and blanks at the ends are lost, as they are for the platform's editor. Without "/E" every word is a
 // file to import. "--help" and "--print KEY" are for people.
-ParsedCommandLine parseCommandLine(const QStringList& arguments);
+ParsedCommandLine parseCommandLine(const QStringList& arguments, const std::function<bool(const QString&)>& fileExists);
 
 QString helpText(const QString& programName);
 

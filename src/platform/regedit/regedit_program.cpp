@@ -82,7 +82,7 @@ int exportBranch(const RegeditCommand& command, RegistryStore& store, const QStr
     }
     const QString path = commandFilePath(command.files.front(), windowsDirectory);
     QString why;
-    if (!WriteWholeFile(path, formatRegedit4(sections), &why)) {
+    if (!WriteWholeFile(path, formatRegedit4(sections), &why, PrivateFileMode)) {
         err << QStringLiteral("Cannot write %1; no file was written.\n").arg(why);
         return Failed;
     }

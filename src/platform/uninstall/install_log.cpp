@@ -34,7 +34,11 @@ InstallLog parseInstallLog(std::string_view text)
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t newline = text.find('\n');
-        const std::string_view entry = text.substr(0, newline);
+        std::string_view entry = text.substr(0, newline);
+        // A log written on or for another system may end its lines with CR LF.
+        if (entry.ends_with('\r')) {
+            entry.remove_suffix(1);
+        }
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         if (entry.empty()) {
             continue;

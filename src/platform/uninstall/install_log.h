@@ -16,7 +16,7 @@ struct InstallLog {
 
 // Takes a log's text. A log with any entry that is not a plain absolute path (relative, with "." or ".."
 // parts, a doubled or a trailing slash) is refused whole, so nothing is removed by a log that says something
-// else than it seems to. Empty lines are passed over.
+// else than it seems to. Lines end with LF or CR LF; empty lines are passed over.
 InstallLog parseInstallLog(std::string_view text);
 InstallLog readInstallLog(const std::filesystem::path& log);
 

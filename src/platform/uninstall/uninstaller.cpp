@@ -1,9 +1,17 @@
 #include "platform/uninstall/uninstaller.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zl::platform::uninstall {
 
@@ -16,33 +24,112 @@ bool isWithin(const fs::path& folder, const fs::path& path)
     return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
+bool isBelow(const fs::path& folder, const fs::path& path)
+{
+    return isWithin(folder, path) &&
+           std::distance(path.begin(), path.end()) > std::distance(folder.begin(), folder.end());
+}
+
 std::string failure(const fs::path& path, const std::string& reason)
 {
     return path.string() + ": " + reason;
 }
 
-// True when the file is gone afterwards.
-bool removeFile(const fs::path& file, UninstallReport& report)
+std::string systemReason(int error)
 {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(file, error);
-    if (status.type() == fs::file_type::not_found) {
-        return true;
+    return std::generic_category().message(error);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
     }
-    if (error) {
-        report.failures.push_back(failure(file, error.message()));
-        return false;
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
     }
-    if (fs::is_directory(status)) {
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The folder that holds an entry, reached from the installation's folder one name at a time without following a
+// link, and the entry's own name in it.
+struct Parent {
+    std::optional<Descriptor> folder;
+    std::string name;
+    int error = 0;       // why the walk stopped
+    bool linked = false; // a folder on the way is a link, or not a folder
+};
+
+Parent openParent(const fs::path& root, const fs::path& path)
+{
+    Parent parent;
+    const fs::path relative = path.lexically_relative(root);
+    Descriptor folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        parent.error = errno;
+        return parent;
+    }
+    const std::vector<fs::path> names(relative.begin(), relative.end());
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        Descriptor next(::openat(folder.get(), names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0) {
+            parent.error = errno;
+            parent.linked = errno == ELOOP || errno == ENOTDIR;
+            return parent;
+        }
+        folder = std::move(next);
+    }
+    parent.name = names.back().string();
+    parent.folder = std::move(folder);
+    return parent;
+}
+
+enum class Removal { Removed, Missing, Failed };
+
+Removal removeFile(const fs::path& root, const fs::path& file, UninstallReport& report)
+{
+    const Parent parent = openParent(root, file);
+    if (!parent.folder) {
+        if (parent.error == ENOENT) {
+            return Removal::Missing;
+        }
+        report.failures.push_back(failure(file, parent.linked
+                                                    ? "a folder on its path is a link or no folder; left alone"
+                                                    : systemReason(parent.error)));
+        return Removal::Failed;
+    }
+    struct stat status {};
+    if (::fstatat(parent.folder->get(), parent.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) {
+            return Removal::Missing;
+        }
+        report.failures.push_back(failure(file, systemReason(errno)));
+        return Removal::Failed;
+    }
+    if (S_ISDIR(status.st_mode)) {
         report.failures.push_back(failure(file, "is a folder, not a file"));
-        return false;
+        return Removal::Failed;
     }
-    if (!fs::remove(file, error)) {
-        report.failures.push_back(failure(file, error.message()));
-        return false;
+    // A link is removed as a link: unlinkat never follows the last name.
+    if (::unlinkat(parent.folder->get(), parent.name.c_str(), 0) != 0) {
+        if (errno == ENOENT) {
+            return Removal::Missing;
+        }
+        report.failures.push_back(failure(file, systemReason(errno)));
+        return Removal::Failed;
     }
     ++report.removedFiles;
-    return true;
+    return Removal::Removed;
 }
 
 std::ptrdiff_t depth(const fs::path& path)
@@ -58,48 +145,83 @@ struct DeeperFirst {
     }
 };
 
-void removeEmptyFolders(const std::set<fs::path>& candidates, const fs::path& logFolder, UninstallReport& report)
+void removeEmptyFolders(const std::set<fs::path>& candidates, const fs::path& root, const fs::path& logFolder,
+                        UninstallReport& report)
 {
     std::set<fs::path, DeeperFirst> folders;
     for (fs::path folder : candidates) {
-        for (; isWithin(logFolder, folder) && folder.has_relative_path(); folder = folder.parent_path()) {
+        for (; isWithin(logFolder, folder) && isBelow(root, folder); folder = folder.parent_path()) {
             folders.insert(folder);
         }
     }
     for (const fs::path& folder : folders) {
-        std::error_code error;
-        const bool emptyFolder = fs::is_directory(fs::symlink_status(folder, error)) && fs::is_empty(folder, error);
-        if (!emptyFolder || error) {
+        const Parent parent = openParent(root, folder);
+        if (!parent.folder) {
             continue;
         }
-        if (fs::remove(folder, error)) {
+        // Only an empty folder can go (ENOTEMPTY otherwise), and a link in its place is no folder (ENOTDIR).
+        if (::unlinkat(parent.folder->get(), parent.name.c_str(), AT_REMOVEDIR) == 0) {
             ++report.removedFolders;
-        } else {
-            report.failures.push_back(failure(folder, error.message()));
+        } else if (errno != ENOTEMPTY && errno != EEXIST && errno != ENOENT && errno != ENOTDIR) {
+            report.failures.push_back(failure(folder, systemReason(errno)));
         }
     }
 }
 
 } // namespace
 
+fs::path installationFolder(const fs::path& log)
+{
+    std::error_code error;
+    const fs::path folder = fs::absolute(log, error).lexically_normal().parent_path();
+    const fs::path programFolder = ZEPHLANE_INSTALL_DIR;
+    fs::path prefix = folder;
+    for (auto part = std::make_reverse_iterator(programFolder.end());
+         part != std::make_reverse_iterator(programFolder.begin()); ++part) {
+        if (prefix.filename() != *part) {
+            return folder;
+        }
+        prefix = prefix.parent_path();
+    }
+    return prefix;
+}
+
 UninstallReport removeInstalledFiles(const std::vector<fs::path>& files, const fs::path& log)
 {
     UninstallReport report;
     std::error_code error;
     const fs::path logPath = fs::absolute(log, error).lexically_normal();
+    const fs::path root = installationFolder(logPath);
+    for (const fs::path& file : files) {
+        if (!isBelow(root, file)) {
+            report.failures.push_back(failure(file, "lies outside the installation's folder " + root.string()));
+        }
+    }
+    if (!report.failures.empty()) {
+        return report;
+    }
     std::set<fs::path> folders;
     bool logListed = false;
     for (const fs::path& file : files) {
         if (file == logPath) {
             logListed = true;
-        } else if (removeFile(file, report)) {
+            continue;
+        }
+        switch (removeFile(root, file, report)) {
+        case Removal::Missing:
+            ++report.missingFiles;
+            [[fallthrough]];
+        case Removal::Removed:
             folders.insert(file.parent_path());
+            break;
+        case Removal::Failed:
+            break;
         }
     }
-    if (logListed && report.failures.empty() && removeFile(logPath, report)) {
+    if (logListed && report.failures.empty() && removeFile(root, logPath, report) == Removal::Removed) {
         folders.insert(logPath.parent_path());
     }
-    removeEmptyFolders(folders, logPath.parent_path(), report);
+    removeEmptyFolders(folders, root, logPath.parent_path(), report);
     return report;
 }
 

@@ -21,7 +21,10 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const ParsedCommandLine parsed = parseCommandLine(arguments);
+    const QString dataFolder = platform::system_facts::userDataFolder();
+    const ParsedCommandLine parsed = parseCommandLine(arguments, [&dataFolder](const QString& file) {
+        return QFileInfo(commandFilePath(file, platform::windowsDirectory(dataFolder))).isFile();
+    });
     const QString programName = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
     if (!parsed.command) {
         err << programName << ": " << parsed.error << ".\n\n" << helpText(programName);
@@ -32,7 +35,6 @@ int main(int argc, char* argv[])
         return Succeeded;
     }
 
-    const QString dataFolder = platform::system_facts::userDataFolder();
     platform::SqliteRegistryStore store(platform::registryFile(dataFolder));
     if (!store.isAvailable()) {
         err << store.problem() << '\n';

@@ -4,6 +4,7 @@
 #include "platform/uninstall/uninstaller.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -71,10 +72,30 @@ int main(int argc, char* argv[])
         std::cout << "Nothing was removed.\n";
         return 0;
     }
-    const UninstallReport report = removeInstalledFiles(log.files, logPath);
+    std::vector<std::filesystem::path> files = log.files;
+    // The translators' copy of the English language file, which the program makes in its own folder.
+    std::error_code error;
+    const std::filesystem::path translatorsCopy =
+        std::filesystem::absolute(logPath, error).lexically_normal().parent_path() / "English.txt";
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(translatorsCopy, error)) &&
+        std::find(files.begin(), files.end(), translatorsCopy) == files.end()) {
+        files.push_back(translatorsCopy);
+    }
+    const UninstallReport report = removeInstalledFiles(files, logPath);
     for (const std::string& message : report.failures) {
         std::cerr << "zephlane-uninstall: cannot remove " << message << '\n';
     }
-    std::cout << "Removed " << report.removedFiles << " files and " << report.removedFolders << " folders.\n";
+    if (report.removedFiles == 0 && report.failures.empty() && report.missingFiles > 0) {
+        std::cout << "No file the log lists was there (" << report.missingFiles << " listed); nothing was removed.\n";
+        return 0;
+    }
+    std::cout << "Removed " << report.removedFiles << " files and " << report.removedFolders << " folders.";
+    if (report.missingFiles > 0) {
+        std::cout << ' ' << report.missingFiles << " listed files were already gone.";
+    }
+    std::cout << '\n';
+    if (!report.failures.empty() && report.removedFiles == 0) {
+        std::cerr << "zephlane-uninstall: nothing was removed.\n";
+    }
     return report.failures.empty() ? 0 : failed;
 }

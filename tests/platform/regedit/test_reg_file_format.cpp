@@ -1,9 +1,12 @@
 #include "platform/regedit/reg_file_import.h"
+#include "platform/regedit/reg_file_text.h"
 #include "platform/regedit/reg_file_writer.h"
 #include "registry_contents.h"
 #include "support/temp_registry.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace zl::platform::regedit {
 namespace {
@@ -226,6 +229,121 @@ TEST(RegFileFormat, TextsTheCodePageCannotHoldMakeTheExportUtf8)
     test::TempRegistry other;
     ASSERT_FALSE(importRegFile(other.store(), file));
     EXPECT_EQ(branchOf(other.store(), branch), branchOf(registry.store(), branch));
+}
+
+// A value of every kind, with texts as the registry keeps them (UTF-8) and data that is no text.
+QList<NamedValue> valuesOfEveryKind(const QString& letters, bool withBytes)
+{
+    const QByteArray text = letters.toUtf8();
+    QList<NamedValue> values{
+        {"", {RegSz, ""}},
+        {"Text " + letters, {RegSz, text}},
+        {"Lines", {RegSz, "a\r\n" + text}},
+        {"Zeros", {RegSz, QByteArray("\0a\0", 3) + text + QByteArray(1, '\0')}},
+        {"Expand", {RegExpandSz, "%WINDIR%\\" + text + QByteArray(1, '\0')}},
+        {"Multi", {RegMultiSz, text + QByteArray("\0b\0\0", 4)}},
+        {"Number", dword(0x80000001)},
+        {"Short", {RegDword, "\x01\x02"}},
+        {"Blob", {RegBinary, bytesUpTo(90)}},
+        {"None", {RegNone, {}}},
+        {"Other", {0x1234abcd, "\xe9\xc3\xa9"}},
+    };
+    if (!withBytes)
+        return values;
+    // Bytes that are no text: not UTF-8, half a UTF-16 character, a byte-order mark.
+    return values + QList<NamedValue>{
+                        {"Legacy", {RegSz, "caf\xe9"}},
+                        {"Legacy zero", {RegSz, QByteArray("\xe9\0", 2)}},
+                        {"Half", {RegExpandSz, QByteArray("a\0\0\xd8", 4)}},
+                        {"Marked", {RegMultiSz, "\xef\xbb\xbfx"}},
+                        {"Mark16", {RegSz, "\xff\xfex\0"}},
+                    };
+}
+
+TEST(RegFileFormat, EveryValueExportedAndImportedAgainIsTheSameValue)
+{
+    const struct {
+        const char* name;
+        QString letters;
+        bool withBytes;
+        TextEncoding encoding;
+    } cases[] = {
+        // ASCII, which reads the same whatever it is taken for.
+        {"plain", "Zephlane", false, TextEncoding::Utf8},
+        {"code page letters", QString::fromUtf8("\xc3\x85sa \xc3\x96lund \xe2\x82\xac"), false,
+         TextEncoding::Windows1252},
+        // Windows-1252 bytes that are valid UTF-8 would read back as other letters.
+        {"code page letters that look like UTF-8", QString::fromUtf8("\xc3\x83\xc2\xa9"), false, TextEncoding::Utf8},
+        {"letters the code page lacks",
+         QString::fromUtf8("\xc5\x81\xc3\xb3"
+                           "d\xc5\xba \xe6\x97\xa5"),
+         false, TextEncoding::Utf8},
+        {"plain with bytes", "Zephlane", true, TextEncoding::Utf8},
+        {"code page letters with bytes", QString::fromUtf8("\xc3\xa9"), true, TextEncoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<NamedValue> values = valuesOfEveryKind(c.letters, c.withBytes);
+        test::TempRegistry registry;
+        const QString key = "Software\\" + c.letters + "\\Sub";
+        ASSERT_EQ(registry.store().createKey(RegistryRoot::Users, key), RegistryStatus::Ok);
+        for (const NamedValue& value : values)
+            ASSERT_EQ(registry.store().setValue(RegistryRoot::Users, key, value.name, value.value), RegistryStatus::Ok);
+        const QString branch = "HKEY_USERS\\Software\\" + c.letters;
+        const QByteArray file = exported(registry.store(), branch);
+        EXPECT_EQ(detectEncoding(file), c.encoding) << file.toStdString();
+
+        test::TempRegistry other;
+        const auto error = importRegFile(other.store(), file);
+        ASSERT_FALSE(error) << error->line << ": " << error->message.toStdString() << "\n" << file.toStdString();
+        const QList<KeySection> back = branchOf(other.store(), branch);
+        EXPECT_EQ(back, branchOf(registry.store(), branch)) << file.toStdString();
+        ASSERT_EQ(back.size(), 2);
+        EXPECT_EQ(back[1].values.size(), values.size());
+        // And once more, from the file exported from the copy: nothing drifts.
+        EXPECT_EQ(exported(other.store(), branch), file);
+    }
+}
+
+// The platform's editor writes a key typed with a backslash at its end with that backslash.
+TEST(RegFileFormat, AKeyLineWithABackslashAtItsEndNamesTheSameKey)
+{
+    test::TempRegistry registry;
+    ASSERT_FALSE(importRegFile(registry.store(), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Test\\Sub\\]\r\n"
+                                                 "\"A\"=dword:00000001\r\n[HKEY_CURRENT_USER\\]\r\n\"B\"=\"x\"\r\n"
+                                                 "[-HKEY_CURRENT_USER\\Software\\Gone\\]\r\n"));
+    RegistryValue value;
+    EXPECT_EQ(registry.store().queryValue(RegistryRoot::CurrentUser, "Software\\Test\\Sub", "A", 4, value),
+              RegistryStatus::Ok);
+    EXPECT_EQ(value, dword(1));
+    EXPECT_EQ(registry.store().queryValue(RegistryRoot::CurrentUser, "", "B", 4, value), RegistryStatus::Ok);
+    QStringList children;
+    ASSERT_EQ(registry.store().subKeys(RegistryRoot::CurrentUser, "Software\\Test", children), RegistryStatus::Ok);
+    EXPECT_EQ(children, QStringList({"Sub"}));
+}
+
+// Keys and values whose names an earlier version stored with a zero inside still export and delete whole.
+TEST(RegFileFormat, ABranchHoldingNamesWithAZeroStillExportsAndDeletes)
+{
+    test::TempRegistry registry;
+    ASSERT_EQ(registry.store().createKey(RegistryRoot::LocalMachine, "SOFTWARE\\Old"), RegistryStatus::Ok);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(registry.path()).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "INSERT INTO reg_keys (parent, name, folded) SELECT id, 'K' || char(0) || 'x', "
+                           "'k' || char(0) || 'x' FROM reg_keys WHERE name = 'Old';"
+                           "INSERT INTO reg_values (key_id, name, folded, type, data) SELECT id, 'V' || char(0) || n, "
+                           "'v' || char(0) || n, 4, x'01000000' FROM reg_keys, (SELECT 'a' AS n UNION SELECT 'b') "
+                           "WHERE name = 'Old'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QByteArray file = exported(registry.store(), "HKEY_LOCAL_MACHINE\\SOFTWARE");
+    EXPECT_TRUE(file.contains(QByteArray("\"V\0a\"=dword:00000001\r\n\"V\0b\"=dword:00000001\r\n", 44)))
+        << file.toStdString();
+    EXPECT_TRUE(file.contains(QByteArray("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old\\K\0x]", 37))) << file.toStdString();
+    EXPECT_EQ(deleteBranch(registry.store(), *parseKeyName(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Old")), RegistryStatus::Ok);
+    EXPECT_EQ(registry.store().openKey(RegistryRoot::LocalMachine, "SOFTWARE\\Old"), RegistryStatus::KeyNotFound);
 }
 
 } // namespace

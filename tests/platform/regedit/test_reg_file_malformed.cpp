@@ -10,6 +10,12 @@ namespace {
 
 using test::registryContents;
 
+// A literal with a zero inside, all of it.
+template <std::size_t N> QByteArray withNul(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
 // A registry with something in it, so that a change would show.
 class MalformedRegFile : public ::testing::Test {
 protected:
@@ -68,7 +74,12 @@ TEST_F(MalformedRegFile, IsRefusedWholeWithTheLineOfItsFirstError)
         {goodStart + "hello\r\n", 7, "neither a key line"},
         {goodStart + "[HKEY_NOWHERE\\Soft]\r\n", 7, "is not a key"},
         {goodStart + "[HKEY_LOCAL_MACHINE\\A\\\\B]\r\n", 7, "is not a key"},
-        {goodStart + "[HKEY_LOCAL_MACHINE\\A\\]\r\n", 7, "is not a key"},
+        {goodStart + "[HKEY_LOCAL_MACHINE\\A\\\\]\r\n", 7, "is not a key"},
+        {goodStart + "[HKEY_LOCAL_MACHINE\\]\r\n[\\]\r\n", 8, "is not a key"},
+        // Names the registry cannot keep as they are written.
+        {goodStart + withNul("[HKEY_LOCAL_MACHINE\\A\0B]\r\n"), 7, "U+0000"},
+        {goodStart + withNul("\"B\0C\"=\"x\"\r\n"), 7, "U+0000"},
+        {goodStart + withNul("\"\0\"=dword:00000001\r\n"), 7, "U+0000"},
         {goodStart + "[HKEY_LOCAL_MACHINE\\A\r\n", 7, "ends with \"]\""},
         {goodStart + "[-HKEY_LOCAL_MACHINE]\r\n", 7, "root key cannot be deleted"},
         {goodStart + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept]\r\n\"C\"=\"x\"\r\n", 8, "must follow the line of its key"},
@@ -88,6 +99,39 @@ TEST_F(MalformedRegFile, IsRefusedWholeWithTheLineOfItsFirstError)
         EXPECT_TRUE(error->message.contains(QLatin1StringView(c.says))) << error->message.toStdString();
         expectUnchanged();
     }
+}
+
+// In a UTF-16 file a name can hold half of a character, which no name in the registry can keep.
+TEST_F(MalformedRegFile, NamesWithHalfACharacterAreRefusedWithTheirLine)
+{
+    const auto utf16 = [](const QString& text) {
+        return QByteArray("\xff\xfe", 2) +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    };
+    const QString start = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\r\n\"A\"=dword:00000001\r\n");
+    const QChar high(char16_t(0xd83d));
+    const QChar low(char16_t(0xde00));
+    const struct {
+        QString file;
+        int line;
+    } cases[] = {
+        {start + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + high + "]\r\n", 5},
+        {start + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\" + low + high + "]\r\n", 5},
+        {start + "\r\n\"" + low + "\"=\"x\"\r\n", 6},
+        {start + "\"x" + high + "\"=-\r\n", 5},
+        {start + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Kept" + high + "]\r\n", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const auto error = importRegFile(store(), utf16(c.file));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->line, c.line);
+        EXPECT_TRUE(error->message.contains("half of a character")) << error->message.toStdString();
+        expectUnchanged();
+    }
+    // A whole character made of two halves is a name like any other.
+    EXPECT_FALSE(importRegFile(store(), utf16(start + "\"" + high + low + "\"=\"x\"\r\n")));
 }
 
 TEST_F(MalformedRegFile, Utf16WithoutItsMarkIsNotTakenForARegistryFile)

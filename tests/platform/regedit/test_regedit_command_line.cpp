@@ -15,6 +15,14 @@ QStringList wordsAfterProgram(const QString& commandLine)
     return QProcess::splitCommand(commandLine).mid(1);
 }
 
+// The files that exist, for the check that keeps a mistyped switch from being read as a file.
+const QStringList ExistingFiles = {"/home/user/a.reg", "/tmp/a.reg", "-dash.reg", R"(/w\KRVLOG.000)"};
+
+bool exists(const QString& file)
+{
+    return ExistingFiles.contains(file);
+}
+
 TEST(RegeditCommandLine, TheOptimizersCommandsGiveTheirFileAndBranch)
 {
     const struct {
@@ -49,6 +57,14 @@ TEST(RegeditCommandLine, TheOptimizersCommandsGiveTheirFileAndBranch)
          R"(HKEY_CURRENT_USER\A   B)"},
         {"regedit /e all.reg", Action::Export, false, {"all.reg"}, ""},
         {"regedit /E/S out.reg HKEY_USERS", Action::Export, true, {"out.reg"}, "HKEY_USERS"},
+        // A dash where the usage shows a slash, as the platform's editor takes it.
+        {"regedit -E out.reg HKEY_USERS", Action::Export, false, {"out.reg"}, "HKEY_USERS"},
+        {"regedit -s -e out.reg", Action::Export, true, {"out.reg"}, ""},
+        {"regedit -E/s /w/new.reg HKEY_USERS", Action::Export, true, {"/w/new.reg"}, "HKEY_USERS"},
+        {"regedit -i-S a.reg", Action::Import, true, {"a.reg"}, ""},
+        // Words that start like a switch but name files that exist.
+        {"regedit -dash.reg", Action::Import, false, {"-dash.reg"}, ""},
+        {"regedit /E -dash.reg", Action::Export, false, {"-dash.reg"}, ""},
         // Restore imports and configuration imports.
         {R"(/w\REGEDIT.EXE /S /I /w\KRVLOG.000)", Action::Import, true, {R"(/w\KRVLOG.000)"}, ""},
         {R"(/w\regedit.exe /I/S CONFCFG.001)", Action::Import, true, {"CONFCFG.001"}, ""},
@@ -68,7 +84,7 @@ TEST(RegeditCommandLine, TheOptimizersCommandsGiveTheirFileAndBranch)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine.toStdString());
-        const ParsedCommandLine parsed = parseCommandLine(wordsAfterProgram(c.commandLine));
+        const ParsedCommandLine parsed = parseCommandLine(wordsAfterProgram(c.commandLine), exists);
         ASSERT_TRUE(parsed.command) << parsed.error.toStdString();
         EXPECT_EQ(parsed.command->action, c.action);
         EXPECT_EQ(parsed.command->silent, c.silent);
@@ -89,10 +105,18 @@ TEST(RegeditCommandLine, ArgumentsThatMakeNoCommandAreRefusedWithAReason)
         {"regedit /X a.reg", "unknown switch /X"},
         {"regedit /I/Q a.reg", "unknown switch /Q"},
         {"regedit --print", "--print needs the key"},
+        {"regedit -X a.reg", "unknown switch /X"},
+        // Never taken for files to import or to export into.
+        {"regedit -E- out.reg HKEY_USERS", "\"-E-\" is neither a switch nor a file"},
+        {"regedit --export out.reg", "\"--export\" is neither a switch nor a file"},
+        {"regedit a.reg -x", "\"-x\" is neither a switch nor a file"},
+        {"regedit /S /home/user/missing.reg", "\"/home/user/missing.reg\" is neither a switch nor a file"},
+        {"regedit /E /out.reg", "\"/out.reg\" is neither a switch nor a file"},
+        {"regedit /E -out.reg", "\"-out.reg\" is neither a switch nor a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine.toStdString());
-        const ParsedCommandLine parsed = parseCommandLine(wordsAfterProgram(c.commandLine));
+        const ParsedCommandLine parsed = parseCommandLine(wordsAfterProgram(c.commandLine), exists);
         EXPECT_FALSE(parsed.command);
         EXPECT_TRUE(parsed.error.contains(QLatin1StringView(c.says))) << parsed.error.toStdString();
     }

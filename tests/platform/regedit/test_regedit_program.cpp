@@ -231,6 +231,34 @@ TEST_F(RegeditProgram, PeopleGetHelpTheValuesOfAKeyAndClearRefusals)
     EXPECT_TRUE(missing.err.contains("does not exist"));
 }
 
+TEST_F(RegeditProgram, ADashSwitchExportsAndAMistypedSwitchIsNeverImported)
+{
+    // A file that would change the registry, were it imported.
+    const QByteArray change = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Changed]\r\n\"By\"=\"import\"\r\n";
+    ASSERT_TRUE(writeFile(windows() + "/out.reg", change));
+    ASSERT_TRUE(writeFile(windows() + "/-x.reg", change));
+    const Finished exported = run({"-e", "out.reg", R"(HKEY_CURRENT_USER\Control Panel)"});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    EXPECT_TRUE(readFile(windows() + "/out.reg").contains("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"));
+    // A new export is as private as the registry it comes from.
+    ASSERT_EQ(run({"/S", "/E", "new.reg", "HKEY_CURRENT_USER"}).exitCode, 0);
+    EXPECT_EQ(QFile::permissions(windows() + "/new.reg") & 0x0777, QFile::ReadUser | QFile::WriteUser);
+
+    for (const QStringList& arguments : {QStringList{"-E-", "out.reg"}, QStringList{"--import", "out.reg"},
+                                         QStringList{"/S", "/I", "-y.reg"}, QStringList{"/E", "/out.reg"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const Finished refused = run(arguments);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(refused.err.contains("is neither a switch nor a file") && refused.err.contains("Usage:"))
+            << refused.err.toStdString();
+    }
+    SqliteRegistryStore store(registryPath());
+    EXPECT_EQ(store.openKey(RegistryRoot::CurrentUser, "Changed"), RegistryStatus::KeyNotFound);
+    // A file that exists is imported, whatever its name begins with.
+    EXPECT_EQ(run({"/S", "-x.reg"}).exitCode, 0);
+    EXPECT_EQ(store.openKey(RegistryRoot::CurrentUser, "Changed"), RegistryStatus::Ok);
+}
+
 TEST_F(RegeditProgram, AnUnusableRegistryFileIsReportedAndLeftAlone)
 {
     const QByteArray garbage = "not a registry\n" + QByteArray(4096, '\x17');
