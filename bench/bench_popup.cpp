@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 using namespace zl;
 
@@ -32,29 +33,55 @@ Spread spread(std::vector<double> values)
     return {median, values.back()};
 }
 
+// A browser with an opener tab on a page server, and the blocker on and connected to it. `error` says what
+// did not start.
+struct BlockerInBrowser {
+    explicit BlockerInBrowser(const QStringList& browserArguments = {}) : chromium(browserArguments)
+    {
+        server.addPage("/opener.html", "text/html", "<html><body>opener</body></html>");
+        server.addPage("/page.html", "text/html", "<html><body>a pop-up</body></html>");
+        if (chromium.port() == 0) {
+            error = "Chromium did not start";
+            return;
+        }
+        driver.emplace(chromium.port());
+        if (!driver->openTab(server.address("/opener.html"))) {
+            error = "no opener tab";
+            return;
+        }
+        driver->warmUp(server.address("/page.html"));
+        windows.emplace(chromium.port());
+        blocker.emplace(*windows);
+    }
+
+    void switchOn()
+    {
+        blocker->setOn(true);
+        test::DevToolsDriver::waitFor([&] { return windows->isConnected(); });
+    }
+
+    const char* error = nullptr;
+    test::PageServer server;
+    test::HeadlessChromium chromium;
+    std::optional<test::DevToolsDriver> driver;
+    std::optional<platform::DevToolsBrowserWindows> windows;
+    std::optional<popup::PopupBlocker> blocker;
+};
+
 // From window.open in a page to the pop-up gone, against what the browser itself reports to a bare
 // debugging client in the same run: the new window, and its committed address (the first moment the
 // rule can be decided). The time of the verdict shows what the browser itself takes to close a window.
 void popupOpenToClosed(benchmark::State& state)
 {
     test::ensureCoreApplication();
-    test::PageServer server;
-    server.addPage("/opener.html", "text/html", "<html><body>opener</body></html>");
-    server.addPage("/page.html", "text/html", "<html><body>a pop-up</body></html>");
-    test::HeadlessChromium chromium;
-    if (chromium.port() == 0)
-        return state.SkipWithError("Chromium did not start");
-    test::DevToolsDriver driver(chromium.port());
-    if (!driver.openTab(server.address("/opener.html")))
-        return state.SkipWithError("no opener tab");
-    driver.warmUp(server.address("/page.html"));
-    platform::DevToolsBrowserWindows windows(chromium.port());
-    popup::PopupBlocker blocker(windows);
+    BlockerInBrowser setup;
+    if (setup.error)
+        return state.SkipWithError(setup.error);
+    test::DevToolsDriver& driver = *setup.driver;
     QHash<QString, qint64> judgedAt;
-    QObject::connect(&blocker, &popup::PopupBlocker::windowJudged,
+    QObject::connect(&*setup.blocker, &popup::PopupBlocker::windowJudged,
                      [&](const QString& id, const QString&, bool) { judgedAt.insert(id, driver.now()); });
-    blocker.setOn(true);
-    test::DevToolsDriver::waitFor([&] { return windows.isConnected(); });
+    setup.switchOn();
 
     std::vector<double> created, committed, judged, closed;
     for (auto _ : state) {
@@ -96,20 +123,11 @@ void popupBurstCommittedToClosed(benchmark::State& state)
     constexpr int Bursts = 3;
     constexpr int BurstSize = 50;
     test::ensureCoreApplication();
-    test::PageServer server;
-    server.addPage("/opener.html", "text/html", "<html><body>opener</body></html>");
-    server.addPage("/page.html", "text/html", "<html><body>a pop-up</body></html>");
-    test::HeadlessChromium chromium({"--disable-popup-blocking"});
-    if (chromium.port() == 0)
-        return state.SkipWithError("Chromium did not start");
-    test::DevToolsDriver driver(chromium.port());
-    if (!driver.openTab(server.address("/opener.html")))
-        return state.SkipWithError("no opener tab");
-    driver.warmUp(server.address("/page.html"));
-    platform::DevToolsBrowserWindows windows(chromium.port());
-    popup::PopupBlocker blocker(windows);
-    blocker.setOn(true);
-    test::DevToolsDriver::waitFor([&] { return windows.isConnected(); });
+    BlockerInBrowser setup({"--disable-popup-blocking"});
+    if (setup.error)
+        return state.SkipWithError(setup.error);
+    test::DevToolsDriver& driver = *setup.driver;
+    setup.switchOn();
 
     // Opens the windows with one script and gives, for each, the time from its committed address to its end.
     const auto open = [&](int count, std::vector<double>& times) {
