@@ -19,7 +19,8 @@ constexpr const char* ReplacementSuffix = ".restore";
 
 bool Optimizer::RestoreAndUninstall(const std::function<void()>& removeTrayIcon)
 {
-    if (!AskYesNo("Msg4"))
+    // A packaged copy stays installed until the package manager removes it, so its question says that.
+    if (!AskYesNo(m_paths.installation == Installation::Package ? "Msg9" : "Msg4"))
         return false;
     StepFailures failures;
     if (!unregisterStartup(m_services.registry))

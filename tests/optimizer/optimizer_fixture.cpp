@@ -32,6 +32,7 @@ OptimizerFixture::OptimizerFixture()
                                                             "Msg6=Not done:\r\n"
                                                             "Msg7=Not saved:\r\n"
                                                             "Msg8=Remove it with the package manager.\r\n"
+                                                            "Msg9=Restore and stop starting?\r\n"
                                                             "Fail1=damaged\r\n"
                                                             "Fail2=editor failed\r\n"
                                                             "Fail3=kernel unchanged\r\n"

@@ -172,7 +172,11 @@ TEST_F(RestoreAndUninstall, APackagedCopyPutsTheSettingsBackAndLeavesTheRemovalT
         m_journal.clear();
         m_messages.answers = {true};
         EXPECT_EQ(optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }), c.ends);
-        EXPECT_EQ(journal(), StartupRemoved + c.after);
+        // A packaged copy's question does not promise the removal its button leaves to the package manager.
+        QStringList startupRemoved = StartupRemoved;
+        if (c.installation == Installation::Package)
+            startupRemoved.front() = "ask Mensagem: Restore and stop starting?";
+        EXPECT_EQ(journal(), startupRemoved + c.after);
         // The profile files go back in every case: only the damaged branch is left as it is.
         EXPECT_EQ(readFile(windowsFile("win.ini")), "[old win]\r\n");
         ASSERT_TRUE(writeFile(windowsFile("win.ini"), WinIni));
