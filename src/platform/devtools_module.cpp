@@ -3,7 +3,7 @@
 
 // The entry of the module that OnDemandBrowserWindows loads.
 extern "C" Q_DECL_EXPORT zl::platform::BrowserWindows* zephlaneCreateBrowserWindows(quint16 port,
-                                                                                  const QStringList& told)
+                                                                                    const QStringList& told)
 {
     auto* windows = new zl::platform::DevToolsBrowserWindows(port);
     windows->setTold(told);
