@@ -45,20 +45,6 @@ std::optional<BrowserWindowLook> lookFrom(const LookParts& parts)
 
 } // namespace
 
-std::optional<quint16> parsePort(const QString& text)
-{
-    bool ok = false;
-    const uint port = text.trimmed().toUInt(&ok);
-    if (!ok || port < 1 || port > 65535)
-        return std::nullopt;
-    return static_cast<quint16>(port);
-}
-
-quint16 browserDebugPort()
-{
-    return parsePort(qEnvironmentVariable("ZEPHLANE_BROWSER_PORT")).value_or(DefaultBrowserDebugPort);
-}
-
 DevToolsBrowserWindows::DevToolsBrowserWindows(quint16 port, QObject* parent) : BrowserWindows(parent), m_port(port)
 {
     m_retry.setSingleShot(true);

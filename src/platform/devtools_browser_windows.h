@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/browser_debug_port.h"
 #include "platform/browser_windows.h"
 #include "platform/devtools_connection.h"
 
@@ -9,19 +10,13 @@
 
 namespace zl::platform {
 
-// The debugging port given by the environment variable ZEPHLANE_BROWSER_PORT when it holds a port
-// number, otherwise 9222.
-inline constexpr quint16 DefaultBrowserDebugPort = 9222;
-quint16 browserDebugPort();
-std::optional<quint16> parsePort(const QString& text);
-
 // The windows of a browser of the Chromium family, over its debugging protocol on a loopback port. While
 // started it holds one connection, learns of windows from the browser's own target events and, when
 // the browser is not there, tries again every few seconds.
 class DevToolsBrowserWindows final : public BrowserWindows {
     Q_OBJECT
 public:
-    static constexpr int RetryIntervalMs = 3000;
+    static constexpr int RetryIntervalMs = BrowserRetryIntervalMs;
     // Windows tracked at once: tabs count too, and a browser with more open has no memory left to show
     // them. Bounds what a peer that reports window after window makes us keep.
     static constexpr int MaxTrackedWindows = 2000;
@@ -35,6 +30,8 @@ public:
     static constexpr int BlankSettleMs = 500;
 
     explicit DevToolsBrowserWindows(quint16 port, QObject* parent = nullptr);
+    // Failures told already in this run, by what looked for the browser before this watcher.
+    void setTold(const QStringList& reasons) { m_told = QSet<QString>(reasons.begin(), reasons.end()); }
 
     void start() override;
     void stop() override;

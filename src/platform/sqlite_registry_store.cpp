@@ -235,6 +235,15 @@ Prepared prepareFile(sqlite3* db, const QString& path)
     return prepared;
 }
 
+// The registry is a few pages read a value at a time, so each connection takes its pages as it reads
+// them instead of room for a page cache up front (about 90 KiB, twice over: the file and its schema).
+// Only possible before SQLite starts, which the first connection does.
+void cachePagesAsRead()
+{
+    static const int configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    Q_UNUSED(configured);
+}
+
 // Creates the file empty and private to its owner; SQLite gives its journal files the same mode.
 bool createPrivateFile(const QString& path, QString& error)
 {
@@ -267,6 +276,7 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path)
             return;
         }
     }
+    cachePagesAsRead();
     m_db = std::make_unique<Connection>(path);
     // No SQLITE_OPEN_CREATE: SQLite would create a vanished file with the default mode.
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db->db, SQLITE_OPEN_READWRITE, nullptr);

@@ -39,7 +39,9 @@ awk '$1 !~ /^d/ { path = $6; for (i = 7; i <= NF; ++i) path = path " " $i; print
     program=./usr/lib/zephlane
     echo "./usr/bin/zephlane -> ../lib/zephlane/zephlane"
     echo ./usr/bin/zephlane-browser
-    for file in zephlane zephlane-regedit zephlane-sysctl installed-from-package; do echo "$program/$file"; done
+    for file in zephlane zephlane-devtools.so zephlane-regedit zephlane-sysctl installed-from-package; do
+        echo "$program/$file"
+    done
     for file in "$source"/data/lang/*.lng "$source"/data/config/CONFCFG.*; do echo "$program/${file##*/}"; done
     echo ./usr/share/applications/zephlane.desktop
     echo ./usr/share/applications/zephlane-browser.desktop

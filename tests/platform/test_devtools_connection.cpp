@@ -1,3 +1,4 @@
+#include "platform/browser_debug_port.h"
 #include "platform/devtools_browser_windows.h"
 #include "platform/devtools_connection.h"
 #include "support/core_application.h"

@@ -5,11 +5,12 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/system_restart.h"
 #include "optimizer/windows_directory_programs.h"
+#include "platform/browser_debug_port.h"
 #include "platform/copy_lock.h"
 #include "platform/desktop_url_opener.h"
-#include "platform/devtools_browser_windows.h"
 #include "platform/helper_kernel_settings.h"
 #include "platform/logind_system_power.h"
+#include "platform/on_demand_browser_windows.h"
 #include "platform/package_installation.h"
 #include "platform/program_paths.h"
 #include "platform/spawn_process_starter.h"
@@ -93,7 +94,8 @@ int main(int argc, char* argv[])
                                    {windowsDir, facts::programFolder(), facts::programFile(), installation});
     platform::DesktopUrlOpener opener;
     desktop::APIStuff apiStuff(opener);
-    platform::DevToolsBrowserWindows browserWindows(platform::browserDebugPort());
+    platform::OnDemandBrowserWindows browserWindows(platform::browserDebugPort(),
+                                                  platform::browserModulePath(facts::programFolder()));
     popup::PopupBlocker popupBlocker(browserWindows);
     shell::Form2 window(
         registry, language, messages, apiStuff, optimizer,
