@@ -135,9 +135,9 @@ void tableCounts(benchmark::State& state)
 }
 BENCHMARK(tableCounts)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-// The five table counts of the first round, and of a round after the kernel told of a change: the
-// interfaces, addresses and routes dumped, and the socket tally.
-void tableCountsAfterChange(benchmark::State& state)
+// The five table counts of the window's first round, on sockets just opened: the interfaces, addresses and
+// routes dumped, as again after the kernel told of a change, and the socket tally.
+void tableCountsFirstRound(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -147,7 +147,7 @@ void tableCountsAfterChange(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(tableCountsAfterChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(tableCountsFirstRound)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 double processorSeconds()
 {
