@@ -123,21 +123,31 @@ void roundAgainstParsedRead(benchmark::State& state)
 }
 BENCHMARK(roundAgainstParsedRead)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// Each table count alone (0 links, 1 addresses, 2 routes, 3 TCP sockets, 4 UDP sockets), with the given
-// number of TCP connections open.
-void tableCount(benchmark::State& state)
+// The five table counts of one round, with the given number of TCP connections open: the interfaces,
+// addresses and routes as last dumped, while the kernel told of no change, and the socket tally.
+void tableCounts(benchmark::State& state)
 {
-    const auto what = static_cast<platform::NetworkCount>(state.range(0));
-    const LoopbackConnections connections(static_cast<int>(state.range(1)));
+    const LoopbackConnections connections(static_cast<int>(state.range(0)));
     platform::KernelProtocolStatistics source;
+    source.readCounts();
     for (auto _ : state)
-        benchmark::DoNotOptimize(source.count(what));
+        benchmark::DoNotOptimize(source.readCounts());
 }
-BENCHMARK(tableCount)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0}})
-    ->Args({3, 1000})
-    ->Args({3, 5000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(tableCounts)->Arg(0)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The five table counts of the window's first round, on sockets just opened: the interfaces, addresses and
+// routes dumped, as again after the kernel told of a change, and the socket tally.
+void tableCountsFirstRound(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        platform::KernelProtocolStatistics source;
+        const Clock::time_point start = Clock::now();
+        benchmark::DoNotOptimize(source.readCounts());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(tableCountsFirstRound)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 double processorSeconds()
 {

@@ -1,24 +1,23 @@
 #include "platform/kernel_protocol_statistics.h"
 
-#include <linux/inet_diag.h>
+#include <algorithm>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
-#include <linux/sock_diag.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace zl::platform {
 
 namespace {
 
-constexpr std::uint32_t stateBit(int state)
+constexpr std::uint32_t groupBit(unsigned group)
 {
-    return 1u << state;
+    return 1u << (group - 1);
 }
 
-// Bound UDP sockets show as closed, or as established once connected to one peer.
-constexpr std::uint32_t UdpTableStates = stateBit(TCP_CLOSE) | stateBit(TCP_ESTABLISHED);
+// News of links, IPv4 addresses and IPv4 routes, and of next-hop objects, whose removal takes the routes
+// through them without a route notification.
+constexpr std::uint32_t RoutingChangeGroups = groupBit(RTNLGRP_LINK) | groupBit(RTNLGRP_IPV4_IFADDR) |
+                                              groupBit(RTNLGRP_IPV4_ROUTE) | groupBit(RTNLGRP_NEXTHOP);
 
 // The number of answers of one dump, or nothing when the dump failed.
 std::optional<std::uint64_t> countAnswers(NetlinkSocket& socket, std::uint16_t type, std::span<const std::byte> request,
@@ -35,7 +34,7 @@ std::optional<std::uint64_t> countAnswers(NetlinkSocket& socket, std::uint16_t t
 } // namespace
 
 KernelProtocolStatistics::KernelProtocolStatistics(const QString& snmpPath)
-    : m_snmp(snmpPath), m_route(NETLINK_ROUTE), m_socketDiagnostics(NETLINK_SOCK_DIAG)
+    : m_snmp(snmpPath), m_route(NETLINK_ROUTE), m_routingChanges(NETLINK_ROUTE, RoutingChangeGroups)
 {
 }
 
@@ -45,45 +44,41 @@ const SnmpCounters* KernelProtocolStatistics::readCounters()
     return m_counters ? &*m_counters : nullptr;
 }
 
-std::optional<std::uint64_t> KernelProtocolStatistics::count(NetworkCount what)
+NetworkCounts KernelProtocolStatistics::readCounts()
 {
-    switch (what) {
-    case NetworkCount::Interfaces: {
-        ifinfomsg request{};
-        request.ifi_family = AF_UNSPEC;
-        return countAnswers(m_route, RTM_GETLINK, bytesOf(request), RTM_NEWLINK);
+    // The kernel tells of a change before it has done all of it: a link going down is told first, and the
+    // routes through it go afterwards, untold. So news brings a dump now and another at the next reading.
+    if (m_routingChanges.takeNotifications())
+        m_routingDumpsDue = 2;
+    if (m_routingDumpsDue > 0) {
+        --m_routingDumpsDue;
+        countRoutingTables();
     }
-    case NetworkCount::Ipv4Addresses: {
-        ifaddrmsg request{};
-        request.ifa_family = AF_INET;
-        return countAnswers(m_route, RTM_GETADDR, bytesOf(request), RTM_NEWADDR);
-    }
-    case NetworkCount::Ipv4Routes: {
-        // Every table, the local one included, as a full routing table lists its host and broadcast routes.
-        rtmsg request{};
-        request.rtm_family = AF_INET;
-        return countAnswers(m_route, RTM_GETROUTE, bytesOf(request), RTM_NEWROUTE);
-    }
-    case NetworkCount::TcpConnections:
-        // From the kernel's tally: a TCP socket dump walks the whole connection hash table (commonly a quarter
-        // of a million buckets, about 1 ms of processor time per family) however few sockets it returns.
-        return m_socketSummary.tcpSockets();
-    case NetworkCount::UdpListeners:
-        return countSockets(AF_INET, IPPROTO_UDP, UdpTableStates);
-    }
-    return std::nullopt;
+    NetworkCounts counts = m_routingCounts;
+    const SocketSummary::Counts sockets = m_socketSummary.read();
+    counts[NetworkCount::TcpConnections] = sockets.tcpSockets;
+    counts[NetworkCount::UdpListeners] = sockets.udpSockets;
+    return counts;
 }
 
-std::optional<std::uint64_t> KernelProtocolStatistics::countSockets(std::uint8_t family, std::uint8_t protocol,
-                                                                    std::uint32_t states)
+void KernelProtocolStatistics::countRoutingTables()
 {
-    // Only the sockets in the given states, with no extensions: each answer is a bare inet_diag_msg,
-    // which keeps the dump cheap on a machine with many sockets.
-    inet_diag_req_v2 request{};
-    request.sdiag_family = family;
-    request.sdiag_protocol = protocol;
-    request.idiag_states = states;
-    return countAnswers(m_socketDiagnostics, SOCK_DIAG_BY_FAMILY, bytesOf(request), SOCK_DIAG_BY_FAMILY);
+    ifinfomsg links{};
+    links.ifi_family = AF_UNSPEC;
+    m_routingCounts[NetworkCount::Interfaces] = countAnswers(m_route, RTM_GETLINK, bytesOf(links), RTM_NEWLINK);
+    ifaddrmsg addresses{};
+    addresses.ifa_family = AF_INET;
+    m_routingCounts[NetworkCount::Ipv4Addresses] =
+        countAnswers(m_route, RTM_GETADDR, bytesOf(addresses), RTM_NEWADDR);
+    // Every table, the local one included, as a full routing table lists its host and broadcast routes.
+    rtmsg routes{};
+    routes.rtm_family = AF_INET;
+    m_routingCounts[NetworkCount::Ipv4Routes] = countAnswers(m_route, RTM_GETROUTE, bytesOf(routes), RTM_NEWROUTE);
+    // A dump that failed is tried again at the next reading.
+    for (NetworkCount what : {NetworkCount::Interfaces, NetworkCount::Ipv4Addresses, NetworkCount::Ipv4Routes}) {
+        if (!m_routingCounts[what])
+            m_routingDumpsDue = std::max(m_routingDumpsDue, 1);
+    }
 }
 
 } // namespace zl::platform

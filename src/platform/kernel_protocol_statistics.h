@@ -8,23 +8,26 @@
 
 namespace zl::platform {
 
-// The running kernel's statistics: /proc/net/snmp for the counters, netlink dumps and the kernel's socket
-// tally for the counts. The file and both sockets stay open for the object's life, so each reading costs
-// the reads only.
+// The running kernel's statistics: /proc/net/snmp for the counters, the kernel's socket tally for the
+// socket counts, and netlink dumps for the interfaces, addresses and routes. Those three change only when
+// the kernel tells of a change, so they are dumped at the first reading and again only after such news.
+// The files and sockets stay open for the object's life, so each reading costs the reads only.
 class KernelProtocolStatistics final : public ProtocolStatistics {
 public:
     explicit KernelProtocolStatistics(const QString& snmpPath = QStringLiteral("/proc/net/snmp"));
 
     const SnmpCounters* readCounters() override;
-    std::optional<std::uint64_t> count(NetworkCount what) override;
+    NetworkCounts readCounts() override;
 
 private:
-    std::optional<std::uint64_t> countSockets(std::uint8_t family, std::uint8_t protocol, std::uint32_t states);
+    void countRoutingTables();
 
     SnmpFile m_snmp;
     std::optional<SnmpCounters> m_counters;
     NetlinkSocket m_route;
-    NetlinkSocket m_socketDiagnostics;
+    NetlinkSocket m_routingChanges;
+    int m_routingDumpsDue = 1;
+    NetworkCounts m_routingCounts;
     SocketSummary m_socketSummary;
 };
 

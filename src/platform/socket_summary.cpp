@@ -44,19 +44,22 @@ SocketSummary::~SocketSummary()
     }
 }
 
-std::optional<std::uint64_t> SocketSummary::tcpSockets()
+SocketSummary::Counts SocketSummary::read()
 {
     char ipv4Buffer[1024];
     char ipv6Buffer[1024];
     const QByteArrayView ipv4 = readTally(m_ipv4, ipv4Buffer);
     const QByteArrayView ipv6 = readTally(m_ipv6, ipv6Buffer);
+    Counts counts;
     const auto inUse4 = tallyValue(ipv4, "TCP", "inuse");
     const auto inUse6 = tallyValue(ipv6, "TCP6", "inuse");
     // Sockets in TIME_WAIT, of both families, are only in the IPv4 file's tally.
     const auto timeWait = tallyValue(ipv4, "TCP", "tw");
-    if (!inUse4 || !inUse6 || !timeWait)
-        return std::nullopt;
-    return *inUse4 + *inUse6 + *timeWait;
+    if (inUse4 && inUse6 && timeWait)
+        counts.tcpSockets = *inUse4 + *inUse6 + *timeWait;
+    // A UDP socket is in use from the moment it has a port until it closes or gives the port up.
+    counts.udpSockets = tallyValue(ipv4, "UDP", "inuse");
+    return counts;
 }
 
 std::optional<std::uint64_t> SocketSummary::tallyValue(QByteArrayView text, QByteArrayView protocol,

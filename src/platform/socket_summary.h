@@ -17,9 +17,15 @@ public:
     SocketSummary(const SocketSummary&) = delete;
     SocketSummary& operator=(const SocketSummary&) = delete;
 
-    // Every TCP socket that listens, is connected or is closing (TIME_WAIT included), IPv4 and IPv6:
-    // the entries `ss -t -a` lists. Nothing when the tally cannot be read.
-    std::optional<std::uint64_t> tcpSockets();
+    // The socket counts of one reading of the tally; nothing for a count it does not give.
+    struct Counts {
+        // Every TCP socket that listens, is connected or is closing (TIME_WAIT included), IPv4 and IPv6:
+        // the entries `ss -t -a` lists.
+        std::optional<std::uint64_t> tcpSockets;
+        // Every IPv4 UDP socket bound to a port, connected or not: the entries `ss -u -a -4` lists.
+        std::optional<std::uint64_t> udpSockets;
+    };
+    Counts read();
 
     // A number in the tally's text: the value after name on the line of the given protocol ("TCP", "inuse").
     static std::optional<std::uint64_t> tallyValue(QByteArrayView text, QByteArrayView protocol, QByteArrayView name);

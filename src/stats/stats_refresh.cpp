@@ -32,7 +32,7 @@ void StatsRefresh::refresh(platform::ProtocolStatistics& source, ValueCells& cel
 void StatsRefresh::round(platform::ProtocolStatistics& source, ValueCells& cells, bool writeAll)
 {
     const platform::SnmpCounters* counters = source.readCounters();
-    CountCache counts;
+    RoundCounts counts;
     for (std::size_t pageIndex = 0; pageIndex < m_pages.size(); ++pageIndex) {
         PageState& state = m_pages[pageIndex];
         if (state.page->failedReadShowsZero)
@@ -51,7 +51,7 @@ void StatsRefresh::round(platform::ProtocolStatistics& source, ValueCells& cells
 
 std::optional<std::uint64_t> StatsRefresh::read(const PageState& state, std::size_t row,
                                                 const platform::SnmpCounters* counters,
-                                                platform::ProtocolStatistics& source, CountCache& counts) const
+                                                platform::ProtocolStatistics& source, RoundCounts& counts) const
 {
     const KernelField& field = state.page->rows[row].field;
     switch (field.kind) {
@@ -59,12 +59,10 @@ std::optional<std::uint64_t> StatsRefresh::read(const PageState& state, std::siz
         if (!counters)
             return std::nullopt;
         return counters->counter(field.section, state.fieldNames[row]);
-    case KernelField::Kind::Count: {
-        auto& cached = counts[static_cast<std::size_t>(field.count)];
-        if (!cached)
-            cached = source.count(field.count);
-        return *cached;
-    }
+    case KernelField::Kind::Count:
+        if (!counts)
+            counts = source.readCounts();
+        return (*counts)[field.count];
     case KernelField::Kind::None:
         break;
     }

@@ -4,7 +4,6 @@
 #include "stats/stats_rows.h"
 #include "stats/value_cells.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,11 +30,12 @@ private:
         std::vector<std::uint64_t> record;   // values as last read (kept over failed reads on most pages)
         std::vector<std::uint64_t> snapshot; // values as last written to the cells
     };
-    using CountCache = std::array<std::optional<std::optional<std::uint64_t>>, 5>;
+    // The counts of one round, read when the round first needs one.
+    using RoundCounts = std::optional<platform::NetworkCounts>;
 
     void round(platform::ProtocolStatistics& source, ValueCells& cells, bool writeAll);
     std::optional<std::uint64_t> read(const PageState& state, std::size_t row, const platform::SnmpCounters* counters,
-                                      platform::ProtocolStatistics& source, CountCache& counts) const;
+                                      platform::ProtocolStatistics& source, RoundCounts& counts) const;
 
     std::vector<PageState> m_pages;
 };

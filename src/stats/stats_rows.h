@@ -11,7 +11,7 @@ namespace zl::stats {
 struct KernelField {
     enum class Kind {
         Snmp,  // a field of /proc/net/snmp, by section and name
-        Count, // the size of a kernel table, counted over netlink
+        Count, // the size of a kernel table
         None,  // the kernel keeps no such counter: always 0
     };
     Kind kind;

@@ -4,10 +4,16 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <deque>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -99,48 +105,91 @@ protected:
         m_statistics = std::make_unique<platform::KernelProtocolStatistics>();
     }
 
-    // Each count equals the size of the table that iproute2 lists in the same namespace.
-    void expectCountsMatchIproute()
+    // One reading of the counts, each of which equals the size of the table that iproute2 lists in the same
+    // namespace: a count follows any change made before the reading.
+    platform::NetworkCounts readCountsMatchingIproute()
     {
+        const platform::NetworkCounts counts = statistics().readCounts();
         for (const auto& [what, size] : test::iprouteCounts())
-            EXPECT_EQ(statistics().count(what), size) << static_cast<int>(what);
+            EXPECT_EQ(counts[what], size) << static_cast<int>(what);
+        return counts;
     }
 
     std::unique_ptr<platform::KernelProtocolStatistics> m_statistics;
     platform::KernelProtocolStatistics& statistics() { return *m_statistics; }
 };
 
+// The IPv4 UDP sockets as a socket dump lists them, asking for bound sockets, connected or not, with no
+// extensions: how the UDP count was once taken, and what `ss -u -a -4` shows.
+std::optional<std::uint64_t> dumpedUdpSockets()
+{
+    platform::NetlinkSocket diagnostics(NETLINK_SOCK_DIAG);
+    inet_diag_req_v2 request{};
+    request.sdiag_family = AF_INET;
+    request.sdiag_protocol = IPPROTO_UDP;
+    request.idiag_states = (1u << TCP_CLOSE) | (1u << TCP_ESTABLISHED);
+    std::uint64_t found = 0;
+    const bool done = diagnostics.dump(SOCK_DIAG_BY_FAMILY, platform::bytesOf(request),
+                                       [&](std::uint16_t type, std::span<const std::byte>) {
+                                           if (type == SOCK_DIAG_BY_FAMILY)
+                                               ++found;
+                                       });
+    return done ? std::optional(found) : std::nullopt;
+}
+
 } // namespace
 
 TEST_F(KernelProtocolStatisticsTest, TableCountsFollowLinksAddressesAndRoutes)
 {
     // A new namespace: a loopback interface that is down, without addresses or routes.
-    EXPECT_EQ(statistics().count(NetworkCount::Interfaces), 1u);
-    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), 0u);
-    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), 0u);
-    expectCountsMatchIproute();
+    platform::NetworkCounts counts = readCountsMatchingIproute();
+    EXPECT_EQ(counts[NetworkCount::Interfaces], 1u);
+    EXPECT_EQ(counts[NetworkCount::Ipv4Addresses], 0u);
+    EXPECT_EQ(counts[NetworkCount::Ipv4Routes], 0u);
 
-    ip("link set lo up");
-    // 127.0.0.1, and the local table's 127.0.0.0/8, 127.0.0.1 and broadcast routes.
-    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), 1u);
-    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), 3u);
-    expectCountsMatchIproute();
-
-    ip("link add zlstat0 type veth peer name zlstat1");
-    ip("addr add 10.77.0.1/24 dev zlstat0");
-    ip("link set zlstat0 up");
-    EXPECT_EQ(statistics().count(NetworkCount::Interfaces), 3u);
-    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Addresses), 2u);
-    // Plus its local and broadcast routes and the subnet's route in the main table.
-    EXPECT_EQ(statistics().count(NetworkCount::Ipv4Routes), 6u);
-    expectCountsMatchIproute();
+    // Each change shows at the next reading, whether the kernel told of every entry that came or went or,
+    // as with a link going down or a next hop removed, only of the link or the next hop.
+    struct Step {
+        const char* commands;
+        std::uint64_t interfaces, addresses, routes;
+    };
+    const std::vector<Step> steps = {
+        // 127.0.0.1, and the local table's 127.0.0.0/8, 127.0.0.1 and broadcast routes.
+        {"link set lo up", 1, 1, 3},
+        {"link add zlstat0 type veth peer name zlstat1", 3, 1, 3},
+        // Its local route comes at once, even with the link down.
+        {"addr add 10.77.0.1/24 dev zlstat0", 3, 2, 4},
+        // Plus the subnet's route in the main table and its broadcast route.
+        {"link set zlstat0 up;link set zlstat1 up", 3, 2, 6},
+        {"route add 10.78.0.0/16 via 10.77.0.2;route add 10.79.0.0/16 via 10.77.0.2 table 100", 3, 2, 8},
+        {"route del 10.78.0.0/16", 3, 2, 7},
+        // Every route through the link goes with it but the address's local route.
+        {"link set zlstat0 down", 3, 2, 4},
+        {"link set zlstat0 up;nexthop add id 7 via 10.77.0.2 dev zlstat0;route add 10.80.0.0/16 nhid 7", 3, 2, 7},
+        {"nexthop del id 7", 3, 2, 6},
+        {"addr del 10.77.0.1/24 dev zlstat0", 3, 1, 3},
+        {"link del zlstat0", 1, 1, 3},
+    };
+    for (const Step& step : steps) {
+        for (const QString& command : QString(step.commands).split(';'))
+            ip(command);
+        SCOPED_TRACE(step.commands);
+        // The same at the first reading after the change and at the ones after it.
+        for (int reading = 0; reading < 3; ++reading) {
+            counts = readCountsMatchingIproute();
+            EXPECT_EQ(counts[NetworkCount::Interfaces], step.interfaces) << reading;
+            EXPECT_EQ(counts[NetworkCount::Ipv4Addresses], step.addresses) << reading;
+            EXPECT_EQ(counts[NetworkCount::Ipv4Routes], step.routes) << reading;
+        }
+    }
 }
 
 TEST_F(KernelProtocolStatisticsTest, SocketCountsFollowOpenSockets)
 {
     ip("link set lo up");
-    EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 0u);
-    EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), 0u);
+    platform::NetworkCounts counts = readCountsMatchingIproute();
+    EXPECT_EQ(counts[NetworkCount::TcpConnections], 0u);
+    EXPECT_EQ(counts[NetworkCount::UdpListeners], 0u);
 
     // A listener and one connection: three entries, the listener and both ends.
     const LoopbackConnection connection;
@@ -153,18 +202,77 @@ TEST_F(KernelProtocolStatisticsTest, SocketCountsFollowOpenSockets)
     // A TCP socket that is only bound is no entry.
     Socket boundOnly(AF_INET, SOCK_STREAM);
     bindLoopback(boundOnly);
-    EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 4u);
+    counts = readCountsMatchingIproute();
+    EXPECT_EQ(counts[NetworkCount::TcpConnections], 4u);
+}
 
-    // Bound UDP sockets of IPv4, connected or not; an unbound one and an IPv6 one are not counted.
-    Socket udp(AF_INET, SOCK_DGRAM);
-    bindLoopback(udp);
-    Socket connectedUdp(AF_INET, SOCK_DGRAM);
-    connectLoopback(connectedUdp, boundPort(udp));
-    Socket unbound(AF_INET, SOCK_DGRAM);
-    Socket udp6(AF_INET6, SOCK_DGRAM);
-    ASSERT_EQ(::bind(udp6.fd(), reinterpret_cast<const sockaddr*>(&any6), sizeof any6), 0);
-    EXPECT_EQ(statistics().count(NetworkCount::UdpListeners), 2u);
-    expectCountsMatchIproute();
+TEST_F(KernelProtocolStatisticsTest, UdpCountIsTheSocketDumpsCount)
+{
+    ip("link set lo up");
+    std::deque<Socket> sockets; // keeps its elements in place as it grows
+    const auto open = [&](int family) -> const Socket& { return sockets.emplace_back(family, SOCK_DGRAM); };
+    // A port of its own choosing, free in a namespace of its own: the kernel takes back a port it chose
+    // itself when the socket disconnects.
+    const std::uint16_t port = 5000;
+    const Socket& bound = open(AF_INET);
+    bindLoopback(bound, port);
+    sockaddr_in6 any6{};
+    any6.sin6_family = AF_INET6;
+    sockaddr_in6 mapped{};
+    mapped.sin6_family = AF_INET6;
+    mapped.sin6_port = htons(port);
+    ASSERT_EQ(::inet_pton(AF_INET6, "::ffff:127.0.0.1", &mapped.sin6_addr), 1);
+    const sockaddr unspecified{AF_UNSPEC, {}};
+    const int on = 1;
+
+    // Each step's sockets stay open for the steps after it.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::uint64_t sockets;
+    };
+    const std::vector<Step> steps = {
+        {"bound", [] {}, 1},
+        {"unbound", [&] { open(AF_INET); }, 1},
+        {"given a port by connecting", [&] { connectLoopback(open(AF_INET), port); }, 2},
+        {"given a port by sending",
+         [&] {
+             const sockaddr_in to = loopback(port);
+             ASSERT_EQ(::sendto(open(AF_INET).fd(), "x", 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to), 1);
+         },
+         3},
+        {"two sharing one port",
+         [&] {
+             for (int i = 0; i < 2; ++i) {
+                 const Socket& shared = open(AF_INET);
+                 ASSERT_EQ(::setsockopt(shared.fd(), SOL_SOCKET, SO_REUSEPORT, &on, sizeof on), 0);
+                 bindLoopback(shared, static_cast<std::uint16_t>(port + 1));
+             }
+         },
+         5},
+        {"IPv6, bound and connected to a mapped IPv4 address",
+         [&] {
+             ASSERT_EQ(::bind(open(AF_INET6).fd(), reinterpret_cast<const sockaddr*>(&any6), sizeof any6), 0);
+             ASSERT_EQ(::connect(open(AF_INET6).fd(), reinterpret_cast<const sockaddr*>(&mapped), sizeof mapped), 0);
+         },
+         5},
+        {"one bound to its port, connected and disconnected keeps it",
+         [&] {
+             connectLoopback(bound, port);
+             ASSERT_EQ(::connect(bound.fd(), &unspecified, sizeof unspecified), 0);
+         },
+         5},
+        {"one given its port by connecting gives it up when disconnected",
+         [&] { ASSERT_EQ(::connect(sockets[2].fd(), &unspecified, sizeof unspecified), 0); }, 4},
+        {"all closed", [&] { sockets.clear(); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const platform::NetworkCounts counts = readCountsMatchingIproute();
+        EXPECT_EQ(counts[NetworkCount::UdpListeners], dumpedUdpSockets());
+        EXPECT_EQ(counts[NetworkCount::UdpListeners], step.sockets);
+    }
 }
 
 TEST_F(KernelProtocolStatisticsTest, ClosedConnectionsCountUntilTheirTimeWaitEnds)
@@ -172,11 +280,10 @@ TEST_F(KernelProtocolStatisticsTest, ClosedConnectionsCountUntilTheirTimeWaitEnd
     ip("link set lo up");
     {
         const LoopbackConnection connection;
-        EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 3u);
+        EXPECT_EQ(statistics().readCounts()[NetworkCount::TcpConnections], 3u);
     } // the accepted end closes first, then the client, then the listener
     // The end that closed first waits in TIME_WAIT; the kernel and ss still list it.
-    EXPECT_EQ(statistics().count(NetworkCount::TcpConnections), 1u);
-    expectCountsMatchIproute();
+    EXPECT_EQ(readCountsMatchingIproute()[NetworkCount::TcpConnections], 1u);
 }
 
 TEST(SocketSummary, TallyValuesAreReadByProtocolAndName)
@@ -194,7 +301,9 @@ TEST(SocketSummary, TallyValuesAreReadByProtocolAndName)
     };
     for (const auto& [protocol, name, value] : cases)
         EXPECT_EQ(platform::SocketSummary::tallyValue(tally, protocol, name), value) << protocol << ' ' << name;
-    EXPECT_EQ(platform::SocketSummary("/nonexistent").tcpSockets(), std::nullopt);
+    const platform::SocketSummary::Counts missing = platform::SocketSummary("/nonexistent").read();
+    EXPECT_EQ(missing.tcpSockets, std::nullopt);
+    EXPECT_EQ(missing.udpSockets, std::nullopt);
 }
 
 TEST_F(KernelProtocolStatisticsTest, CountersAreReadAfreshOrNotAtAll)

@@ -69,15 +69,15 @@ public:
         m_counters = failCounters ? std::nullopt : platform::SnmpCounters::parse(snmp.text());
         return m_counters ? &*m_counters : nullptr;
     }
-    std::optional<std::uint64_t> count(NetworkCount what) override
+    platform::NetworkCounts readCounts() override
     {
         ++countReads;
-        return counts[static_cast<std::size_t>(what)];
+        return counts;
     }
 
     SnmpText snmp;
     bool failCounters = false;
-    std::array<std::optional<std::uint64_t>, 5> counts{};
+    platform::NetworkCounts counts;
     int counterReads = 0;
     int countReads = 0;
 
@@ -118,7 +118,7 @@ protected:
                 if (const auto* name = std::get_if<const char*>(&field))
                     source.snmp.set(*name, std::to_string(next++));
                 else if (const auto* count = std::get_if<NetworkCount>(&field))
-                    source.counts[static_cast<std::size_t>(*count)] = next++;
+                    source.counts[*count] = next++;
             }
         }
         source.snmp.set("TcpMaxConn", "-1");
@@ -138,7 +138,7 @@ protected:
                                                       : std::to_string(*value);
         }
         if (const auto* count = std::get_if<NetworkCount>(&field))
-            return std::to_string(source.counts[static_cast<std::size_t>(*count)].value_or(0));
+            return std::to_string(source.counts[*count].value_or(0));
         return "0";
     }
 
@@ -239,7 +239,7 @@ TEST_F(StatsRefreshTest, RefreshRewritesOnlyTheCellsThatChanged)
     source.snmp.set("UdpInDatagrams", "12");
     source.snmp.set("IcmpInEchos", "13");
     source.snmp.set("IcmpOutEchoReps", "14");
-    source.counts[static_cast<std::size_t>(NetworkCount::Ipv4Routes)] = 15;
+    source.counts[NetworkCount::Ipv4Routes] = 15;
     values.refresh(source, cells);
     EXPECT_EQ(cells.takeWrites(),
               (std::vector<Write>{{Ip, 22, "15"}, {Udp, 0, "12"}, {IcmpIn, 7, "13"}, {IcmpOut, 8, "14"}}));
@@ -260,9 +260,9 @@ TEST_F(StatsRefreshTest, EachRoundReadsTheKernelOnce)
     setDistinctValues();
     values.load(source, cells);
     values.refresh(source, cells);
-    // One read of the counters and one of each of the five counts per round.
+    // One read of the counters and one of the counts per round.
     EXPECT_EQ(source.counterReads, 2);
-    EXPECT_EQ(source.countReads, 10);
+    EXPECT_EQ(source.countReads, 2);
 }
 
 TEST_F(StatsRefreshTest, EverySourceFailingAtLoadShowsZeros)
@@ -298,9 +298,9 @@ TEST_F(StatsRefreshTest, FailedReadsZeroTheTcpPageAndKeepTheOthers)
     expectEveryRowShowsItsField();
 
     // A count that fails: the TCP connection count falls to 0, the IP page keeps its route count.
-    const auto routes = source.counts[static_cast<std::size_t>(NetworkCount::Ipv4Routes)];
-    source.counts[static_cast<std::size_t>(NetworkCount::TcpConnections)].reset();
-    source.counts[static_cast<std::size_t>(NetworkCount::Ipv4Routes)].reset();
+    const auto routes = source.counts[NetworkCount::Ipv4Routes];
+    source.counts[NetworkCount::TcpConnections].reset();
+    source.counts[NetworkCount::Ipv4Routes].reset();
     values.refresh(source, cells);
     EXPECT_EQ(cells.takeWrites(), (std::vector<Write>{{Tcp, 14, "0"}}));
     EXPECT_EQ((cells.shown[{Ip, 22}]), std::to_string(*routes));
