@@ -3,6 +3,8 @@
 #include "platform/link_types.h"
 #include "platform/netlink_socket.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <cstring>
 #include <linux/if.h>
@@ -33,7 +35,8 @@ std::string_view textOf(std::span<const std::byte> data)
     return {chars, strnlen(chars, data.size())};
 }
 
-// One RTM_NEWLINK answer as a row; false when the message is too short to be one.
+// One RTM_NEWLINK answer as a row, every field written, so that a row of an earlier read can be reused with
+// its storage; false when the message is too short to be one.
 bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, InterfaceRow& row)
 {
     const std::size_t headerSize = NLMSG_ALIGN(sizeof(ifinfomsg));
@@ -41,6 +44,7 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
         return false;
     const auto header = valueOf<ifinfomsg>(payload);
     row.index = static_cast<std::uint32_t>(header.ifi_index);
+    row.mtu = 0;
 
     std::string_view name;
     std::string_view kind;
@@ -81,12 +85,15 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
                      });
 
     const LinkIdentity& identity = identities.identify(row.index, name, carrier != 0, kind, header.ifi_type);
-    row.name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QUtf8StringView utf8Name(name.data(), static_cast<qsizetype>(name.size()));
+    if (QAnyStringView::compare(row.name, utf8Name) != 0)
+        row.name = utf8Name.toString();
     row.type = interfaceTypeOf(header.ifi_type, kind, identity.wireless);
     row.speed = identity.speed;
     row.hardware = identity.hardware;
     row.description = identity.description;
     // The loopback device has no hardware address, though the kernel shows it as zeros.
+    row.physicalAddress.clear();
     if (header.ifi_type != ARPHRD_LOOPBACK) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(address.data());
         row.physicalAddress.assign(bytes, bytes + std::min(address.size(), MaxPhysicalAddress));
@@ -103,8 +110,10 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     // The kernel counts no sent multicast packets and keeps no queue length in its link statistics:
     // those fields stay zero.
     row.outUcastPkts = stats.tx_packets;
+    row.outNUcastPkts = 0;
     row.outDiscards = stats.tx_dropped;
     row.outErrors = stats.tx_errors;
+    row.outQLen = 0;
     return true;
 }
 
@@ -171,23 +180,26 @@ NetlinkInterfaceTable::~NetlinkInterfaceTable() = default;
 
 TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
 {
-    rows.clear();
-    if (!m_socket->isOpen())
+    if (!m_socket->isOpen()) {
+        rows.clear();
         return TableRead::NotSupported;
+    }
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
+    // The rows of the last read are written over, keeping their texts' and addresses' storage.
+    std::size_t filled = 0;
     const bool done =
         m_socket->dump(RTM_GETLINK, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
             if (type != RTM_NEWLINK)
                 return;
-            InterfaceRow row;
-            if (readLink(payload, m_identities, row))
-                rows.push_back(std::move(row));
+            if (filled == rows.size())
+                rows.emplace_back();
+            if (readLink(payload, m_identities, rows[filled]))
+                ++filled;
         });
-    if (!done) {
-        rows.clear();
+    rows.resize(done ? filled : 0);
+    if (!done)
         return TableRead::Failed;
-    }
     m_identities.forgetUnseen();
     return TableRead::Ok;
 }
