@@ -6,6 +6,7 @@
 #include <QAnyStringView>
 #include <QUtf8StringView>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <linux/if.h>
 #include <linux/if_arp.h>
@@ -34,6 +35,8 @@ std::string_view textOf(std::span<const std::byte> data)
     const auto* chars = reinterpret_cast<const char*>(data.data());
     return {chars, strnlen(chars, data.size())};
 }
+
+void setCounters(InterfaceRow& row, const rtnl_link_stats64& stats);
 
 // One RTM_NEWLINK answer as a row, every field written, so that a row of an earlier read can be reused with
 // its storage; false when the message is too short to be one.
@@ -100,6 +103,13 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     }
     row.adminStatus = adminStatusOf(header.ifi_flags);
     row.operStatus = operationalStatusOf(operState, header.ifi_flags);
+    setCounters(row, stats);
+    return true;
+}
+
+// The counters of a row from the kernel's link statistics.
+void setCounters(InterfaceRow& row, const rtnl_link_stats64& stats)
+{
     row.inOctets = stats.rx_bytes;
     row.inNUcastPkts = stats.multicast;
     row.inUcastPkts = stats.rx_packets - std::min(stats.multicast, stats.rx_packets);
@@ -114,7 +124,6 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     row.outDiscards = stats.tx_dropped;
     row.outErrors = stats.tx_errors;
     row.outQLen = 0;
-    return true;
 }
 
 // A default route of one RTM_NEWROUTE answer: its interface, and how it ranks against the others.
@@ -184,6 +193,21 @@ TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
         rows.clear();
         return TableRead::NotSupported;
     }
+    noteChanges();
+    if (m_links) {
+        rows = *m_links;
+        if (readCounters(rows))
+            return TableRead::Ok;
+        m_links.reset();
+    }
+    const TableRead read = readLinks(rows);
+    if (read == TableRead::Ok && m_countersApart)
+        m_links = rows;
+    return read;
+}
+
+TableRead NetlinkInterfaceTable::readLinks(std::vector<InterfaceRow>& rows)
+{
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
     // The rows of the last read are written over, keeping their texts' and addresses' storage.
@@ -204,12 +228,52 @@ TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
     return TableRead::Ok;
 }
 
+bool NetlinkInterfaceTable::readCounters(std::vector<InterfaceRow>& rows)
+{
+    if_stats_msg request{};
+    request.family = AF_UNSPEC;
+    request.filter_mask = IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64);
+    std::size_t counted = 0;
+    bool known = true;
+    const bool done =
+        m_socket->dump(RTM_GETSTATS, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
+            if (type != RTM_NEWSTATS || payload.size() < sizeof(if_stats_msg))
+                return;
+            const auto header = valueOf<if_stats_msg>(payload);
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const InterfaceRow& candidate) { return candidate.index == header.ifindex; });
+            // A link the kernel has not told of yet: the whole table is read again.
+            if (row == rows.end()) {
+                known = false;
+                return;
+            }
+            ++counted;
+            rtnl_link_stats64 stats{};
+            forEachAttribute(payload.subspan(std::min<std::size_t>(NLMSG_ALIGN(sizeof(if_stats_msg)), payload.size())),
+                             [&](std::uint16_t attribute, std::span<const std::byte> data) {
+                                 if (attribute == IFLA_STATS_LINK_64)
+                                     stats = valueOf<rtnl_link_stats64>(data);
+                             });
+            setCounters(*row, stats);
+        });
+    // A kernel without statistics dumps answers that it does not know the request.
+    if (!done && (m_socket->lastError() == EOPNOTSUPP || m_socket->lastError() == EINVAL))
+        m_countersApart = false;
+    return done && known && counted == rows.size();
+}
+
+void NetlinkInterfaceTable::noteChanges()
+{
+    if (!m_changes->takeNotifications())
+        return;
+    m_links.reset();
+    for (std::optional<std::uint32_t>& known : m_defaultRoutes)
+        known.reset();
+}
+
 std::uint32_t NetlinkInterfaceTable::DefaultRouteInterface(AddressFamily family)
 {
-    if (m_changes->takeNotifications()) {
-        for (std::optional<std::uint32_t>& known : m_defaultRoutes)
-            known.reset();
-    }
+    noteChanges();
     std::optional<std::uint32_t>& known = m_defaultRoutes[family == AddressFamily::IPv4 ? 0 : 1];
     if (!known)
         known = readDefaultRoute(family);
