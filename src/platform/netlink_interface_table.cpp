@@ -3,7 +3,10 @@
 #include "platform/link_types.h"
 #include "platform/netlink_socket.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <linux/if.h>
 #include <linux/if_arp.h>
@@ -33,7 +36,10 @@ std::string_view textOf(std::span<const std::byte> data)
     return {chars, strnlen(chars, data.size())};
 }
 
-// One RTM_NEWLINK answer as a row; false when the message is too short to be one.
+void setCounters(InterfaceRow& row, const rtnl_link_stats64& stats);
+
+// One RTM_NEWLINK answer as a row, every field written, so that a row of an earlier read can be reused with
+// its storage; false when the message is too short to be one.
 bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, InterfaceRow& row)
 {
     const std::size_t headerSize = NLMSG_ALIGN(sizeof(ifinfomsg));
@@ -41,6 +47,7 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
         return false;
     const auto header = valueOf<ifinfomsg>(payload);
     row.index = static_cast<std::uint32_t>(header.ifi_index);
+    row.mtu = 0;
 
     std::string_view name;
     std::string_view kind;
@@ -81,18 +88,28 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
                      });
 
     const LinkIdentity& identity = identities.identify(row.index, name, carrier != 0, kind, header.ifi_type);
-    row.name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QUtf8StringView utf8Name(name.data(), static_cast<qsizetype>(name.size()));
+    if (QAnyStringView::compare(row.name, utf8Name) != 0)
+        row.name = utf8Name.toString();
     row.type = interfaceTypeOf(header.ifi_type, kind, identity.wireless);
     row.speed = identity.speed;
     row.hardware = identity.hardware;
     row.description = identity.description;
     // The loopback device has no hardware address, though the kernel shows it as zeros.
+    row.physicalAddress.clear();
     if (header.ifi_type != ARPHRD_LOOPBACK) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(address.data());
         row.physicalAddress.assign(bytes, bytes + std::min(address.size(), MaxPhysicalAddress));
     }
     row.adminStatus = adminStatusOf(header.ifi_flags);
     row.operStatus = operationalStatusOf(operState, header.ifi_flags);
+    setCounters(row, stats);
+    return true;
+}
+
+// The counters of a row from the kernel's link statistics.
+void setCounters(InterfaceRow& row, const rtnl_link_stats64& stats)
+{
     row.inOctets = stats.rx_bytes;
     row.inNUcastPkts = stats.multicast;
     row.inUcastPkts = stats.rx_packets - std::min(stats.multicast, stats.rx_packets);
@@ -103,9 +120,10 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     // The kernel counts no sent multicast packets and keeps no queue length in its link statistics:
     // those fields stay zero.
     row.outUcastPkts = stats.tx_packets;
+    row.outNUcastPkts = 0;
     row.outDiscards = stats.tx_dropped;
     row.outErrors = stats.tx_errors;
-    return true;
+    row.outQLen = 0;
 }
 
 // A default route of one RTM_NEWROUTE answer: its interface, and how it ranks against the others.
@@ -171,33 +189,91 @@ NetlinkInterfaceTable::~NetlinkInterfaceTable() = default;
 
 TableRead NetlinkInterfaceTable::GetIfTable(std::vector<InterfaceRow>& rows)
 {
-    rows.clear();
-    if (!m_socket->isOpen())
+    if (!m_socket->isOpen()) {
+        rows.clear();
         return TableRead::NotSupported;
+    }
+    noteChanges();
+    if (m_links) {
+        rows = *m_links;
+        if (readCounters(rows))
+            return TableRead::Ok;
+        m_links.reset();
+    }
+    const TableRead read = readLinks(rows);
+    if (read == TableRead::Ok && m_countersApart)
+        m_links = rows;
+    return read;
+}
+
+TableRead NetlinkInterfaceTable::readLinks(std::vector<InterfaceRow>& rows)
+{
     ifinfomsg request{};
     request.ifi_family = AF_UNSPEC;
+    // The rows of the last read are written over, keeping their texts' and addresses' storage.
+    std::size_t filled = 0;
     const bool done =
         m_socket->dump(RTM_GETLINK, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
             if (type != RTM_NEWLINK)
                 return;
-            InterfaceRow row;
-            if (readLink(payload, m_identities, row))
-                rows.push_back(std::move(row));
+            if (filled == rows.size())
+                rows.emplace_back();
+            if (readLink(payload, m_identities, rows[filled]))
+                ++filled;
         });
-    if (!done) {
-        rows.clear();
+    rows.resize(done ? filled : 0);
+    if (!done)
         return TableRead::Failed;
-    }
     m_identities.forgetUnseen();
     return TableRead::Ok;
 }
 
+bool NetlinkInterfaceTable::readCounters(std::vector<InterfaceRow>& rows)
+{
+    if_stats_msg request{};
+    request.family = AF_UNSPEC;
+    request.filter_mask = IFLA_STATS_FILTER_BIT(IFLA_STATS_LINK_64);
+    std::size_t counted = 0;
+    bool known = true;
+    const bool done =
+        m_socket->dump(RTM_GETSTATS, bytesOf(request), [&](std::uint16_t type, std::span<const std::byte> payload) {
+            if (type != RTM_NEWSTATS || payload.size() < sizeof(if_stats_msg))
+                return;
+            const auto header = valueOf<if_stats_msg>(payload);
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const InterfaceRow& candidate) { return candidate.index == header.ifindex; });
+            // A link the kernel has not told of yet: the whole table is read again.
+            if (row == rows.end()) {
+                known = false;
+                return;
+            }
+            ++counted;
+            rtnl_link_stats64 stats{};
+            forEachAttribute(payload.subspan(std::min<std::size_t>(NLMSG_ALIGN(sizeof(if_stats_msg)), payload.size())),
+                             [&](std::uint16_t attribute, std::span<const std::byte> data) {
+                                 if (attribute == IFLA_STATS_LINK_64)
+                                     stats = valueOf<rtnl_link_stats64>(data);
+                             });
+            setCounters(*row, stats);
+        });
+    // A kernel without statistics dumps answers that it does not know the request.
+    if (!done && (m_socket->lastError() == EOPNOTSUPP || m_socket->lastError() == EINVAL))
+        m_countersApart = false;
+    return done && known && counted == rows.size();
+}
+
+void NetlinkInterfaceTable::noteChanges()
+{
+    if (!m_changes->takeNotifications())
+        return;
+    m_links.reset();
+    for (std::optional<std::uint32_t>& known : m_defaultRoutes)
+        known.reset();
+}
+
 std::uint32_t NetlinkInterfaceTable::DefaultRouteInterface(AddressFamily family)
 {
-    if (m_changes->takeNotifications()) {
-        for (std::optional<std::uint32_t>& known : m_defaultRoutes)
-            known.reset();
-    }
+    noteChanges();
     std::optional<std::uint32_t>& known = m_defaultRoutes[family == AddressFamily::IPv4 ? 0 : 1];
     if (!known)
         known = readDefaultRoute(family);

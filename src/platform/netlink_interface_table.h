@@ -5,14 +5,16 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zl::platform {
 
 class NetlinkSocket;
 
-// The interface table from the kernel: one rtnetlink link dump per read, rows in the kernel's order,
-// with the 64-bit link statistics. Hardware names are looked up once per interface. The default routes
-// are read again only after the kernel told of a change of links, addresses or routes.
+// The interface table from the kernel, rows in the kernel's order, with the 64-bit link statistics. The
+// links are dumped again only after the kernel told of a change of links, addresses or routes; until then a
+// read asks only for the statistics, a fraction of the kernel's work of a link dump. Hardware names are looked
+// up once per interface, and the default routes read again only after such a change too.
 class NetlinkInterfaceTable final : public InterfaceTable {
 public:
     NetlinkInterfaceTable();
@@ -22,6 +24,12 @@ public:
     std::uint32_t DefaultRouteInterface(AddressFamily family) override;
 
 private:
+    // The whole table from a link dump.
+    TableRead readLinks(std::vector<InterfaceRow>& rows);
+    // The counters of the rows from a statistics dump; false when it failed or names another set of links.
+    bool readCounters(std::vector<InterfaceRow>& rows);
+    // Forgets what a change the kernel told of may have changed.
+    void noteChanges();
     // The interface of the family's default route, 0 for none; nothing when the routes cannot be read.
     std::optional<std::uint32_t> readDefaultRoute(AddressFamily family);
 
@@ -29,6 +37,8 @@ private:
     std::unique_ptr<NetlinkSocket> m_changes;
     LinkIdentities m_identities;
     std::optional<std::uint32_t> m_defaultRoutes[2]; // by family, while no change was told
+    std::optional<std::vector<InterfaceRow>> m_links; // the last link dump, while no change was told
+    bool m_countersApart = true;                      // whether the kernel gives the statistics on their own
 };
 
 } // namespace zl::platform

@@ -120,24 +120,4 @@ bool NetlinkSocket::takeNotifications()
     }
 }
 
-void forEachAttribute(std::span<const std::byte> data,
-                      const std::function<void(std::uint16_t type, std::span<const std::byte> value)>& visit)
-{
-    // rtattr and nlattr: a 16-bit length (header included), a 16-bit type, the value, padded to 4.
-    constexpr std::size_t headerSize = 4;
-    while (data.size() >= headerSize) {
-        std::uint16_t length = 0;
-        std::uint16_t type = 0;
-        std::memcpy(&length, data.data(), 2);
-        std::memcpy(&type, data.data() + 2, 2);
-        if (length < headerSize || length > data.size())
-            return;
-        visit(static_cast<std::uint16_t>(type & NLA_TYPE_MASK), data.subspan(headerSize, length - headerSize));
-        const std::size_t padded = NLA_ALIGN(length);
-        if (padded >= data.size())
-            return;
-        data = data.subspan(padded);
-    }
-}
-
 } // namespace zl::platform

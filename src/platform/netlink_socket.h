@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <linux/netlink.h>
 #include <span>
 
 namespace zl::platform {
@@ -42,10 +44,27 @@ private:
     int m_lastError = 0;
 };
 
-// Walks the netlink attributes (struct rtattr / struct nlattr, which share one layout) in data.
-// A truncated attribute ends the walk.
-void forEachAttribute(std::span<const std::byte> data,
-                      const std::function<void(std::uint16_t type, std::span<const std::byte> value)>& visit);
+// Walks the netlink attributes (struct rtattr / struct nlattr, which share one layout) in data, handing
+// visit(std::uint16_t type, std::span<const std::byte> value) each. A truncated attribute ends the walk.
+// Inline: a link dump carries some thirty attributes a link, read every second.
+template <typename Visit> void forEachAttribute(std::span<const std::byte> data, Visit&& visit)
+{
+    // rtattr and nlattr: a 16-bit length (header included), a 16-bit type, the value, padded to 4.
+    constexpr std::size_t headerSize = 4;
+    while (data.size() >= headerSize) {
+        std::uint16_t length = 0;
+        std::uint16_t type = 0;
+        std::memcpy(&length, data.data(), 2);
+        std::memcpy(&type, data.data() + 2, 2);
+        if (length < headerSize || length > data.size())
+            return;
+        visit(static_cast<std::uint16_t>(type & NLA_TYPE_MASK), data.subspan(headerSize, length - headerSize));
+        const std::size_t padded = NLA_ALIGN(length);
+        if (padded >= data.size())
+            return;
+        data = data.subspan(padded);
+    }
+}
 
 // The bytes of a plain struct, for use as a request body.
 template <typename T> std::span<const std::byte> bytesOf(const T& value)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace zl::platform {
@@ -25,6 +26,11 @@ class SnmpCounters {
 public:
     // Nothing when the text is not a list of header and value line pairs.
     static std::optional<SnmpCounters> parse(QByteArrayView text);
+    // The named counters of the section's first line pair, taken straight from the text: each value is what
+    // counter(section, name) of the parsed text gives, without building the records. Only that pair is
+    // checked, as parse() checks it; false, with every value nothing, when it is missing or malformed.
+    static bool sectionCounters(QByteArrayView text, QByteArrayView section, std::span<const QByteArrayView> names,
+                                std::span<std::optional<std::uint64_t>> values);
 
     const std::vector<SnmpRecord>& records() const { return m_records; }
     const SnmpRecord* record(QByteArrayView section) const;
@@ -51,7 +57,15 @@ public:
     // Nothing when the file cannot be opened, read or parsed.
     std::optional<SnmpCounters> read();
 
+    // Only the named counters of one section (sectionCounters), for a reader that needs a few of them every
+    // second; false, with every value nothing, when the file cannot be read or the section is not there.
+    bool readSection(QByteArrayView section, std::span<const QByteArrayView> names,
+                     std::span<std::optional<std::uint64_t>> values);
+
 private:
+    // The whole file into m_buffer; nothing when it cannot be read.
+    std::optional<QByteArrayView> readText();
+
     QByteArray m_path;
     int m_fd = -1;
     QByteArray m_buffer;

@@ -107,13 +107,14 @@ void Form2::Timer2_Timer()
     const std::uint64_t frames = m_graph->frames();
     m_sampling->Timer2_Timer();
     emit trayIconPicture(widgets::ImageList2(m_sampling->picture()));
-    // A hidden window gets its text when it is shown again: laying out text nobody sees costs more
-    // than the sample itself.
-    if (isVisible())
+    // A hidden window gets its texts when it is shown again: laying out text nobody sees costs more
+    // than the sample itself, and a new scale's description is read from the language file.
+    if (isVisible()) {
         showConnectionText();
+        showGraphScale();
+    }
     if (m_graph->frames() != frames)
         m_picdisplay->update();
-    showGraphScale();
 }
 
 void Form2::showConnectionText()
@@ -126,6 +127,7 @@ void Form2::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     showConnectionText();
+    showGraphScale();
 }
 
 void Form2::hideWindow()

@@ -19,4 +19,20 @@ QString File_ByteConversion(double lngvalue, const QLocale& locale = QLocale());
 // two decimals ("12.30"), with the locale's decimal separator and no digit groups. Zero without time gone by.
 QString RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed, const QLocale& locale = QLocale());
 
+// CalSize and RateText in one locale, giving the same texts, with what they need of the locale looked up once:
+// the connection text writes four numbers a second, and the locale's own formatting costs more than the rest
+// of its tick. Numbers short enough to need no digit groups are written here; the others by the locale.
+class NumberTexts {
+public:
+    NumberTexts(const QLocale& locale = QLocale()); // NOLINT: a locale stands for its number texts
+
+    QString CalSize(double lngvalue) const;
+    QString RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed) const;
+
+private:
+    QLocale m_locale;
+    QString m_decimalPoint;
+    bool m_latinDigits; // the locale writes the digits 0 to 9, so they are written here as they are
+};
+
 } // namespace zl::traffic

@@ -60,10 +60,21 @@ const CInterface* carryingInterface(const CInterfaces& interfaces, std::uint32_t
 }
 
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
-                       std::chrono::nanoseconds elapsed, const QLocale& locale)
+                       std::chrono::nanoseconds elapsed, const NumberTexts& numbers)
 {
-    return heading + CrLf + CalSize(static_cast<double>(total), locale) + " - " +
-           RateText(deltaBytes, elapsed, locale) + " kb/s.";
+    const QString size = numbers.CalSize(static_cast<double>(total));
+    const QString rate = numbers.RateText(deltaBytes, elapsed);
+    const QLatin1StringView between(" - ");
+    const QLatin1StringView unit(" kb/s.");
+    QString text;
+    text.reserve(heading.size() + CrLf.size() + size.size() + between.size() + rate.size() + unit.size());
+    text += heading;
+    text += CrLf;
+    text += size;
+    text += between;
+    text += rate;
+    text += unit;
+    return text;
 }
 
 } // namespace zl::traffic

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "traffic/byte_format.h"
+
 #include <QLocale>
 #include <QString>
 #include <chrono>
@@ -27,6 +29,6 @@ const CInterface* carryingInterface(const CInterfaces& interfaces, std::uint32_t
 // The lines of one direction: heading, total and the rate of the bytes moved in elapsed ("Received:",
 // "1.500 KB - 12.30 kb/s.").
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
-                       std::chrono::nanoseconds elapsed, const QLocale& locale = QLocale());
+                       std::chrono::nanoseconds elapsed, const NumberTexts& numbers = NumberTexts());
 
 } // namespace zl::traffic

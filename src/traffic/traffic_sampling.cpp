@@ -3,7 +3,9 @@
 #include "platform/monotonic_clock.h"
 #include "platform/snmp_counters.h"
 
+#include <QByteArrayView>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -42,9 +44,9 @@ ActivityPicture activityPicture(const IpActivity& last, const IpActivity& now)
 
 TrafficSampling::TrafficSampling(platform::InterfaceTable& table, platform::SnmpFile& ipStatistics,
                                  platform::MessageBoxes& messages, LanguageTextFunction languageText,
-                                 TrafficGraph& graph, const platform::MonotonicClock& clock, QLocale locale)
+                                 TrafficGraph& graph, const platform::MonotonicClock& clock, const QLocale& locale)
     : m_ipHelper(table, messages), m_ipStatistics(ipStatistics), m_languageText(std::move(languageText)),
-      m_graph(graph), m_clock(clock), m_locale(std::move(locale))
+      m_graph(graph), m_clock(clock), m_numbers(locale)
 {
 }
 
@@ -59,11 +61,10 @@ void TrafficSampling::Timer2_Timer()
 void TrafficSampling::showActivity()
 {
     // Counters that cannot be read count as zero, so the next good read shows activity.
-    IpActivity now;
-    if (const std::optional<platform::SnmpCounters> counters = m_ipStatistics.read()) {
-        now.InReceives = counters->counter("Ip", "InReceives").value_or(0);
-        now.OutRequests = counters->counter("Ip", "OutRequests").value_or(0);
-    }
+    static constexpr QByteArrayView Names[] = {"InReceives", "OutRequests"};
+    std::optional<std::uint64_t> values[std::size(Names)];
+    m_ipStatistics.readSection("Ip", Names, values);
+    const IpActivity now{values[0].value_or(0), values[1].value_or(0)};
     m_picture = activityPicture(m_lastIpStats, now);
     m_lastIpStats = now;
 }
@@ -99,12 +100,19 @@ const QString& TrafficSampling::Label4() const
         const CInterface* shown = nullptr;
         if (reading.interfaces && reading.interfaces->Count() > 0)
             shown = carryingInterface(*reading.interfaces, reading.routeInterface);
-        m_label4 = InterfaceCaption(shown, m_languageText) + "\r\n" +
-                   DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received, reading.rate.bytes.received,
-                                  reading.rate.elapsed, m_locale) +
-                   "\r\n" +
-                   DirectionLines(m_languageText(QStringLiteral("Out5")), reading.sent, reading.rate.bytes.sent,
-                                  reading.rate.elapsed, m_locale);
+        const QString caption = InterfaceCaption(shown, m_languageText);
+        const QString received = DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received,
+                                                reading.rate.bytes.received, reading.rate.elapsed, m_numbers);
+        const QString sent = DirectionLines(m_languageText(QStringLiteral("Out5")), reading.sent,
+                                            reading.rate.bytes.sent, reading.rate.elapsed, m_numbers);
+        QString text;
+        text.reserve(caption.size() + received.size() + sent.size() + 4);
+        text += caption;
+        text += QLatin1StringView("\r\n");
+        text += received;
+        text += QLatin1StringView("\r\n");
+        text += sent;
+        m_label4 = text;
     });
     return m_label4;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "traffic/byte_format.h"
 #include "traffic/connection_text.h"
 #include "traffic/counter_delta.h"
 #include "traffic/ip_helper.h"
@@ -48,7 +49,7 @@ class TrafficSampling {
 public:
     TrafficSampling(platform::InterfaceTable& table, platform::SnmpFile& ipStatistics, platform::MessageBoxes& messages,
                     LanguageTextFunction languageText, TrafficGraph& graph, const platform::MonotonicClock& clock,
-                    QLocale locale = QLocale());
+                    const QLocale& locale = QLocale());
 
     // One tick; every step is guarded on its own, so a failing step leaves the others running.
     void Timer2_Timer();
@@ -86,7 +87,7 @@ private:
     LanguageTextFunction m_languageText;
     TrafficGraph& m_graph;
     const platform::MonotonicClock& m_clock;
-    QLocale m_locale;
+    NumberTexts m_numbers;
 
     IpActivity m_lastIpStats;
     ActivityPicture m_picture = NoActivity;

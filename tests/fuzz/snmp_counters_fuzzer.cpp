@@ -4,15 +4,27 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 using namespace zl::platform;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const auto counters =
-        SnmpCounters::parse(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const auto counters = SnmpCounters::parse(text);
     if (!counters)
         return 0;
+    // The narrow read of a section gives what the whole parse gives.
+    for (const SnmpRecord& record : counters->records()) {
+        std::vector<std::optional<std::uint64_t>> values(record.names.size());
+        if (!SnmpCounters::sectionCounters(text, record.section, record.names, values))
+            std::abort();
+        for (std::size_t i = 0; i < record.names.size(); ++i) {
+            if (values[i] != counters->counter(record.section, record.names[i]))
+                std::abort();
+        }
+    }
     for (const SnmpRecord& record : counters->records()) {
         if (record.names.size() != record.values.size())
             std::abort();

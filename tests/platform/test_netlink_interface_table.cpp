@@ -5,6 +5,8 @@
 #include "support/veth_namespaces.h"
 
 #include <QFileInfo>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 #include <linux/if.h>
 #include <linux/if_arp.h>
@@ -103,6 +105,63 @@ TEST(NetlinkInterfaceTable, ReadsTheNamespacesLinksInTheKernelsOrder)
     EXPECT_EQ(rows[1].adminStatus, if_status::AdminDown);
     EXPECT_EQ(rows[1].operStatus, if_status::Disconnected);
     EXPECT_EQ(rows[2].name, "v1");
+}
+
+// Between changes of the links a read asks the kernel only for the counters: they still move with every
+// packet, and any change of a link shows at the next read, as the link dump of every read would show it.
+TEST(NetlinkInterfaceTable, ReadsBetweenChangesGiveWhatALinkDumpGives)
+{
+    if (!test::VethNamespaces::isRoot())
+        GTEST_SKIP() << "needs root for network namespaces";
+    test::VethNamespaces namespaces;
+    ASSERT_TRUE(namespaces.ok());
+    const std::unique_ptr<NetlinkInterfaceTable> table = tableIn(namespaces, 'a');
+    std::vector<InterfaceRow> before, rows;
+    // Once the carrier is up the kernel tells no more changes: reads go on without a link dump.
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(table->GetIfTable(before), TableRead::Ok);
+        ASSERT_EQ(before.size(), 2u);
+        if (before[1].operStatus == if_status::Operational)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(before[1].operStatus, if_status::Operational);
+    ASSERT_EQ(table->GetIfTable(before), TableRead::Ok);
+
+    constexpr int Datagrams = 20;
+    constexpr std::size_t Payload = 1000;
+    ASSERT_TRUE(namespaces.sendUdp('b', Datagrams, Payload));
+    ASSERT_EQ(table->GetIfTable(rows), TableRead::Ok);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(rows[1].inOctets - before[1].inOctets, Datagrams * (Payload + test::VethNamespaces::UdpFrameOverhead));
+    EXPECT_GE(rows[1].inUcastPkts - before[1].inUcastPkts, std::uint64_t{Datagrams});
+    // All else as it was, and as a table of its own reads it now.
+    EXPECT_EQ(rows[1].name, before[1].name);
+    EXPECT_EQ(rows[1].physicalAddress, before[1].physicalAddress);
+    EXPECT_EQ(rows[1].mtu, before[1].mtu);
+    std::vector<InterfaceRow> fresh;
+    ASSERT_EQ(tableIn(namespaces, 'a')->GetIfTable(fresh), TableRead::Ok);
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_GE(fresh[1].inOctets, rows[1].inOctets);
+    EXPECT_EQ(fresh[1].description, rows[1].description);
+    EXPECT_EQ(fresh[1].operStatus, rows[1].operStatus);
+
+    // A new MTU, name and address show at the very next read.
+    ASSERT_TRUE(namespaces.ip('a', {"link", "set", "v0", "mtu", "1300"}));
+    ASSERT_EQ(table->GetIfTable(rows), TableRead::Ok);
+    EXPECT_EQ(rows[1].mtu, 1300u);
+    ASSERT_TRUE(namespaces.ip('a', {"link", "set", "v0", "down"}));
+    ASSERT_TRUE(namespaces.ip('a', {"link", "set", "v0", "name", "w0", "address", "02:00:00:00:00:0b"}));
+    ASSERT_EQ(table->GetIfTable(rows), TableRead::Ok);
+    EXPECT_EQ(rows[1].name, "w0");
+    EXPECT_EQ(rows[1].physicalAddress, (std::vector<std::uint8_t>{0x02, 0, 0, 0, 0, 0x0b}));
+    EXPECT_EQ(rows[1].adminStatus, if_status::AdminDown);
+
+    // A link that goes away leaves the table at the next read.
+    ASSERT_TRUE(namespaces.ip('a', {"link", "del", "w0"}));
+    ASSERT_EQ(table->GetIfTable(rows), TableRead::Ok);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "lo");
 }
 
 TEST(NetlinkInterfaceTable, DefaultRouteIsTheMainTablesWithTheLowestMetric)

@@ -79,3 +79,55 @@ TEST(SnmpCounters, MissingFileReadsAsNothing)
     SnmpFile file("/nonexistent/snmp");
     EXPECT_FALSE(file.read());
 }
+
+// The narrow read gives what the whole parse gives for the same section, and refuses what it refuses there.
+TEST(SnmpCounters, SectionCountersAgreeWithTheWholeParse)
+{
+    const QByteArrayView names[] = {"InReceives", "Missing", "OutRequests", "Forwarding"};
+    std::optional<std::uint64_t> values[std::size(names)];
+    QFile plain("/proc/net/snmp");
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const QByteArray kernel = plain.readAll();
+    const char* const agreeing[] = {
+        "Ip: Forwarding DefaultTTL InReceives\nIp: 2 64 18446744073709551615\nTcp: MaxConn\nTcp: -1\n",
+        "Tcp: MaxConn\nTcp: -1\n\nIp:  OutRequests   InReceives OutRequests\nIp: 7 8 9",
+        kernel.constData(),
+    };
+    for (const char* text : agreeing) {
+        const auto counters = SnmpCounters::parse(text);
+        ASSERT_TRUE(counters) << text;
+        ASSERT_TRUE(SnmpCounters::sectionCounters(text, "Ip", names, values)) << text;
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            EXPECT_EQ(values[i], counters->counter("Ip", names[i])) << text << names[i].toByteArray().constData();
+    }
+
+    const char* const refused[] = {
+        "Tcp: MaxConn\nTcp: -1\n",                      // no such section
+        "Ip: InReceives OutRequests\nIp: 1\n",          // fewer values than names
+        "Ip: InReceives\nTcp: 1\n",                     // values of another section
+        "Ip: InReceives\nIp: x1\n",                     // not a number
+        "Ip: InReceives\nIp: 99999999999999999999\n",   // beyond 64 bits
+        "Tcp: MaxConn\n",                               // a header without values before it
+        "Ip: InReceives\n",                             // a header without values
+    };
+    for (const char* text : refused) {
+        values[0] = 5;
+        EXPECT_FALSE(SnmpCounters::sectionCounters(text, "Ip", names, values)) << text;
+        EXPECT_EQ(values[0], std::nullopt) << text;
+    }
+}
+
+TEST(SnmpCounters, FileReadsOneSectionAgainOnEveryRead)
+{
+    const QByteArrayView names[] = {"InReceives", "OutRequests"};
+    std::optional<std::uint64_t> first[2], second[2];
+    SnmpFile file;
+    ASSERT_TRUE(file.readSection("Ip", names, first));
+    ASSERT_TRUE(first[0] && first[1]);
+    ASSERT_TRUE(file.readSection("Ip", names, second));
+    EXPECT_GE(*second[0], *first[0]);
+
+    SnmpFile missing("/nonexistent/snmp");
+    EXPECT_FALSE(missing.readSection("Ip", names, first));
+    EXPECT_EQ(first[0], std::nullopt);
+}

@@ -146,6 +146,11 @@ void TestForm2Traffic::hiddenWindowGoesOnSamplingWithoutDrawing()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
     QVERIFY(!window->findChild<QLabel*>("Label4")->text().isEmpty());
+    // And its description tells the scale of what it gathered.
+    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    QCOMPARE(window->findChild<QFrame*>("picdisplay")->toolTip(),
+             m_language->LanguageText("Desc4").arg(
+                 traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
 // A TCP stream through a veth pair into the window's own network namespace, as fast as this machine carries

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 using namespace zl::traffic;
 
 namespace {
@@ -89,4 +92,45 @@ TEST(RateText, UsesTheLocalesDecimalSeparatorWithoutGrouping)
     using namespace std::chrono_literals;
     EXPECT_EQ(RateText(1536, 1s, German), "12,30");
     EXPECT_EQ(RateText(125'000'000, 1s, German), "1000000,00");
+}
+
+// The texts the tick writes with its looked-up locale are the locale's own, in locales with other separators,
+// digit groups and digits, across every unit, at the edges of the digit groups and on ties of the last decimal.
+TEST(NumberTexts, WriteWhatTheLocaleWrites)
+{
+    using namespace std::chrono_literals;
+    const QLocale locales[] = {
+        English,
+        German,
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Hindi, QLocale::India),
+        QLocale(QLocale::Arabic, QLocale::Egypt),
+        QLocale(QLocale::Persian, QLocale::Iran),
+        QLocale::c(),
+    };
+    std::vector<double> values = {0, -0.0, -5, 1, 999, 1000, 1023, 1024, 1025, 1088, 1536, 64, 0.0625, 0.5,
+                                  1048575, 1048576, 1073741823, 1073741824, 1099511627776.0 * 2048,
+                                  std::numeric_limits<double>::infinity(), 18446744073709551615.0};
+    // Every count from 0 to 2048 bytes, and counts near each unit's edges and its ties.
+    for (int i = 0; i <= 2048; ++i)
+        values.push_back(i);
+    for (double unit : {1024.0, 1048576.0, 1073741824.0, 1099511627776.0}) {
+        for (int i = -700; i <= 700; ++i) {
+            values.push_back(unit * 1000 + i * 7);
+            values.push_back(unit + i * 64);
+            values.push_back(unit * (1 + i / 1024.0));
+        }
+    }
+    const std::chrono::nanoseconds intervals[] = {1s, 800ms, 1130ms, 0s};
+    for (const QLocale& locale : locales) {
+        const NumberTexts numbers(locale);
+        for (double value : values)
+            ASSERT_EQ(numbers.CalSize(value), CalSize(value, locale)) << locale.name().toStdString() << " " << value;
+        for (std::uint64_t bytes = 0; bytes < 200'000; bytes += 97)
+            for (std::chrono::nanoseconds elapsed : intervals)
+                ASSERT_EQ(numbers.RateText(bytes, elapsed), RateText(bytes, elapsed, locale))
+                    << locale.name().toStdString() << " " << bytes;
+        for (std::uint64_t bytes : {1'250'000'000ull, 4'000'000'000'000ull, ~0ull})
+            ASSERT_EQ(numbers.RateText(bytes, 1s), RateText(bytes, 1s, locale)) << locale.name().toStdString();
+    }
 }
