@@ -9,38 +9,56 @@ namespace zl::platform {
 
 namespace {
 
-// The look of one window is put together from three answers that arrive in any order.
+// The look of one window is put together from answers that arrive in any order.
 struct LookParts {
-    std::optional<QJsonObject> bounds;
-    std::optional<QJsonObject> layout;
-    std::optional<QJsonObject> frames;
+    std::optional<int> windowHeight;
+    std::optional<double> pageHeight;
+    std::optional<QString> mimeType;
     int waiting = 3;
 };
 
-// The window's frame: its height on screen less the page's visible height in the same pixels. Unknown
-// for a window that is minimized or fills the screen, where no frame can be measured.
-std::optional<int> frameHeight(const QJsonObject& bounds, const QJsonObject& layout)
+// The window's height where a frame can be measured: not for a window that is minimized or fills the
+// screen.
+std::optional<int> measurableHeight(const std::optional<QJsonObject>& answer)
 {
+    if (!answer)
+        return std::nullopt;
+    const QJsonObject bounds = answer->value("bounds").toObject();
     const QString state = bounds.value("windowState").toString();
     if (state != QLatin1StringView("normal") && state != QLatin1StringView("maximized"))
         return std::nullopt;
-    const QJsonValue page = layout.value("cssLayoutViewport").toObject().value("clientHeight");
-    const QJsonValue window = bounds.value("height");
-    if (!page.isDouble() || !window.isDouble())
+    const QJsonValue height = bounds.value("height");
+    if (!height.isDouble())
         return std::nullopt;
-    const double zoom = layout.value("cssVisualViewport").toObject().value("zoom").toDouble(1.0);
-    return window.toInt() - static_cast<int>(std::lround(page.toDouble() * zoom));
+    return height.toInt();
 }
 
+// The page's visible height, in the same pixels as the window's.
+std::optional<double> pageHeight(const std::optional<QJsonObject>& layout)
+{
+    if (!layout)
+        return std::nullopt;
+    const QJsonValue page = layout->value("cssLayoutViewport").toObject().value("clientHeight");
+    if (!page.isDouble())
+        return std::nullopt;
+    return page.toDouble() * layout->value("cssVisualViewport").toObject().value("zoom").toDouble(1.0);
+}
+
+// The window's frame: its height on screen less the page's visible height.
 std::optional<BrowserWindowLook> lookFrom(const LookParts& parts)
 {
-    if (!parts.frames)
+    if (!parts.mimeType)
         return std::nullopt;
     BrowserWindowLook look;
-    look.mimeType = parts.frames->value("frameTree").toObject().value("frame").toObject().value("mimeType").toString();
-    if (parts.bounds && parts.layout)
-        look.frameHeight = frameHeight(parts.bounds->value("bounds").toObject(), *parts.layout);
+    look.mimeType = *parts.mimeType;
+    if (parts.windowHeight && parts.pageHeight)
+        look.frameHeight = *parts.windowHeight - static_cast<int>(std::lround(*parts.pageHeight));
     return look;
+}
+
+size_t documentHash(const QJsonObject& frame)
+{
+    return qHash(frame.value("url").toString() + frame.value("urlFragment").toString());
 }
 
 } // namespace
@@ -198,6 +216,20 @@ void DevToolsBrowserWindows::pageEvent(const QString& method, const QJsonObject&
     const auto found = m_targets.find(id);
     if (id.isEmpty() || found == m_targets.end())
         return;
+    // Told only of the page's own frame, after every answer it gave before.
+    if (method == QLatin1StringView("Page.frameResized")) {
+        found->early.pageHeight.reset();
+        return;
+    }
+    if (method == QLatin1StringView("Page.frameNavigated")) {
+        const QJsonObject frame = params.value("frame").toObject();
+        if (frame.value("id").toString() != id)
+            return;
+        const QString type = frame.value("mimeType").toString();
+        found->documentType = type.size() <= MaxMimeTypeLength ? type : QString();
+        found->documentHash = documentHash(frame);
+        return;
+    }
     if (params.value("frameId").toString() != id)
         return; // a frame inside the page
     const QString lifecycle = params.value("name").toString();
@@ -290,27 +322,90 @@ void DevToolsBrowserWindows::attach(const QString& id)
                               // Once enabled, the page tells at once how far its document has loaded.
                               m_connection.send("Page.enable", {}, sessionId);
                               m_connection.send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
+                              readEarlyLook(id, sessionId);
+                          } else {
+                              found->early.done = true;
                           }
                           for (const auto& reader : waiting)
                               reader(sessionId);
                       });
 }
 
-// The three reads go out together, so the look costs one round trip to the browser.
+// The page is asked for its height at once, behind its enabling: a page that is busy answers late, but
+// mostly still before its first address commits, and a resize it makes later is reported after.
+void DevToolsBrowserWindows::readEarlyLook(const QString& id, const QString& sessionId)
+{
+    m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
+                      [this, id](const std::optional<QJsonObject>& layout) {
+                          const auto found = m_targets.find(id);
+                          if (found == m_targets.end())
+                              return;
+                          found->early.pageHeight = pageHeight(layout);
+                          found->early.done = true;
+                          if (const auto then = std::exchange(found->early.waiting, {}))
+                              then();
+                      });
+}
+
+void DevToolsBrowserWindows::afterEarlyLook(const QString& id, std::function<void()> then)
+{
+    const auto found = m_targets.find(id);
+    if (found == m_targets.end())
+        return;
+    if (found->early.done)
+        return then();
+    found->early.waiting = std::move(then);
+}
+
+// The window's height is asked of the browser, which answers at once. The page is asked only what it
+// has not told since its window appeared: its height, when it has been resized since, and its
+// document's type, when its report of the committed address has not come.
 void DevToolsBrowserWindows::readLook(const QString& id, const QString& sessionId, QObject* context, LookCallback done)
 {
     auto parts = std::make_shared<LookParts>();
     const QPointer<QObject> guard(context);
-    const auto answer = [parts, guard, done](std::optional<QJsonObject> LookParts::*part) {
-        return [parts, guard, done, part](const std::optional<QJsonObject>& result) {
-            (*parts).*part = result;
-            if (--parts->waiting == 0 && guard)
-                done(lookFrom(*parts));
-        };
+    const auto finish = [parts, guard, done] {
+        if (--parts->waiting == 0 && guard)
+            done(lookFrom(*parts));
     };
-    m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this, answer(&LookParts::bounds));
-    m_connection.send("Page.getLayoutMetrics", {}, sessionId, this, answer(&LookParts::layout));
-    m_connection.send("Page.getFrameTree", {}, sessionId, this, answer(&LookParts::frames));
+    m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
+                      [this, id, sessionId, parts, finish](const std::optional<QJsonObject>& bounds) {
+                          parts->windowHeight = measurableHeight(bounds);
+                          finish();
+                          if (!parts->windowHeight)
+                              return finish(); // no frame to measure, whatever the page's height
+                          afterEarlyLook(id, [this, id, sessionId, parts, finish] {
+                              const auto found = m_targets.find(id);
+                              if (found == m_targets.end())
+                                  return;
+                              const EarlyLook& early = found->early;
+                              // A page taller than its window was measured before the window had its size.
+                              if (early.pageHeight && *early.pageHeight <= *parts->windowHeight) {
+                                  parts->pageHeight = early.pageHeight;
+                                  return finish();
+                              }
+                              m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
+                                                [parts, finish](const std::optional<QJsonObject>& layout) {
+                                                    parts->pageHeight = pageHeight(layout);
+                                                    finish();
+                                                });
+                          });
+                      });
+    const auto found = m_targets.find(id);
+    if (found == m_targets.end())
+        return;
+    if (found->documentHash == found->addressHash && found->window.commits > 0 && !found->documentType.isEmpty()) {
+        parts->mimeType = found->documentType;
+        QTimer::singleShot(0, this, finish);
+        return;
+    }
+    m_connection.send(
+        "Page.getFrameTree", {}, sessionId, this, [parts, finish](const std::optional<QJsonObject>& frames) {
+            if (frames)
+                parts->mimeType =
+                    frames->value("frameTree").toObject().value("frame").toObject().value("mimeType").toString();
+            finish();
+        });
 }
 
 void DevToolsBrowserWindows::close(const QString& id)
