@@ -218,7 +218,7 @@ void DevToolsBrowserWindows::pageEvent(const QString& method, const QJsonObject&
         return;
     // Told only of the page's own frame, after every answer it gave before.
     if (method == QLatin1StringView("Page.frameResized")) {
-        found->early.pageHeight.reset();
+        found->early.resized = true;
         return;
     }
     if (method == QLatin1StringView("Page.frameNavigated")) {
@@ -228,6 +228,8 @@ void DevToolsBrowserWindows::pageEvent(const QString& method, const QJsonObject&
         const QString type = frame.value("mimeType").toString();
         found->documentType = type.size() <= MaxMimeTypeLength ? type : QString();
         found->documentHash = documentHash(frame);
+        if (found->documentHash == found->addressHash && found->documentWaiting)
+            std::exchange(found->documentWaiting, {})();
         return;
     }
     if (params.value("frameId").toString() != id)
@@ -324,7 +326,7 @@ void DevToolsBrowserWindows::attach(const QString& id)
                               m_connection.send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
                               readEarlyLook(id, sessionId);
                           } else {
-                              found->early.done = true;
+                              found->early.waitingAnswers = 0;
                           }
                           for (const auto& reader : waiting)
                               reader(sessionId);
@@ -332,18 +334,30 @@ void DevToolsBrowserWindows::attach(const QString& id)
 }
 
 // The page is asked for its height at once, behind its enabling: a page that is busy answers late, but
-// mostly still before its first address commits, and a resize it makes later is reported after.
+// mostly still before its first address commits, and a resize it makes later is reported after. The
+// browser, asked for the window's height at the same time, answers long before.
 void DevToolsBrowserWindows::readEarlyLook(const QString& id, const QString& sessionId)
 {
+    const auto answered = [this, id] {
+        const auto found = m_targets.find(id);
+        if (found == m_targets.end() || --found->early.waitingAnswers > 0)
+            return;
+        if (const auto then = std::exchange(found->early.waiting, {}))
+            then();
+    };
     m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
-                      [this, id](const std::optional<QJsonObject>& layout) {
+                      [this, id, answered](const std::optional<QJsonObject>& layout) {
                           const auto found = m_targets.find(id);
-                          if (found == m_targets.end())
-                              return;
-                          found->early.pageHeight = pageHeight(layout);
-                          found->early.done = true;
-                          if (const auto then = std::exchange(found->early.waiting, {}))
-                              then();
+                          if (found != m_targets.end())
+                              found->early.pageHeight = pageHeight(layout);
+                          answered();
+                      });
+    m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
+                      [this, id, answered](const std::optional<QJsonObject>& bounds) {
+                          const auto found = m_targets.find(id);
+                          if (found != m_targets.end())
+                              found->early.windowHeight = measurableHeight(bounds);
+                          answered();
                       });
 }
 
@@ -352,14 +366,15 @@ void DevToolsBrowserWindows::afterEarlyLook(const QString& id, std::function<voi
     const auto found = m_targets.find(id);
     if (found == m_targets.end())
         return;
-    if (found->early.done)
+    if (found->early.waitingAnswers == 0)
         return then();
     found->early.waiting = std::move(then);
 }
 
-// The window's height is asked of the browser, which answers at once. The page is asked only what it
-// has not told since its window appeared: its height, when it has been resized since, and its
-// document's type, when its report of the committed address has not come.
+// A window's first address is judged on its look as measured when it appeared, unless the page has been
+// resized since; later ones, and a window measured too early, are measured again, the window's height
+// asked of the browser and the page's of the page. The document's type is asked of the page only when its
+// report of the committed address has not come yet.
 void DevToolsBrowserWindows::readLook(const QString& id, const QString& sessionId, QObject* context, LookCallback done)
 {
     auto parts = std::make_shared<LookParts>();
@@ -368,44 +383,61 @@ void DevToolsBrowserWindows::readLook(const QString& id, const QString& sessionI
         if (--parts->waiting == 0 && guard)
             done(lookFrom(*parts));
     };
-    m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
-                      [this, id, sessionId, parts, finish](const std::optional<QJsonObject>& bounds) {
-                          parts->windowHeight = measurableHeight(bounds);
-                          finish();
-                          if (!parts->windowHeight)
-                              return finish(); // no frame to measure, whatever the page's height
-                          afterEarlyLook(id, [this, id, sessionId, parts, finish] {
-                              const auto found = m_targets.find(id);
-                              if (found == m_targets.end())
-                                  return;
-                              const EarlyLook& early = found->early;
-                              // A page taller than its window was measured before the window had its size.
-                              if (early.pageHeight && *early.pageHeight <= *parts->windowHeight) {
-                                  parts->pageHeight = early.pageHeight;
-                                  return finish();
-                              }
-                              m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
-                                                [parts, finish](const std::optional<QJsonObject>& layout) {
-                                                    parts->pageHeight = pageHeight(layout);
-                                                    finish();
-                                                });
+    const auto measure = [this, id, sessionId, parts, finish] {
+        m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
+                          [parts, finish](const std::optional<QJsonObject>& bounds) {
+                              parts->windowHeight = measurableHeight(bounds);
+                              finish();
                           });
-                      });
+        m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
+                          [parts, finish](const std::optional<QJsonObject>& layout) {
+                              parts->pageHeight = pageHeight(layout);
+                              finish();
+                          });
+    };
+    const auto first = m_targets.constFind(id);
+    if (first != m_targets.cend() && first->window.commits <= 1) {
+        afterEarlyLook(id, [this, id, parts, finish, measure] {
+            const auto found = m_targets.find(id);
+            if (found == m_targets.end())
+                return;
+            const EarlyLook& early = found->early;
+            // A page taller than its window was measured before the window had its size.
+            if (early.resized || !early.pageHeight || !early.windowHeight || *early.pageHeight > *early.windowHeight)
+                return measure();
+            parts->windowHeight = early.windowHeight;
+            parts->pageHeight = early.pageHeight;
+            finish();
+            finish();
+        });
+    } else {
+        measure();
+    }
+    // The page's report of its commit and its answer to a read may come in either order: the first counts.
+    const auto typeTaken = std::make_shared<bool>(false);
+    const auto takeType = [parts, finish, typeTaken](const std::optional<QString>& type) {
+        if (std::exchange(*typeTaken, true))
+            return;
+        parts->mimeType = type;
+        finish();
+    };
     const auto found = m_targets.find(id);
     if (found == m_targets.end())
         return;
     if (found->documentHash == found->addressHash && found->window.commits > 0 && !found->documentType.isEmpty()) {
-        parts->mimeType = found->documentType;
-        QTimer::singleShot(0, this, finish);
+        QTimer::singleShot(0, this, [takeType, type = found->documentType] { takeType(type); });
         return;
     }
-    m_connection.send(
-        "Page.getFrameTree", {}, sessionId, this, [parts, finish](const std::optional<QJsonObject>& frames) {
-            if (frames)
-                parts->mimeType =
-                    frames->value("frameTree").toObject().value("frame").toObject().value("mimeType").toString();
-            finish();
-        });
+    found->documentWaiting = [this, id, takeType] {
+        const auto found = m_targets.find(id);
+        if (found != m_targets.end() && !found->documentType.isEmpty())
+            takeType(found->documentType);
+    };
+    m_connection.send("Page.getFrameTree", {}, sessionId, this, [takeType](const std::optional<QJsonObject>& frames) {
+        if (!frames)
+            return takeType(std::nullopt);
+        takeType(frames->value("frameTree").toObject().value("frame").toObject().value("mimeType").toString());
+    });
 }
 
 void DevToolsBrowserWindows::close(const QString& id)

@@ -50,11 +50,13 @@ public:
     void close(const QString& id) override;
 
 private:
-    // The page's visible height as measured when its window appeared, so that a verdict at its commit
-    // need not wait for a page that is busy. It holds until the page reports a resize.
+    // The window's look as measured when it appeared, so that a verdict at its first commit need not
+    // wait for a page or a browser that is busy. It holds until the page reports a resize.
     struct EarlyLook {
-        bool done = false;
+        int waitingAnswers = 2;
         std::optional<double> pageHeight; // in the window's pixels
+        std::optional<int> windowHeight;
+        bool resized = false;
         // The latest reader of the look: one before it was for the same address or one since replaced.
         std::function<void()> waiting;
     };
@@ -72,6 +74,7 @@ private:
         // document's whole address.
         QString documentType;
         size_t documentHash = 0;
+        std::function<void()> documentWaiting; // the latest reader of the committed document's type
     };
 
     void connected();
