@@ -71,7 +71,7 @@ FakeBrowser& fakeBrowser()
     static char* argv[] = {name, nullptr};
     static QCoreApplication application(argc, argv);
     // Each run's blocker tells its connection; a hundred lines a second say nothing.
-    static const QtMessageHandler quiet =
+    [[maybe_unused]] static const QtMessageHandler quiet =
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static FakeBrowser browser;
     return browser;
