@@ -338,25 +338,37 @@ void DevToolsBrowserWindows::attach(const QString& id)
 // browser, asked for the window's height at the same time, answers long before.
 void DevToolsBrowserWindows::readEarlyLook(const QString& id, const QString& sessionId)
 {
-    const auto answered = [this, id] {
+    const auto found = m_targets.find(id);
+    if (found == m_targets.end())
+        return;
+    // A window attached again is measured again; answers to the earlier reads no longer count.
+    EarlyLook& early = found->early;
+    const int read = ++early.reads;
+    early.waitingAnswers = 2;
+    early.pageHeight.reset();
+    early.windowHeight.reset();
+    early.resized = false;
+    const auto current = [this, id, read]() -> EarlyLook* {
         const auto found = m_targets.find(id);
-        if (found == m_targets.end() || --found->early.waitingAnswers > 0)
+        return found != m_targets.end() && found->early.reads == read ? &found->early : nullptr;
+    };
+    const auto answered = [current] {
+        EarlyLook* early = current();
+        if (!early || --early->waitingAnswers > 0)
             return;
-        if (const auto then = std::exchange(found->early.waiting, {}))
+        if (const auto then = std::exchange(early->waiting, {}))
             then();
     };
     m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
-                      [this, id, answered](const std::optional<QJsonObject>& layout) {
-                          const auto found = m_targets.find(id);
-                          if (found != m_targets.end())
-                              found->early.pageHeight = pageHeight(layout);
+                      [current, answered](const std::optional<QJsonObject>& layout) {
+                          if (EarlyLook* early = current())
+                              early->pageHeight = pageHeight(layout);
                           answered();
                       });
     m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
-                      [this, id, answered](const std::optional<QJsonObject>& bounds) {
-                          const auto found = m_targets.find(id);
-                          if (found != m_targets.end())
-                              found->early.windowHeight = measurableHeight(bounds);
+                      [current, answered](const std::optional<QJsonObject>& bounds) {
+                          if (EarlyLook* early = current())
+                              early->windowHeight = measurableHeight(bounds);
                           answered();
                       });
 }

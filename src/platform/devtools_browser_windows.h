@@ -53,6 +53,7 @@ private:
     // The window's look as measured when it appeared, so that a verdict at its first commit need not
     // wait for a page or a browser that is busy. It holds until the page reports a resize.
     struct EarlyLook {
+        int reads = 0;
         int waitingAnswers = 2;
         std::optional<double> pageHeight; // in the window's pixels
         std::optional<int> windowHeight;
