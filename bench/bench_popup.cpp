@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -113,10 +114,41 @@ void popupOpenToClosed(benchmark::State& state)
 }
 BENCHMARK(popupOpenToClosed)->Iterations(Openings)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The least a closer can take: a bare debugging client that closes every window the tab opens the moment
+// its address commits, reading nothing. What it takes in a burst is the browser's own cost of closing.
+class BareCloser : public QObject {
+public:
+    BareCloser(quint16 port, const QString& openerId) : m_openerId(openerId)
+    {
+        connect(&m_connection, &platform::DevToolsConnection::event, this,
+                [this](const QString& method, const QJsonObject& params) {
+                    const QJsonObject info = params.value("targetInfo").toObject();
+                    const QString id = info.value("targetId").toString();
+                    const QString address = info.value("url").toString();
+                    if ((method == "Target.targetCreated" || method == "Target.targetInfoChanged") &&
+                        info.value("openerId").toString() == m_openerId && !address.isEmpty() &&
+                        address != "about:blank" && !m_closed.contains(id)) {
+                        m_closed.insert(id);
+                        m_connection.send("Target.closeTarget", {{"targetId", id}});
+                    }
+                });
+        m_connection.open(port);
+        if (test::DevToolsDriver::waitFor([this] { return m_connection.isOpen(); }))
+            m_connection.send("Target.setDiscoverTargets", {{"discover", true}});
+    }
+    bool isOpen() const { return m_connection.isOpen(); }
+
+private:
+    const QString m_openerId;
+    platform::DevToolsConnection m_connection;
+    QSet<QString> m_closed;
+};
+
 // From the committed address to the window gone, for pop-ups opened one at a time and for bursts that one
-// script opens at once, in the same browser. Windows are judged independently, so a window of a burst
-// should go at about the speed of a single one. The browser's own blocker is off, or it would let only the
-// first window of a burst open.
+// script opens at once, in the same browser; then the same for a bare client that closes each window at
+// its commit, reading nothing. Windows are judged independently, so a window of a burst should go at about
+// the speed of a single one, or as near as the browser's own closing allows. The browser's own blocker is
+// off, or it would let only the first window of a burst open.
 void popupBurstCommittedToClosed(benchmark::State& state)
 {
     constexpr int Singles = 10;
@@ -127,7 +159,6 @@ void popupBurstCommittedToClosed(benchmark::State& state)
     if (setup.error)
         return state.SkipWithError(setup.error);
     test::DevToolsDriver& driver = *setup.driver;
-    setup.switchOn();
 
     // Opens the windows with one script and gives, for each, the time from its committed address to its end.
     const auto open = [&](int count, std::vector<double>& times) {
@@ -149,17 +180,27 @@ void popupBurstCommittedToClosed(benchmark::State& state)
             times.push_back(driver.seen(id).destroyedMs - driver.seen(id).committedMs);
         return true;
     };
-
-    std::vector<double> single, burst;
-    for (auto _ : state) {
+    const auto measure = [&](std::vector<double>& single, std::vector<double>& burst) {
         for (int i = 0; i < Singles; ++i) {
             if (!open(1, single))
-                return state.SkipWithError("a single pop-up was not closed");
+                return false;
         }
         for (int i = 0; i < Bursts; ++i) {
             if (!open(BurstSize, burst))
-                return state.SkipWithError("a pop-up of a burst was not closed");
+                return false;
         }
+        return true;
+    };
+
+    std::vector<double> single, burst, bareSingle, bareBurst;
+    for (auto _ : state) {
+        setup.switchOn();
+        if (!measure(single, burst))
+            return state.SkipWithError("a pop-up was not closed");
+        setup.blocker->setOn(false);
+        const BareCloser bare(setup.chromium.port(), driver.tabId());
+        if (!bare.isOpen() || !measure(bareSingle, bareBurst))
+            return state.SkipWithError("the bare client did not close a pop-up");
     }
     const Spread ofSingle = spread(single), ofBurst = spread(burst);
     state.counters["single_median_ms"] = ofSingle.median;
@@ -167,6 +208,12 @@ void popupBurstCommittedToClosed(benchmark::State& state)
     state.counters["burst_median_ms"] = ofBurst.median;
     state.counters["burst_worst_ms"] = ofBurst.worst;
     state.counters["burst_per_single"] = ofBurst.median / ofSingle.median;
+    const Spread ofBareSingle = spread(bareSingle), ofBareBurst = spread(bareBurst);
+    state.counters["bare_single_median_ms"] = ofBareSingle.median;
+    state.counters["bare_burst_median_ms"] = ofBareBurst.median;
+    state.counters["bare_burst_worst_ms"] = ofBareBurst.worst;
+    state.counters["bare_burst_per_single"] = ofBareBurst.median / ofBareSingle.median;
+    state.counters["burst_per_bare_burst"] = ofBurst.median / ofBareBurst.median;
 }
 BENCHMARK(popupBurstCommittedToClosed)->Iterations(1)->Unit(benchmark::kSecond);
 

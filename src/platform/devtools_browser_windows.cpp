@@ -9,38 +9,56 @@ namespace zl::platform {
 
 namespace {
 
-// The look of one window is put together from three answers that arrive in any order.
+// The look of one window is put together from answers that arrive in any order.
 struct LookParts {
-    std::optional<QJsonObject> bounds;
-    std::optional<QJsonObject> layout;
-    std::optional<QJsonObject> frames;
+    std::optional<int> windowHeight;
+    std::optional<double> pageHeight;
+    std::optional<QString> mimeType;
     int waiting = 3;
 };
 
-// The window's frame: its height on screen less the page's visible height in the same pixels. Unknown
-// for a window that is minimized or fills the screen, where no frame can be measured.
-std::optional<int> frameHeight(const QJsonObject& bounds, const QJsonObject& layout)
+// The window's height where a frame can be measured: not for a window that is minimized or fills the
+// screen.
+std::optional<int> measurableHeight(const std::optional<QJsonObject>& answer)
 {
+    if (!answer)
+        return std::nullopt;
+    const QJsonObject bounds = answer->value("bounds").toObject();
     const QString state = bounds.value("windowState").toString();
     if (state != QLatin1StringView("normal") && state != QLatin1StringView("maximized"))
         return std::nullopt;
-    const QJsonValue page = layout.value("cssLayoutViewport").toObject().value("clientHeight");
-    const QJsonValue window = bounds.value("height");
-    if (!page.isDouble() || !window.isDouble())
+    const QJsonValue height = bounds.value("height");
+    if (!height.isDouble())
         return std::nullopt;
-    const double zoom = layout.value("cssVisualViewport").toObject().value("zoom").toDouble(1.0);
-    return window.toInt() - static_cast<int>(std::lround(page.toDouble() * zoom));
+    return height.toInt();
 }
 
+// The page's visible height, in the same pixels as the window's.
+std::optional<double> pageHeight(const std::optional<QJsonObject>& layout)
+{
+    if (!layout)
+        return std::nullopt;
+    const QJsonValue page = layout->value("cssLayoutViewport").toObject().value("clientHeight");
+    if (!page.isDouble())
+        return std::nullopt;
+    return page.toDouble() * layout->value("cssVisualViewport").toObject().value("zoom").toDouble(1.0);
+}
+
+// The window's frame: its height on screen less the page's visible height.
 std::optional<BrowserWindowLook> lookFrom(const LookParts& parts)
 {
-    if (!parts.frames)
+    if (!parts.mimeType)
         return std::nullopt;
     BrowserWindowLook look;
-    look.mimeType = parts.frames->value("frameTree").toObject().value("frame").toObject().value("mimeType").toString();
-    if (parts.bounds && parts.layout)
-        look.frameHeight = frameHeight(parts.bounds->value("bounds").toObject(), *parts.layout);
+    look.mimeType = *parts.mimeType;
+    if (parts.windowHeight && parts.pageHeight)
+        look.frameHeight = *parts.windowHeight - static_cast<int>(std::lround(*parts.pageHeight));
     return look;
+}
+
+size_t documentHash(const QJsonObject& frame)
+{
+    return qHash(frame.value("url").toString() + frame.value("urlFragment").toString());
 }
 
 } // namespace
@@ -184,6 +202,22 @@ void DevToolsBrowserWindows::pageEvent(const QString& method, const QJsonObject&
     const auto found = m_targets.find(id);
     if (id.isEmpty() || found == m_targets.end())
         return;
+    // Told only of the page's own frame, after every answer it gave before.
+    if (method == QLatin1StringView("Page.frameResized")) {
+        found->early.resized = true;
+        return;
+    }
+    if (method == QLatin1StringView("Page.frameNavigated")) {
+        const QJsonObject frame = params.value("frame").toObject();
+        if (frame.value("id").toString() != id)
+            return;
+        const QString type = frame.value("mimeType").toString();
+        found->documentType = type.size() <= MaxMimeTypeLength ? type : QString();
+        found->documentHash = documentHash(frame);
+        if (found->documentHash == found->addressHash && found->documentWaiting)
+            std::exchange(found->documentWaiting, {})();
+        return;
+    }
     if (params.value("frameId").toString() != id)
         return; // a frame inside the page
     const QString lifecycle = params.value("name").toString();
@@ -276,27 +310,132 @@ void DevToolsBrowserWindows::attach(const QString& id)
                               // Once enabled, the page tells at once how far its document has loaded.
                               m_connection.send("Page.enable", {}, sessionId);
                               m_connection.send("Page.setLifecycleEventsEnabled", {{"enabled", true}}, sessionId);
+                              readEarlyLook(id, sessionId);
+                          } else {
+                              found->early.waitingAnswers = 0;
                           }
                           for (const auto& reader : waiting)
                               reader(sessionId);
                       });
 }
 
-// The three reads go out together, so the look costs one round trip to the browser.
+// The page is asked for its height at once, behind its enabling: a page that is busy answers late, but
+// mostly still before its first address commits, and a resize it makes later is reported after. The
+// browser, asked for the window's height at the same time, answers long before.
+void DevToolsBrowserWindows::readEarlyLook(const QString& id, const QString& sessionId)
+{
+    const auto found = m_targets.find(id);
+    if (found == m_targets.end())
+        return;
+    // A window attached again is measured again; answers to the earlier reads no longer count.
+    EarlyLook& early = found->early;
+    const int read = ++early.reads;
+    early.waitingAnswers = 2;
+    early.pageHeight.reset();
+    early.windowHeight.reset();
+    early.resized = false;
+    const auto current = [this, id, read]() -> EarlyLook* {
+        const auto found = m_targets.find(id);
+        return found != m_targets.end() && found->early.reads == read ? &found->early : nullptr;
+    };
+    const auto answered = [current] {
+        EarlyLook* early = current();
+        if (!early || --early->waitingAnswers > 0)
+            return;
+        if (const auto then = std::exchange(early->waiting, {}))
+            then();
+    };
+    m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
+                      [current, answered](const std::optional<QJsonObject>& layout) {
+                          if (EarlyLook* early = current())
+                              early->pageHeight = pageHeight(layout);
+                          answered();
+                      });
+    m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
+                      [current, answered](const std::optional<QJsonObject>& bounds) {
+                          if (EarlyLook* early = current())
+                              early->windowHeight = measurableHeight(bounds);
+                          answered();
+                      });
+}
+
+void DevToolsBrowserWindows::afterEarlyLook(const QString& id, std::function<void()> then)
+{
+    const auto found = m_targets.find(id);
+    if (found == m_targets.end())
+        return;
+    if (found->early.waitingAnswers == 0)
+        return then();
+    found->early.waiting = std::move(then);
+}
+
+// A window's first address is judged on its look as measured when it appeared, unless the page has been
+// resized since; later ones, and a window measured too early, are measured again, the window's height
+// asked of the browser and the page's of the page. The document's type is asked of the page only when its
+// report of the committed address has not come yet.
 void DevToolsBrowserWindows::readLook(const QString& id, const QString& sessionId, QObject* context, LookCallback done)
 {
     auto parts = std::make_shared<LookParts>();
     const QPointer<QObject> guard(context);
-    const auto answer = [parts, guard, done](std::optional<QJsonObject> LookParts::*part) {
-        return [parts, guard, done, part](const std::optional<QJsonObject>& result) {
-            (*parts).*part = result;
-            if (--parts->waiting == 0 && guard)
-                done(lookFrom(*parts));
-        };
+    const auto finish = [parts, guard, done] {
+        if (--parts->waiting == 0 && guard)
+            done(lookFrom(*parts));
     };
-    m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this, answer(&LookParts::bounds));
-    m_connection.send("Page.getLayoutMetrics", {}, sessionId, this, answer(&LookParts::layout));
-    m_connection.send("Page.getFrameTree", {}, sessionId, this, answer(&LookParts::frames));
+    const auto measure = [this, id, sessionId, parts, finish] {
+        m_connection.send("Browser.getWindowForTarget", {{"targetId", id}}, {}, this,
+                          [parts, finish](const std::optional<QJsonObject>& bounds) {
+                              parts->windowHeight = measurableHeight(bounds);
+                              finish();
+                          });
+        m_connection.send("Page.getLayoutMetrics", {}, sessionId, this,
+                          [parts, finish](const std::optional<QJsonObject>& layout) {
+                              parts->pageHeight = pageHeight(layout);
+                              finish();
+                          });
+    };
+    const auto first = m_targets.constFind(id);
+    if (first != m_targets.cend() && first->window.commits <= 1) {
+        afterEarlyLook(id, [this, id, parts, finish, measure] {
+            const auto found = m_targets.find(id);
+            if (found == m_targets.end())
+                return;
+            const EarlyLook& early = found->early;
+            // A page taller than its window was measured before the window had its size.
+            if (early.resized || !early.pageHeight || !early.windowHeight || *early.pageHeight > *early.windowHeight)
+                return measure();
+            parts->windowHeight = early.windowHeight;
+            parts->pageHeight = early.pageHeight;
+            finish();
+            finish();
+        });
+    } else {
+        measure();
+    }
+    // The page's report of its commit and its answer to a read may come in either order: the first counts.
+    const auto typeTaken = std::make_shared<bool>(false);
+    const auto takeType = [parts, finish, typeTaken](const std::optional<QString>& type) {
+        if (std::exchange(*typeTaken, true))
+            return;
+        parts->mimeType = type;
+        finish();
+    };
+    const auto found = m_targets.find(id);
+    if (found == m_targets.end())
+        return;
+    if (found->documentHash == found->addressHash && found->window.commits > 0 && !found->documentType.isEmpty()) {
+        QTimer::singleShot(0, this, [takeType, type = found->documentType] { takeType(type); });
+        return;
+    }
+    found->documentWaiting = [this, id, takeType] {
+        const auto found = m_targets.find(id);
+        if (found != m_targets.end() && !found->documentType.isEmpty())
+            takeType(found->documentType);
+    };
+    m_connection.send("Page.getFrameTree", {}, sessionId, this, [takeType](const std::optional<QJsonObject>& frames) {
+        if (!frames)
+            return takeType(std::nullopt);
+        takeType(frames->value("frameTree").toObject().value("frame").toObject().value("mimeType").toString());
+    });
 }
 
 void DevToolsBrowserWindows::close(const QString& id)

@@ -28,6 +28,9 @@ public:
     // will, when the browser refused its address) is looked at again after this long: time enough for an
     // opener's navigation of it to start, which then is judged on its own address.
     static constexpr int BlankSettleMs = 500;
+    // The longest document type kept from a window's report: a type and a subtype of at most 127
+    // characters each. A longer one is not kept, and the type is read from the page instead.
+    static constexpr qsizetype MaxMimeTypeLength = 255;
 
     explicit DevToolsBrowserWindows(quint16 port, QObject* parent = nullptr);
     // Failures told already in this run, by what looked for the browser before this watcher.
@@ -44,6 +47,18 @@ public:
     void close(const QString& id) override;
 
 private:
+    // The window's look as measured when it appeared, so that a verdict at its first commit need not
+    // wait for a page or a browser that is busy. It holds until the page reports a resize.
+    struct EarlyLook {
+        int reads = 0;
+        int waitingAnswers = 2;
+        std::optional<double> pageHeight; // in the window's pixels
+        std::optional<int> windowHeight;
+        bool resized = false;
+        // The latest reader of the look: one before it was for the same address or one since replaced.
+        std::function<void()> waiting;
+    };
+
     struct Target {
         BrowserWindow window;
         size_t addressHash = 0; // of the whole committed address
@@ -52,6 +67,12 @@ private:
         bool navigating = false; // a navigation of its page has started and not ended
         bool settling = false;   // a second look at its blank page is due
         QList<std::function<void(const QString& sessionId)>> waiting; // for the session
+        EarlyLook early;
+        // The type of the document the page last committed, as its own report tells, and a hash of that
+        // document's whole address.
+        QString documentType;
+        size_t documentHash = 0;
+        std::function<void()> documentWaiting; // the latest reader of the committed document's type
     };
 
     void connected();
@@ -62,6 +83,8 @@ private:
     void pageEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void checkBlank(const QString& id);
     void attach(const QString& id);
+    void readEarlyLook(const QString& id, const QString& sessionId);
+    void afterEarlyLook(const QString& id, std::function<void()> then);
     void readLook(const QString& id, const QString& sessionId, QObject* context, LookCallback done);
 
     const quint16 m_port;

@@ -42,8 +42,9 @@ public:
                         "<html><body><script>setTimeout(() => location.href = 'http://popup.test:" + port +
                             "/page.html', 100)</script></body></html>");
         server->addPage("/admanager/page.html", Html, "<html><body>banner</body></html>");
-        // A pop-up that opens another and closes itself before that one has loaded.
-        server->addPage("/opens_another.html", Html,
+        // A pop-up that opens another and closes itself before that one has loaded. Its address is exempt,
+        // so that it lives long enough to open the other.
+        server->addPage("/admanager/opens_another.html", Html,
                         "<html><body><script>window.open('/page.html', '', 'width=300,height=200'); "
                         "window.close()</script></body></html>");
         const QString rules = QStringLiteral("--host-resolver-rules=MAP popup.test 127.0.0.1, "
@@ -167,6 +168,9 @@ const WindowCase WindowCases[] = {
     {"popup_onto_another_host", "window.open('http://popup.test:%1/page.html', '', 'width=400,height=300')",
      "http://popup.test:%1/page.html", true},
     {"new_tab", "window.open('/page.html')", "http://127.0.0.1:%1/page.html", false},
+    {"sized_window_with_toolbar",
+     "window.open('/page.html', '', 'toolbar,location,menubar,scrollbars,status,width=400,height=300')",
+     "http://127.0.0.1:%1/page.html", false},
     {"noopener_popup", "window.open('/page.html', '', 'noopener,width=400,height=300')",
      "http://127.0.0.1:%1/page.html", false},
     {"own_site_popup", "window.open('http://www.zephlane.example/page.html', '', 'width=400,height=300')",
@@ -233,7 +237,9 @@ TEST_F(PopupBlockerInChromium, WrittenAndOrphanedPopupsCloseEveryTime)
         ASSERT_FALSE(written.isEmpty());
         EXPECT_TRUE(closes(written)) << "written pop-up, round " << round;
 
-        const QString parent = openFromTab("window.open('/opens_another.html', '', 'width=400,height=300')");
+        const QString parent =
+            openFromTab("window.open('http://ads.zephlane.example/admanager/opens_another.html', '', "
+                        "'width=400,height=300')");
         ASSERT_FALSE(parent.isEmpty());
         const QString child = driver->waitForOpenedBy(parent);
         ASSERT_FALSE(child.isEmpty()) << "round " << round;
