@@ -104,6 +104,7 @@ private:
 
     // The home page (home_page.cpp).
     void buildHomePage();
+    void fitConnectionText();
     // Enter and the Tab order over both pages and the button row (keyboard.cpp).
     void setUpKeyboard();
     // The button row and the pages it switches between (button_row.cpp).
