@@ -43,7 +43,6 @@ void Form2::buildHomePage()
     m_label5 =
         widgets::makeLabel(m_frame2, "Label5", widgets::twipsRect(5160, 120, 1935, 255), widgets::boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_label5->setText("Language ?");
 
     // The flags and the translators' pictures are named in the current language by namePictures().
     const QPoint flagPlaces[] = {{5160, 480}, {6120, 480}, {5160, 1080}, {6120, 1080}, {5160, 1680}, {6120, 1680}};

@@ -58,9 +58,7 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     connect(this, &Form2::trayIconPicture, &m_apiStuff, &desktop::APIStuff::SetTrayIcon);
 
     buildHomePage();
-    buildOptimizationPage();
     buildButtonRow();
-    setUpKeyboard();
 }
 
 void Form2::load()
@@ -80,9 +78,21 @@ void Form2::load()
     // A window to be shown goes on the screen first. It is drawn only once start-up has returned to the event
     // loop, so what follows is all in its first frame, and the fonts and pictures that only drawing needs are
     // loaded once the window is there.
+    // A text or a control shown tells screen readers, and the first news opens the desktop's accessibility
+    // connection, a round trip to the session bus that the window need not wait for: the pages and the fixed
+    // texts follow the window.
     const bool hidden = isHideSwitch(m_facts.argumentText);
-    if (!hidden)
+    if (!hidden) {
+        m_frame1->hide();
+        m_frame2->hide();
         show();
+        m_frame1->show();
+        m_frame2->show();
+    }
+    m_label5->setText("Language ?");
+    // Hidden at first, and its choices tell screen readers as they are set.
+    buildOptimizationPage();
+    setUpKeyboard();
     // Before the tray icon, which shows the window's icon.
     setWindowIcon(widgets::programPicture("icon.svg"));
     m_apiStuff.TrayInstall(this, m_mnuf);

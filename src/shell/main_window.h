@@ -162,6 +162,7 @@ private:
     std::unique_ptr<optimizer::OptimizationPage> m_optimizationPage;
 
     QMenu* m_mnuf = nullptr;
+    QWidget* m_frame1 = nullptr;
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;
     QLabel* m_label1 = nullptr;
