@@ -77,10 +77,9 @@ void Form2::load()
 
     // A window to be shown goes on the screen first. It is drawn only once start-up has returned to the event
     // loop, so what follows is all in its first frame, and the fonts and pictures that only drawing needs are
-    // loaded once the window is there.
-    // A text or a control shown tells screen readers, and the first news opens the desktop's accessibility
-    // connection, a round trip to the session bus that the window need not wait for: the pages and the fixed
-    // texts follow the window.
+    // loaded once the window is there. So are the pages shown and the fixed texts set: each tells screen
+    // readers, and the first news opens the desktop's accessibility connection, a round trip to the session
+    // bus that the window need not wait for.
     const bool hidden = isHideSwitch(m_facts.argumentText);
     if (!hidden) {
         m_frame1->hide();
