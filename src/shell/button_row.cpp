@@ -20,14 +20,14 @@ namespace zl::shell {
 
 void Form2::buildButtonRow()
 {
-    QWidget* frame1 = widgets::makeFrame(this, "Frame1", widgets::twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
+    m_frame1 = widgets::makeFrame(this, "Frame1", widgets::twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
     constexpr int top = 240;
-    m_command8 = widgets::makeButton(frame1, "Command8", 240, top);
-    m_command7 = widgets::makeButton(frame1, "Command7", 1560, top);
-    m_command4 = widgets::makeButton(frame1, "Command4", 2880, top);
-    m_command5 = widgets::makeButton(frame1, "Command5", 5520, top);
-    m_command3 = widgets::makeButton(frame1, "Command3", 6840, top);
-    m_command2 = widgets::makeButton(frame1, "Command2", 8160, top);
+    m_command8 = widgets::makeButton(m_frame1, "Command8", 240, top);
+    m_command7 = widgets::makeButton(m_frame1, "Command7", 1560, top);
+    m_command4 = widgets::makeButton(m_frame1, "Command4", 2880, top);
+    m_command5 = widgets::makeButton(m_frame1, "Command5", 5520, top);
+    m_command3 = widgets::makeButton(m_frame1, "Command3", 6840, top);
+    m_command2 = widgets::makeButton(m_frame1, "Command2", 8160, top);
 
     connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
     connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
@@ -42,6 +42,8 @@ void Form2::buildOptimizationPage()
 {
     m_frame3 = widgets::makePage(this, "Frame3", widgets::twipsRect(2640, 0, 7215, 5535));
     m_frame3->hide();
+    // Made after the button row, whose top edge it reaches: the row stays in front.
+    m_frame3->stackUnder(m_frame1);
     m_command1 = widgets::makeButton(m_frame3, "Command1", 5520, 4800);
     m_command10 = widgets::makeButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");

@@ -26,10 +26,8 @@ void Form2::buildHomePage()
     m_label1 = widgets::makeLabel(m_frame2, "Label1", widgets::twipsRect(840, 840, 6015, 1215), bold);
     widgets::makeSymbol(m_frame2, "Image2", 240, 2160, "symbol-connection.svg");
     m_label3 = widgets::makeLabel(m_frame2, "Label3", widgets::twipsRect(840, 2280, 3735, 255), bold);
-    // Eight lines for an interface with a description: heading, type, description, a blank line, two per direction.
-    const QRect label4Place = widgets::twipsRect(840, 2760, 6015, 1815);
-    m_label4 =
-        widgets::makeLabel(m_frame2, "Label4", label4Place, widgets::boldFontFitting(9.75, 8, label4Place.height()));
+    // Its font is fitted to its height by fitConnectionText().
+    m_label4 = widgets::makeLabel(m_frame2, "Label4", widgets::twipsRect(840, 2760, 6015, 1815), bold);
     const QRect graphPlace = widgets::twipsRect(840, 4560, 4515, 900);
     m_graph = std::make_unique<traffic::TrafficGraph>(m_graphSettings, GraphDisplay::innerSize(graphPlace.size()),
                                                       palette().color(QPalette::Base));
@@ -45,7 +43,6 @@ void Form2::buildHomePage()
     m_label5 =
         widgets::makeLabel(m_frame2, "Label5", widgets::twipsRect(5160, 120, 1935, 255), widgets::boldFont(8.25));
     m_label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_label5->setText("Language ?");
 
     // The flags and the translators' pictures are named in the current language by namePictures().
     const QPoint flagPlaces[] = {{5160, 480}, {6120, 480}, {5160, 1080}, {6120, 1080}, {5160, 1680}, {6120, 1680}};
@@ -66,6 +63,13 @@ void Form2::buildHomePage()
     tmpl->setObjectName("Image13");
     tmpl->setGeometry(widgets::twipsRect(6120, 2400, 720, 480));
     connect(tmpl, &QAbstractButton::clicked, this, &Form2::OpenTranslationTemplate);
+}
+
+void Form2::fitConnectionText()
+{
+    // Eight lines for an interface with a description: heading, type, description, a blank line, two per
+    // direction. Measuring loads the system's fonts, which the window needs only once it is on the screen.
+    m_label4->setFont(widgets::boldFontFitting(9.75, 8, m_label4->height()));
 }
 
 } // namespace zl::shell

@@ -44,7 +44,6 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
 {
     setObjectName("Form2");
     widgets::setAccessibleRole(this, QAccessible::Window);
-    setWindowIcon(widgets::programPicture("icon.svg"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -59,9 +58,7 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     connect(this, &Form2::trayIconPicture, &m_apiStuff, &desktop::APIStuff::SetTrayIcon);
 
     buildHomePage();
-    buildOptimizationPage();
     buildButtonRow();
-    setUpKeyboard();
 }
 
 void Form2::load()
@@ -71,6 +68,32 @@ void Form2::load()
     applyWindowCaption();
     m_sampling = std::make_unique<traffic::TrafficSampling>(
         m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
+    // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
+    // around this area, which ends with the button row.
+    setFixedHeight(widgets::twips(Frame1Top + Frame1Height));
+    // Centred now, so that a window started hidden appears centred when it is first shown.
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    move(screen.center() - rect().center());
+
+    // A window to be shown goes on the screen first. It is drawn only once start-up has returned to the event
+    // loop, so what follows is all in its first frame, and the fonts and pictures that only drawing needs are
+    // loaded once the window is there. So are the pages shown and the fixed texts set: each tells screen
+    // readers, and the first news opens the desktop's accessibility connection, a round trip to the session
+    // bus that the window need not wait for.
+    const bool hidden = isHideSwitch(m_facts.argumentText);
+    if (!hidden) {
+        m_frame1->hide();
+        m_frame2->hide();
+        show();
+        m_frame1->show();
+        m_frame2->show();
+    }
+    m_label5->setText("Language ?");
+    // Hidden at first, and its choices tell screen readers as they are set.
+    buildOptimizationPage();
+    setUpKeyboard();
+    // Before the tray icon, which shows the window's icon.
+    setWindowIcon(widgets::programPicture("icon.svg"));
     m_apiStuff.TrayInstall(this, m_mnuf);
     m_apiStuff.SetTrayTip(TrayTip);
     connect(&m_apiStuff, &desktop::APIStuff::trayShownChanged, this, &Form2::trayShownChanged,
@@ -78,19 +101,11 @@ void Form2::load()
     applySystemSummary();
     applyCaptions();
     namePictures();
-    // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
-    // around this area, which ends with the button row.
-    setFixedHeight(widgets::twips(Frame1Top + Frame1Height));
     applyPictures();
     readPopupBlockerState();
-
-    // Centred now, so that a window started hidden appears centred when it is first shown.
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    move(screen.center() - rect().center());
-    if (isHideSwitch(m_facts.argumentText))
+    fitConnectionText();
+    if (hidden)
         hideWindow();
-    else
-        show();
 
     connect(&m_timer2, &QTimer::timeout, this, &Form2::Timer2_Timer, Qt::UniqueConnection);
     m_timer2.start(1000);

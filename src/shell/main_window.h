@@ -104,6 +104,7 @@ private:
 
     // The home page (home_page.cpp).
     void buildHomePage();
+    void fitConnectionText();
     // Enter and the Tab order over both pages and the button row (keyboard.cpp).
     void setUpKeyboard();
     // The button row and the pages it switches between (button_row.cpp).
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<optimizer::OptimizationPage> m_optimizationPage;
 
     QMenu* m_mnuf = nullptr;
+    QWidget* m_frame1 = nullptr;
     QWidget* m_frame2 = nullptr;
     QWidget* m_frame3 = nullptr;
     QLabel* m_label1 = nullptr;

@@ -10,7 +10,10 @@ ClickablePicture::ClickablePicture(const QIcon& picture, const QString& accessib
     : QAbstractButton(parent)
 {
     setIcon(picture);
-    setName(accessibleName);
+    // Naming tells screen readers even when the name stays empty, which opens the desktop's accessibility
+    // connection: a picture named later is not named now.
+    if (!accessibleName.isEmpty())
+        setName(accessibleName);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }

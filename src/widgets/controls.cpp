@@ -6,7 +6,9 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QStringList>
 #include <QToolButton>
 
@@ -17,6 +19,28 @@ constexpr int ButtonWidth = 1335;
 constexpr int ButtonHeight = 615;
 // Below this a bold text stops being easy to read.
 constexpr qreal SmallestPoints = 7.5;
+
+// A picture drawn at its place's size from the top left, as a label showing it would, but rendered only
+// when it is first drawn: a window that is not on the screen yet, or a page that is hidden, renders none.
+class Symbol final : public QWidget {
+public:
+    Symbol(QIcon picture, QWidget* parent) : QWidget(parent), m_picture(std::move(picture))
+    {
+        setAccessibleRole(this, QAccessible::Graphic);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_rendered.isNull())
+            m_rendered = m_picture.pixmap(size());
+        QPainter(this).drawPixmap(0, 0, m_rendered);
+    }
+
+private:
+    const QIcon m_picture;
+    QPixmap m_rendered;
+};
 } // namespace
 
 QFont boldFont(qreal points)
@@ -83,12 +107,11 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const Q
     return label;
 }
 
-QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture)
+QWidget* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture)
 {
-    auto* symbol = new QLabel(parent);
+    auto* symbol = new Symbol(programPicture(picture), parent);
     symbol->setObjectName(name);
     symbol->setGeometry(twipsRect(left, top, 480, 480));
-    symbol->setPixmap(programPicture(picture).pixmap(symbol->size()));
     return symbol;
 }
 

@@ -33,8 +33,8 @@ void keepEdgesVisible(QWidget* control);
 // A transparent label, text at the top left, wrapped.
 QLabel* makeLabel(QWidget* parent, const char* name, const QRect& place, const QFont& font);
 
-// A decorative picture of 480 x 480.
-QLabel* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture);
+// A decorative picture of 480 x 480, rendered when it is first drawn.
+QWidget* makeSymbol(QWidget* parent, const char* name, int left, int top, const QString& picture);
 
 // A button that shows its picture above its caption, with the hand pointer.
 QToolButton* makeButton(QWidget* parent, const char* name, int left, int top);

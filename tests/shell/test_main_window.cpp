@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -67,6 +68,7 @@ private slots:
     void hideSwitch();
     void windowKeepsItsDesignedSize();
     void buttonsShowTheirPictures();
+    void symbolsShowTheirPictures();
     void pagesTakeTurns();
     void withoutTrayHidingMinimizes_data();
     void withoutTrayHidingMinimizes();
@@ -293,6 +295,26 @@ void TestForm2::buttonsShowTheirPictures()
         QVERIFY2(shown == pictureOf(widgets::ImageList1(index)), name);
     }
     QVERIFY(pictureOf(widgets::ImageList1(1)) != pictureOf(widgets::ImageList1(2)));
+}
+
+// The symbols beside the headings of both pages, drawn as the picture at their size.
+void TestForm2::symbolsShowTheirPictures()
+{
+    const auto window = makeWindow();
+    const std::pair<const char*, const char*> symbols[] = {
+        {"Image1", "symbol-system.svg"},     {"Image2", "symbol-connection.svg"}, {"Image3", "symbol-connection.svg"},
+        {"Image8", "symbol-connection.svg"}, {"Image4", "symbol-system.svg"},     {"Image5", "symbol-system.svg"},
+    };
+    for (const auto& [name, picture] : symbols) {
+        QWidget* symbol = control<QWidget>(*window, name);
+        // On the page's colour, as the grab draws what is behind the symbol.
+        QImage expected(symbol->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(symbol->parentWidget()->palette().color(QPalette::Base));
+        QPainter(&expected).drawPixmap(0, 0, widgets::programPicture(picture).pixmap(symbol->size()));
+        QVERIFY2(symbol->grab().toImage().convertToFormat(expected.format()) == expected, name);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(symbol);
+        QVERIFY2(face && face->role() == QAccessible::Graphic, name);
+    }
 }
 
 void TestForm2::pagesTakeTurns()

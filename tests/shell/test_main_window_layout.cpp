@@ -38,6 +38,7 @@ private slots:
     void graphBoxIsClosedOnEverySide();
     void buttonRowEndsTheWindow();
     void buttonRowHasABorderOnEverySide();
+    void buttonRowIsTheSameBesideEitherPage();
     void sharedCaptionButtonsAreToldApart_data();
     void sharedCaptionButtonsAreToldApart();
 
@@ -234,6 +235,17 @@ void TestForm2Layout::buttonRowHasABorderOnEverySide()
     };
     for (const auto& [side, edge, inwards] : sides)
         QVERIFY2(lineAt(shot, edge, inwards), side);
+}
+
+// Both pages reach down to the row's top edge, which stays in front of either.
+void TestForm2Layout::buttonRowIsTheSameBesideEitherPage()
+{
+    const auto window = makeWindow(1);
+    const QRect row = window->findChild<QWidget*>("Frame1")->geometry();
+    const QImage besideHome = window->grab(row).toImage();
+    window->findChild<QToolButton*>("Command7")->click();
+    QVERIFY(window->findChild<QWidget*>("Frame3")->isVisible());
+    QCOMPARE(window->grab(row).toImage(), besideHome);
 }
 
 void TestForm2Layout::sharedCaptionButtonsAreToldApart_data()
