@@ -9,15 +9,10 @@ namespace zl::platform {
 
 namespace {
 
-constexpr std::uint32_t groupBit(unsigned group)
-{
-    return 1u << (group - 1);
-}
-
 // News of links, IPv4 addresses and IPv4 routes, and of next-hop objects, whose removal takes the routes
 // through them without a route notification.
-constexpr std::uint32_t RoutingChangeGroups = groupBit(RTNLGRP_LINK) | groupBit(RTNLGRP_IPV4_IFADDR) |
-                                              groupBit(RTNLGRP_IPV4_ROUTE) | groupBit(RTNLGRP_NEXTHOP);
+constexpr std::uint32_t RoutingChangeGroups = netlinkGroupBit(RTNLGRP_LINK) | netlinkGroupBit(RTNLGRP_IPV4_IFADDR) |
+                                              netlinkGroupBit(RTNLGRP_IPV4_ROUTE) | netlinkGroupBit(RTNLGRP_NEXTHOP);
 
 // The number of answers of one dump, or nothing when the dump failed.
 std::optional<std::uint64_t> countAnswers(NetlinkSocket& socket, std::uint16_t type, std::span<const std::byte> request,

@@ -179,9 +179,11 @@ std::optional<DefaultRoute> defaultRouteOf(std::span<const std::byte> payload)
 
 NetlinkInterfaceTable::NetlinkInterfaceTable()
     : m_socket(std::make_unique<NetlinkSocket>(NETLINK_ROUTE)),
-      // A link going down or an address going away takes routes with it without a route notification.
+      // A link going down, an address or a next-hop object going away takes routes with it without a route
+      // notification.
       m_changes(std::make_unique<NetlinkSocket>(NETLINK_ROUTE, RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR |
-                                                                   RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE))
+                                                                   RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE |
+                                                                   netlinkGroupBit(RTNLGRP_NEXTHOP)))
 {
 }
 
@@ -267,14 +269,22 @@ void NetlinkInterfaceTable::noteChanges()
     if (!m_changes->takeNotifications())
         return;
     m_links.reset();
-    for (std::optional<std::uint32_t>& known : m_defaultRoutes)
-        known.reset();
+    // The kernel tells of a link going down before it takes the routes through it, untold: the default route
+    // is read now and once more at the next asking.
+    for (int& due : m_defaultRouteReadsDue)
+        due = 2;
 }
 
 std::uint32_t NetlinkInterfaceTable::DefaultRouteInterface(AddressFamily family)
 {
     noteChanges();
-    std::optional<std::uint32_t>& known = m_defaultRoutes[family == AddressFamily::IPv4 ? 0 : 1];
+    const int which = family == AddressFamily::IPv4 ? 0 : 1;
+    std::optional<std::uint32_t>& known = m_defaultRoutes[which];
+    int& due = m_defaultRouteReadsDue[which];
+    if (due > 0) {
+        --due;
+        known.reset();
+    }
     if (!known)
         known = readDefaultRoute(family);
     return known.value_or(0);

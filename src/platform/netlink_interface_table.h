@@ -37,6 +37,7 @@ private:
     std::unique_ptr<NetlinkSocket> m_changes;
     LinkIdentities m_identities;
     std::optional<std::uint32_t> m_defaultRoutes[2]; // by family, while no change was told
+    int m_defaultRouteReadsDue[2] = {};                // by family: reads still owed to the last change told
     std::optional<std::vector<InterfaceRow>> m_links; // the last link dump, while no change was told
     bool m_countersApart = true;                      // whether the kernel gives the statistics on their own
 };

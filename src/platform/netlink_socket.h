@@ -9,6 +9,12 @@
 
 namespace zl::platform {
 
+// The bit of one notification group (RTNLGRP_*) in the groups a socket joins at its bind.
+constexpr std::uint32_t netlinkGroupBit(unsigned group)
+{
+    return 1u << (group - 1);
+}
+
 // One kernel netlink socket kept open for repeated dumps, so a reader that polls every second
 // pays for the request and the answer only.
 class NetlinkSocket {

@@ -194,6 +194,18 @@ TEST(NetlinkInterfaceTable, DefaultRouteIsTheMainTablesWithTheLowestMetric)
     EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv6), 0u);
     ASSERT_TRUE(namespaces.ip('a', {"-6", "route", "add", "default", "dev", "m0"}));
     EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv6), m0);
+
+    // Routes that go without a route notification of their own: with their next-hop object, or with their link.
+    ASSERT_TRUE(namespaces.ip('a', {"nexthop", "add", "id", "9", "via", "10.77.0.2", "dev", "v0"}));
+    ASSERT_TRUE(namespaces.ip('a', {"route", "add", "default", "nhid", "9", "metric", "10"}));
+    // Asked again until what a change owes is read and the answer is the one kept.
+    for (int read = 0; read < 3; ++read)
+        EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), v0);
+    ASSERT_TRUE(namespaces.ip('a', {"nexthop", "del", "id", "9"}));
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), m0);
+    ASSERT_TRUE(namespaces.ip('a', {"link", "set", "m0", "down"}));
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv4), v0);
+    EXPECT_EQ(table->DefaultRouteInterface(AddressFamily::IPv6), 0u);
 }
 
 TEST(NetlinkInterfaceTable, HardwareIsAnInterfaceWithADeviceOfItsOwn)
