@@ -12,6 +12,8 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_T
     -DZEPHLANE_SANITIZE=ON -DZEPHLANE_BUILD_TESTS=ON -DZEPHLANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 # Qt, fontconfig and the GL libraries keep what they load until the process ends: leaks are not looked for.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+# The tests that bound the program's memory read its resident size, so freed memory is not held back in a
+# quarantine and goes back to the system soon.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:quarantine_size_mb=0:allocator_release_to_os_interval_ms=500}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j "$(nproc)" "$@"
