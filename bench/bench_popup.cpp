@@ -1,4 +1,4 @@
-#include "platform/devtools_browser_windows.h"
+#include "platform/browser/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
 #include "support/blocker_program.h"
 #include "support/core_application.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
-#include "platform/system_facts.h"
+#include "platform/system/system_facts.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
@@ -33,11 +33,11 @@ struct WindowParts {
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::General2 general2{registry.store(), messages};
-    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
-    test::QuietOptimizer optimizer{general2, messages, language, ZEPHLANE_PROGRAM_DIR};
+    const stores::RegistryAccess registryAccess{registry.store(), messages};
+    lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
+    test::QuietOptimizer optimizer{registryAccess, messages, language, ZEPHLANE_PROGRAM_DIR};
     test::RecordingUrlOpener opener;
-    desktop::APIStuff apiStuff{opener};
+    desktop::TrayIcon trayIcon{opener};
 };
 
 // Memory held by the process and by one shown window once start-up has settled. Runs first, so that
@@ -46,8 +46,8 @@ void shownWindowResidentMemory(benchmark::State& state)
 {
     WindowParts parts;
     const double before = residentKilobytes();
-    shell::Form2 window(parts.general2, parts.language, parts.messages, parts.apiStuff, *parts.optimizer,
-                        {{}, "/tmp", "bench", 1024});
+    shell::MainWindow window(parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer,
+                             {{}, "/tmp", "bench", 1024});
     window.load();
     for (auto _ : state)
         QApplication::processEvents();
@@ -61,8 +61,8 @@ void startupToShownWindow(benchmark::State& state)
 {
     for (auto _ : state) {
         WindowParts parts;
-        shell::Form2 window(
-            parts.general2, parts.language, parts.messages, parts.apiStuff, *parts.optimizer,
+        shell::MainWindow window(
+            parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
         QApplication::processEvents();

@@ -1,6 +1,6 @@
 #include "side_by_side.h"
 
-#include "platform/kernel_protocol_statistics.h"
+#include "platform/network/kernel_protocol_statistics.h"
 #include "stats/statistics_window.h"
 #include "stats/stats_refresh.h"
 
@@ -233,7 +233,7 @@ void idleTimerProcessorShare(benchmark::State& state)
     for (auto _ : state) {
         QWidget window;
         QTimer timer(&window);
-        timer.start(stats::FrmStats::RefreshInterval);
+        timer.start(stats::StatisticsWindow::RefreshInterval);
         measureProcessorShare(state, &window);
     }
 }
@@ -244,7 +244,7 @@ void openWindowProcessorShare(benchmark::State& state)
 {
     for (auto _ : state)
         measureProcessorShare(
-            state, stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr));
+            state, stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr));
 }
 BENCHMARK(openWindowProcessorShare)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -1,10 +1,10 @@
 #include "side_by_side.h"
 
 #include "lang/language.h"
-#include "platform/monotonic_clock.h"
-#include "platform/netlink_interface_table.h"
-#include "platform/netlink_socket.h"
-#include "platform/snmp_counters.h"
+#include "platform/network/netlink_interface_table.h"
+#include "platform/network/netlink_socket.h"
+#include "platform/network/snmp_counters.h"
+#include "platform/system/monotonic_clock.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/recording_message_boxes.h"
@@ -46,8 +46,8 @@ struct Sample {
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::General2 general2{registry.store(), messages};
-    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    const stores::RegistryAccess registryAccess{registry.store(), messages};
+    lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
     platform::NetlinkInterfaceTable table;
     platform::SnmpFile ipStatistics;
     traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Checks that includes only point down the floors of src/: a folder includes headers of its own and of the
-# floors below it, never of a floor above nor of another folder on its own floor.
+# floors below it, never of a floor above nor of another folder on its own floor. The folders of src/platform
+# are floors of their own, beneath everything else.
 set -euo pipefail
 src=$1
 
 # Lowest floor first; folders that share a line stand side by side and know nothing of each other.
 floors=(
-    "platform"
+    "platform/files platform/system platform/network platform/registry platform/browser platform/uninstall"
+    "platform/processes platform/session platform/sysctl platform/regedit"
     "stores"
     "lang"
     "widgets"
@@ -25,15 +27,28 @@ floor_of() {
     echo "unknown"
 }
 
+# A path's folder: its first name, or its first two below platform/.
+folder_of() {
+    local path=$1
+    if [[ $path == platform/*/* ]]; then
+        path=${path#platform/}
+        echo "platform/${path%%/*}"
+    else
+        echo "${path%%/*}"
+    fi
+}
+
 wrong=0
 while IFS= read -r folder; do
     [ "$(floor_of "$folder")" != unknown ] || { echo "src/$folder is on no floor"; wrong=1; }
-done < <(find "$src" -mindepth 1 -maxdepth 1 -type d -printf '%f\n')
+done < <(cd "$src" && find . -mindepth 1 -maxdepth 1 -type d ! -name platform -printf '%P\n' &&
+         find platform -mindepth 1 -maxdepth 1 -type d)
+[ -z "$(find "$src/platform" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \))" ] ||
+    { echo "src/platform holds sources outside its folders"; wrong=1; }
 
 while IFS=: read -r file line text; do
-    own=${file#"$src"/}
-    own=${own%%/*}
-    included=$(sed -E 's|#include "([^/"]+)/.*|\1|' <<<"$text")
+    own=$(folder_of "${file#"$src"/}")
+    included=$(folder_of "$(sed -E 's|#include "([^"]+)".*|\1|' <<<"$text")")
     [ "$included" != "$own" ] || continue
     own_floor=$(floor_of "$own")
     included_floor=$(floor_of "$included")

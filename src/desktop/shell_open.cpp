@@ -1,7 +1,7 @@
 #include "desktop/shell_open.h"
 
 #include "desktop/tray_icon.h"
-#include "platform/url_opener.h"
+#include "platform/session/url_opener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ QUrl shellOpenAddress(const QString& target)
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
 }
 
-void APIStuff::ShellOpen(QWidget* window, const QString& target)
+void TrayIcon::ShellOpen(QWidget* window, const QString& target)
 {
     const QUrl address = shellOpenAddress(target);
     if (address.isValid())

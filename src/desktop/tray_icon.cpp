@@ -1,6 +1,6 @@
 #include "desktop/tray_icon.h"
 
-#include "platform/tray_host_watch.h"
+#include "platform/session/tray_host_watch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,13 +19,13 @@ constexpr qsizetype TipLength = 63;
 
 } // namespace
 
-APIStuff::APIStuff(platform::UrlOpener& opener, QObject* parent) : QObject(parent), m_opener(opener)
+TrayIcon::TrayIcon(platform::UrlOpener& opener, QObject* parent) : QObject(parent), m_opener(opener)
 {
 }
 
-APIStuff::~APIStuff() = default;
+TrayIcon::~TrayIcon() = default;
 
-void APIStuff::TrayInstall(QWidget* window, QMenu* menu)
+void TrayIcon::TrayInstall(QWidget* window, QMenu* menu)
 {
     TrayRemove();
     if (!window)
@@ -50,21 +50,21 @@ void APIStuff::TrayInstall(QWidget* window, QMenu* menu)
     m_icon = new QSystemTrayIcon(own, this);
     m_icon->setObjectName("trayIcon");
     m_shownPicture = own.cacheKey();
-    connect(m_icon, &QSystemTrayIcon::activated, this, &APIStuff::TrayWindowProc);
+    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::TrayWindowProc);
     if (menu) {
         m_showEntry = menu->addAction(m_showText);
         m_showEntry->setObjectName("trayShow");
-        connect(m_showEntry, &QAction::triggered, this, &APIStuff::showWindow);
+        connect(m_showEntry, &QAction::triggered, this, &TrayIcon::showWindow);
         m_closeEntry = menu->addAction(m_closeText);
         m_closeEntry->setObjectName("trayClose");
         // Closing removes this menu's entries: not while the menu is still handing out the click.
-        connect(m_closeEntry, &QAction::triggered, this, &APIStuff::closeWindow, Qt::QueuedConnection);
+        connect(m_closeEntry, &QAction::triggered, this, &TrayIcon::closeWindow, Qt::QueuedConnection);
         m_icon->setContextMenu(menu);
     }
     m_icon->show();
 }
 
-void APIStuff::SetTrayTip(const QString& text)
+void TrayIcon::SetTrayTip(const QString& text)
 {
     if (!m_icon)
         return;
@@ -75,7 +75,7 @@ void APIStuff::SetTrayTip(const QString& text)
     m_icon->setToolTip(text.left(length));
 }
 
-void APIStuff::SetTrayIcon(const QIcon& picture)
+void TrayIcon::SetTrayIcon(const QIcon& picture)
 {
     // Every new picture goes out to the tray host (a D-Bus signal or a repaint), so only a change is sent.
     if (!m_icon || picture.isNull() || picture.cacheKey() == m_shownPicture)
@@ -84,7 +84,7 @@ void APIStuff::SetTrayIcon(const QIcon& picture)
     m_icon->setIcon(picture);
 }
 
-void APIStuff::SetTrayMenuTexts(const QString& show, const QString& close)
+void TrayIcon::SetTrayMenuTexts(const QString& show, const QString& close)
 {
     m_showText = show;
     m_closeText = close;
@@ -94,7 +94,7 @@ void APIStuff::SetTrayMenuTexts(const QString& show, const QString& close)
         m_closeEntry->setText(close);
 }
 
-void APIStuff::TrayRemove()
+void TrayIcon::TrayRemove()
 {
     delete m_icon;
     m_icon = nullptr;
@@ -108,12 +108,12 @@ void APIStuff::TrayRemove()
     m_menu = nullptr;
 }
 
-bool APIStuff::TrayShown() const
+bool TrayIcon::TrayShown() const
 {
     return m_icon && m_icon->isVisible() && m_host && m_host->present();
 }
 
-void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
+void TrayIcon::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
 {
     // A left click brings the window back; the tray shows the menu on a right click, and other clicks do
     // nothing. The second press of a quick double click is reported as a double click rather than a click: it
@@ -122,14 +122,14 @@ void APIStuff::TrayWindowProc(QSystemTrayIcon::ActivationReason reason)
         showWindow();
 }
 
-void APIStuff::closeWindow()
+void TrayIcon::closeWindow()
 {
     // Qt ends the program when the last shown window closes; a window hidden in the tray is not shown.
     if (m_window && m_window->close())
         QCoreApplication::quit();
 }
 
-void APIStuff::showWindow()
+void TrayIcon::showWindow()
 {
     if (!m_window)
         return;
@@ -143,7 +143,7 @@ void APIStuff::showWindow()
         QApplication::setActiveWindow(m_window);
 }
 
-bool APIStuff::eventFilter(QObject* watched, QEvent* event)
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 {
     // Something outside the program (a task switcher, a tool) may map the window while Qt holds it hidden.
     // Qt paints only windows it shows itself, so it is shown here; otherwise it stays black. Only a window

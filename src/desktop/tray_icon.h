@@ -1,4 +1,4 @@
-// APIStuff: the tray icon, the hook on the main window, and opening documents and addresses.
+// TrayIcon: the tray icon, the hook on the main window, and opening documents and addresses.
 
 #pragma once
 
@@ -22,11 +22,11 @@ namespace zl::desktop {
 
 // The program's one tray icon, the hook on the main window that brings it back from the tray, and opening
 // documents and web addresses with the desktop's default handler.
-class APIStuff final : public QObject {
+class TrayIcon final : public QObject {
     Q_OBJECT
 public:
-    explicit APIStuff(platform::UrlOpener& opener, QObject* parent = nullptr);
-    ~APIStuff() override;
+    explicit TrayIcon(platform::UrlOpener& opener, QObject* parent = nullptr);
+    ~TrayIcon() override;
 
     // Hooks the window, puts the icon, showing the window's own icon, into the tray and starts following the
     // tray's host. The menu becomes the icon's right-click menu, with two entries: one shows the window as a

@@ -1,8 +1,8 @@
 #include "lang/language.h"
 
 #include "lang/language_table.h"
-#include "platform/file_operations.h"
-#include "platform/native_path.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/native_path.h"
 #include "stores/profile_text.h"
 #include "stores/registry_access.h"
 #include "stores/program_names.h"
@@ -11,7 +11,7 @@
 
 namespace zl::lang {
 
-Language::Language(const stores::General2& registry, QString programFolder)
+Language::Language(const stores::RegistryAccess& registry, QString programFolder)
     : m_registry(registry), m_programFolder(std::move(programFolder))
 {
 }
@@ -36,7 +36,7 @@ void Language::ResolveLanguage()
 QString Language::LanguageText(const QString& key) const
 {
     const QString file = m_programFolder + m_languageFile;
-    QString text = stores::General1::ReadProfileText(LanguageSection, key, file);
+    QString text = stores::ProfileText::ReadProfileText(LanguageSection, key, file);
     if (text.isEmpty())
         reportMissingFile(file);
     return text;

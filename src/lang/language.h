@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 
 namespace zl::lang {
@@ -13,7 +13,7 @@ namespace zl::lang {
 // are shown, so a text always comes from the current file.
 class Language {
 public:
-    Language(const stores::General2& registry, QString programFolder);
+    Language(const stores::RegistryAccess& registry, QString programFolder);
 
     // Chooses the file from the stored code; a code that cannot be read selects the Brazilian
     // Portuguese file, as the first comparison is taken when it fails.
@@ -33,7 +33,7 @@ public:
 private:
     void reportMissingFile(const QString& file) const;
 
-    const stores::General2& m_registry;
+    const stores::RegistryAccess& m_registry;
     QString m_programFolder;
     QString m_languageFile;
     mutable QSet<QString> m_reportedMissing;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/standard_button_texts.h"
+#include "platform/session/standard_button_texts.h"
 
 namespace zl::lang {
 

@@ -1,9 +1,9 @@
 #include "lang/translation_template.h"
 
 #include "lang/language_table.h"
-#include "platform/file_operations.h"
-#include "platform/native_path.h"
-#include "platform/program_paths.h"
+#include "platform/files/file_operations.h"
+#include "platform/files/native_path.h"
+#include "platform/files/program_paths.h"
 
 namespace zl::lang {
 

@@ -5,8 +5,8 @@
 #include "optimizer/startup_entry.h"
 #include "optimizer/tuning_catalogue.h"
 #include "optimizer/waiting.h"
-#include "platform/autostart_entry.h"
-#include "platform/message_boxes.h"
+#include "platform/session/autostart_entry.h"
+#include "platform/session/message_boxes.h"
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
@@ -52,7 +52,7 @@ void Optimizer::ApplyOptimization(const PageChoices& choices)
 
 void Optimizer::run(const TuningRow& row, const PageChoices& choices, Imports& imports, StepFailures& failures)
 {
-    const stores::General2& registry = m_services.registry;
+    const stores::RegistryAccess& registry = m_services.registry;
     const auto writeProfile = [&](const QString& value) {
         if (!m_services.profiles.WriteProfileText(row.section, row.name, value, m_paths.windowsDir + row.place))
             addFailure(failures, {itemName(row.place), m_services.language.LanguageText("Fail5")});

@@ -4,7 +4,7 @@
 #include "optimizer/command_lines.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/waiting.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 #include "stores/registry_access.h"
 
 namespace zl::optimizer {

@@ -1,7 +1,7 @@
 #include "optimizer/command_lines.h"
 
 #include "optimizer/backup_set.h"
-#include "platform/command_line.h"
+#include "platform/processes/command_line.h"
 
 namespace zl::optimizer {
 

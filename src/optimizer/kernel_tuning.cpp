@@ -3,7 +3,7 @@
 #include "optimizer/kernel_setting_rules.h"
 #include "optimizer/kernel_tuning_table.h"
 #include "optimizer/optimizer.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 #include "stores/registry_access.h"
 
 #include <map>
@@ -23,7 +23,7 @@ std::optional<std::vector<std::int64_t>> numbersOf(const KernelSettingRule& rule
 
 } // namespace
 
-QList<platform::KernelSetting> mappedKernelSettings(const stores::General2& registry,
+QList<platform::KernelSetting> mappedKernelSettings(const stores::RegistryAccess& registry,
                                                     const platform::KernelSettings& kernel)
 {
     // The numbers each setting takes from the registry, by their place in the setting.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/kernel_settings.h"
+#include "platform/sysctl/kernel_settings.h"
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 
 namespace zl::optimizer {
@@ -16,7 +16,7 @@ inline constexpr const char* KernelBackupFile = "\\KRVSYSCTL.000";
 // several numbers keeps the kernel's own in the numbers no value maps to. A registry value the
 // conversion does not take, or that converts out of its setting's range, is not applied; nor is a setting
 // whose current value cannot be read.
-QList<platform::KernelSetting> mappedKernelSettings(const stores::General2& registry,
+QList<platform::KernelSetting> mappedKernelSettings(const stores::RegistryAccess& registry,
                                                     const platform::KernelSettings& kernel);
 
 // The current values of every setting the tuning may change, as the backup file holds them.

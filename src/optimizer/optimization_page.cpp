@@ -46,7 +46,8 @@ constexpr std::array<CheckPlace, 9> CheckPlaces{{
 
 } // namespace
 
-OptimizationPage::OptimizationPage(QWidget* frame3, const lang::Language& language, const stores::General2& registry)
+OptimizationPage::OptimizationPage(QWidget* frame3, const lang::Language& language,
+                                   const stores::RegistryAccess& registry)
     : m_language(language), m_registry(registry)
 {
     widgets::makeSymbol(frame3, "Image3", 240, 120, "symbol-connection.svg");

@@ -11,7 +11,7 @@ class QRadioButton;
 class QWidget;
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 namespace zl::lang {
 class Language;
@@ -23,7 +23,7 @@ namespace zl::optimizer {
 // the connection profiles in Frame7, the serial-port profiles, and the nine check boxes.
 class OptimizationPage {
 public:
-    OptimizationPage(QWidget* frame3, const lang::Language& language, const stores::General2& registry);
+    OptimizationPage(QWidget* frame3, const lang::Language& language, const stores::RegistryAccess& registry);
 
     // Reads every caption from the current language file.
     void setCaptions();
@@ -39,7 +39,7 @@ public:
 
 private:
     const lang::Language& m_language;
-    const stores::General2& m_registry;
+    const stores::RegistryAccess& m_registry;
 
     QLabel* m_label14;
     QLabel* m_label7;

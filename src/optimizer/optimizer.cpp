@@ -1,7 +1,7 @@
 #include "optimizer/optimizer.h"
 
 #include "lang/language.h"
-#include "platform/message_boxes.h"
+#include "platform/session/message_boxes.h"
 
 namespace zl::optimizer {
 

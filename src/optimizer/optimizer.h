@@ -2,7 +2,7 @@
 
 #include "optimizer/page_choices.h"
 #include "optimizer/step_failures.h"
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ class KernelSettings;
 class MessageBoxes;
 } // namespace zl::platform
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 class ProfileWriter;
 } // namespace zl::stores
 namespace zl::lang {
@@ -37,7 +37,7 @@ using StartedProcesses = std::vector<std::unique_ptr<platform::StartedProcess>>;
 class Optimizer {
 public:
     struct Services {
-        const stores::General2& registry;
+        const stores::RegistryAccess& registry;
         stores::ProfileWriter& profiles;
         platform::ProcessStarter& processes;
         platform::KernelSettings& kernel;

@@ -25,7 +25,8 @@ constexpr std::array<RememberedCheckBox, 9> CheckBoxes{{
 }};
 
 // The option a remembered number selects, tried 1, 2, 3 in turn; nothing for any other result.
-template <typename Profile> std::optional<Profile> rememberedOption(const stores::General2& registry, const char* name)
+template <typename Profile>
+std::optional<Profile> rememberedOption(const stores::RegistryAccess& registry, const char* name)
 {
     const stores::DwordRead stored = registry.GetDwordValue(stores::SoftwareKey, name);
     for (const int number : {1, 2, 3}) {
@@ -42,7 +43,7 @@ std::span<const RememberedCheckBox> rememberedCheckBoxes()
     return CheckBoxes;
 }
 
-void applyRememberedChoices(const stores::General2& registry, PageChoices& choices)
+void applyRememberedChoices(const stores::RegistryAccess& registry, PageChoices& choices)
 {
     if (const auto connection = rememberedOption<ConnectionProfile>(registry, ConnectionValue))
         choices.connection = *connection;
@@ -57,7 +58,7 @@ void applyRememberedChoices(const stores::General2& registry, PageChoices& choic
     }
 }
 
-void rememberChoices(const stores::General2& registry, const PageChoices& choices)
+void rememberChoices(const stores::RegistryAccess& registry, const PageChoices& choices)
 {
     if (choices.connection != ConnectionProfile::None)
         registry.SetDwordValue(stores::SoftwareKey, ConnectionValue, static_cast<std::int32_t>(choices.connection));

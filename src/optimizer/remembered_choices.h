@@ -5,7 +5,7 @@
 #include <span>
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 
 namespace zl::optimizer {
@@ -21,10 +21,10 @@ std::span<const RememberedCheckBox> rememberedCheckBoxes();
 
 // Gives the choices their remembered states: a value that holds one of the listed numbers sets its control;
 // any other number, and a value that cannot be read, leave the control as it is.
-void applyRememberedChoices(const stores::General2& registry, PageChoices& choices);
+void applyRememberedChoices(const stores::RegistryAccess& registry, PageChoices& choices);
 
 // Remembers the choices: "OPT" and "OPT2" for the groups (nothing when no option is selected), then the
 // check boxes.
-void rememberChoices(const stores::General2& registry, const PageChoices& choices);
+void rememberChoices(const stores::RegistryAccess& registry, const PageChoices& choices);
 
 } // namespace zl::optimizer

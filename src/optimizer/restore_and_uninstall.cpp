@@ -6,8 +6,8 @@
 #include "optimizer/kernel_tuning.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/startup_entry.h"
-#include "platform/file_operations.h"
-#include "platform/message_boxes.h"
+#include "platform/files/file_operations.h"
+#include "platform/session/message_boxes.h"
 #include "stores/program_names.h"
 
 namespace zl::optimizer {

@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 
 namespace zl::optimizer {
@@ -21,9 +21,9 @@ QString startupCommand(const QString& programFolder);
 
 // Writes the Run value and the autostart entry, which starts programFile with "/HIDE"; false when the entry
 // could not be written.
-bool registerStartup(const stores::General2& registry, const QString& programFolder, const QString& programFile);
+bool registerStartup(const stores::RegistryAccess& registry, const QString& programFolder, const QString& programFile);
 
 // Removes the Run value and the autostart entry; false when the entry is still there.
-bool unregisterStartup(const stores::General2& registry);
+bool unregisterStartup(const stores::RegistryAccess& registry);
 
 } // namespace zl::optimizer

@@ -1,6 +1,6 @@
 #include "optimizer/system_restart.h"
 
-#include "platform/system_error_text.h"
+#include "platform/system/system_error_text.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

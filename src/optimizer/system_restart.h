@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_power.h"
+#include "platform/session/system_power.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "optimizer/tuning_catalogue.h"
 
-#include "platform/registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "optimizer/windows_directory_programs.h"
 
 #include "optimizer/command_lines.h"
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 
 #include <QFile>
 #include <QFileInfo>

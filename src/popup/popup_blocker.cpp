@@ -1,6 +1,6 @@
 #include "popup/popup_blocker.h"
 
-#include "platform/browser_windows.h"
+#include "platform/browser/browser_windows.h"
 #include "popup/popup_rule.h"
 
 namespace zl::popup {

@@ -5,7 +5,7 @@
 
 namespace zl::popup {
 
-std::int32_t ToggleNoPopup(const stores::General2& registry)
+std::int32_t ToggleNoPopup(const stores::RegistryAccess& registry)
 {
     const std::optional<bool> on = registry.GetDwordValue(stores::SoftwareKey, SwitchValueName).equals(1);
     const std::int32_t now = on.value_or(true) ? 0 : 1;

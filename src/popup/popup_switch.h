@@ -3,7 +3,7 @@
 #include <cstdint>
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 
 namespace zl::popup {
@@ -15,6 +15,6 @@ inline constexpr const char* SwitchValueName = "NoPopup";
 // other number 1. A value that cannot be read counts as on, as it does at start-up, so the click the
 // user sees as "switch off" does switch off. Gives the new value of the flag; the write's outcome is
 // not looked at.
-std::int32_t ToggleNoPopup(const stores::General2& registry);
+std::int32_t ToggleNoPopup(const stores::RegistryAccess& registry);
 
 } // namespace zl::popup

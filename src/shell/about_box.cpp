@@ -1,4 +1,4 @@
-// Form7, the About box: who makes the program, its web site and the partner banners.
+// AboutBox, the About box: who makes the program, its web site and the partner banners.
 
 #include "shell/about_box.h"
 
@@ -41,18 +41,18 @@ widgets::ClickablePicture* makeBanner(QWidget* parent, const char* name, const c
 
 } // namespace
 
-Form7* Form7::openModal(const lang::Language& language, desktop::APIStuff& apiStuff, bool anotherCopyAtStart,
-                        QWidget* owner)
+AboutBox* AboutBox::openModal(const lang::Language& language, desktop::TrayIcon& trayIcon, bool anotherCopyAtStart,
+                              QWidget* owner)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // Loading begins with this check: the event loop ends as soon as this click has been handled, and the
     // icon goes first, so that the tray shows no icon of a program that has gone.
     if (anotherCopyAtStart) {
-        apiStuff.TrayRemove();
+        trayIcon.TrayRemove();
         QCoreApplication::exit(0);
         return nullptr;
     }
-    auto* box = new Form7(language, apiStuff, owner);
+    auto* box = new AboutBox(language, trayIcon, owner);
     box->m_label2->setText(AboutText(language));
     box->m_image1->show();
     box->m_image2->show();
@@ -63,11 +63,11 @@ Form7* Form7::openModal(const lang::Language& language, desktop::APIStuff& apiSt
     return box;
 }
 
-Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_apiStuff(apiStuff),
+AboutBox::AboutBox(const lang::Language& language, desktop::TrayIcon& trayIcon, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_trayIcon(trayIcon),
       m_background(widgets::programPicture("about-background.svg"))
 {
-    setObjectName("Form7");
+    setObjectName("AboutBox");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(widgets::twips(OuterWidth), widgets::twips(OuterHeight));
@@ -82,7 +82,7 @@ Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidge
     blue.setColor(QPalette::WindowText, LinkBlue);
     m_label8->setPalette(blue);
     m_label8->setCursor(widgets::linkCursor());
-    connect(m_label8, &widgets::LinkLabel::clicked, this, [this] { m_apiStuff.ShellOpen(this, stores::ProductSite); });
+    connect(m_label8, &widgets::LinkLabel::clicked, this, [this] { m_trayIcon.ShellOpen(this, stores::ProductSite); });
 
     QFont textFont = widgets::boldFont(FontPoints);
     textFont.setBold(false);
@@ -93,11 +93,11 @@ Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidge
     m_image1 = makeBanner(this, "Image1", "partners/first.svg", stores::FirstPartnerSite);
     m_image1->setGeometry(clientPlace(360, 2760, 1800, 615));
     connect(m_image1, &widgets::ClickablePicture::clicked, this,
-            [this] { m_apiStuff.ShellOpen(this, stores::FirstPartnerSite); });
+            [this] { m_trayIcon.ShellOpen(this, stores::FirstPartnerSite); });
     m_image2 = makeBanner(this, "Image2", "partners/second.svg", stores::SecondPartnerSite);
     m_image2->setGeometry(clientPlace(2400, 2760, 1800, 570));
     connect(m_image2, &widgets::ClickablePicture::clicked, this,
-            [this] { m_apiStuff.ShellOpen(this, stores::SecondPartnerSite); });
+            [this] { m_trayIcon.ShellOpen(this, stores::SecondPartnerSite); });
 
     m_command1 = new QPushButton(this);
     m_command1->setObjectName("Command1");
@@ -119,12 +119,12 @@ Form7::Form7(const lang::Language& language, desktop::APIStuff& apiStuff, QWidge
     setAccessibleName(language.LanguageText("Bot5"));
 }
 
-QRect Form7::clientPlace(int left, int top, int width, int height)
+QRect AboutBox::clientPlace(int left, int top, int width, int height)
 {
     return widgets::twipsRect(left, top, width, height).translated(BorderWidth, BorderWidth);
 }
 
-void Form7::paintEvent(QPaintEvent*)
+void AboutBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect client = rect().adjusted(BorderWidth, BorderWidth, -BorderWidth, -BorderWidth);

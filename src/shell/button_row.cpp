@@ -1,4 +1,4 @@
-// Form2's button row, the two pages it switches between, and what the optimization page's buttons start.
+// MainWindow's button row, the two pages it switches between, and what the optimization page's buttons start.
 
 #include "shell/main_window.h"
 
@@ -18,7 +18,7 @@
 
 namespace zl::shell {
 
-void Form2::buildButtonRow()
+void MainWindow::buildButtonRow()
 {
     m_frame1 = widgets::makeFrame(this, "Frame1", widgets::twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
     constexpr int top = 240;
@@ -29,16 +29,16 @@ void Form2::buildButtonRow()
     m_command3 = widgets::makeButton(m_frame1, "Command3", 6840, top);
     m_command2 = widgets::makeButton(m_frame1, "Command2", 8160, top);
 
-    connect(m_command8, &QToolButton::clicked, this, &Form2::showHomePage);
-    connect(m_command7, &QToolButton::clicked, this, &Form2::showOptimizationPage);
-    connect(m_command4, &QToolButton::clicked, this, [this] { m_apiStuff.ShellOpen(this, stores::LinksPage); });
+    connect(m_command8, &QToolButton::clicked, this, &MainWindow::showHomePage);
+    connect(m_command7, &QToolButton::clicked, this, &MainWindow::showOptimizationPage);
+    connect(m_command4, &QToolButton::clicked, this, [this] { m_trayIcon.ShellOpen(this, stores::LinksPage); });
     connect(m_command5, &QToolButton::clicked, this,
-            [this] { Form7::openModal(m_language, m_apiStuff, m_facts.anotherCopyAtStart, this); });
-    connect(m_command3, &QToolButton::clicked, this, &Form2::restoreAndUninstall);
-    connect(m_command2, &QToolButton::clicked, this, &Form2::hideWindow);
+            [this] { AboutBox::openModal(m_language, m_trayIcon, m_facts.anotherCopyAtStart, this); });
+    connect(m_command3, &QToolButton::clicked, this, &MainWindow::restoreAndUninstall);
+    connect(m_command2, &QToolButton::clicked, this, &MainWindow::hideWindow);
 }
 
-void Form2::buildOptimizationPage()
+void MainWindow::buildOptimizationPage()
 {
     m_frame3 = widgets::makePage(this, "Frame3", widgets::twipsRect(2640, 0, 7215, 5535));
     m_frame3->hide();
@@ -47,12 +47,12 @@ void Form2::buildOptimizationPage()
     m_command1 = widgets::makeButton(m_frame3, "Command1", 5520, 4800);
     m_command10 = widgets::makeButton(m_frame3, "Command10", 5520, 4080);
     m_command10->setText("NoPopup");
-    connect(m_command10, &QToolButton::clicked, this, &Form2::togglePopupBlocker);
+    connect(m_command10, &QToolButton::clicked, this, &MainWindow::togglePopupBlocker);
     m_optimizationPage = std::make_unique<optimizer::OptimizationPage>(m_frame3, m_language, m_registry);
-    connect(m_command1, &QToolButton::clicked, this, &Form2::applyOptimization);
+    connect(m_command1, &QToolButton::clicked, this, &MainWindow::applyOptimization);
 }
 
-void Form2::showHomePage()
+void MainWindow::showHomePage()
 {
     m_label2->setText(m_language.LanguageText("Det1"));
     m_label3->setText(m_language.LanguageText("Det2"));
@@ -60,7 +60,7 @@ void Form2::showHomePage()
     m_frame2->show();
 }
 
-void Form2::showOptimizationPage()
+void MainWindow::showOptimizationPage()
 {
     m_optimizationPage->setCaptions();
     m_frame3->show();
@@ -68,15 +68,15 @@ void Form2::showOptimizationPage()
     m_optimizationPage->applyRememberedChoices();
 }
 
-void Form2::applyOptimization()
+void MainWindow::applyOptimization()
 {
     m_optimizer.ApplyOptimization(m_optimizationPage->choices());
 }
 
-void Form2::restoreAndUninstall()
+void MainWindow::restoreAndUninstall()
 {
     const bool confirmed = m_optimizer.RestoreAndUninstall([this] {
-        m_apiStuff.TrayRemove();
+        m_trayIcon.TrayRemove();
         m_trayAlreadyRemoved = 1;
     });
     // The uninstaller has taken over: the program ends without another question.

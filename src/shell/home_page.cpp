@@ -1,10 +1,10 @@
-// Form2's home page: the system summary, the connection text with its graph, the statistics button, the
+// MainWindow's home page: the system summary, the connection text with its graph, the statistics button, the
 // language flags and the pictures for translators.
 
 #include "shell/main_window.h"
 
 #include "lang/language_table.h"
-#include "platform/kernel_protocol_statistics.h"
+#include "platform/network/kernel_protocol_statistics.h"
 #include "shell/graph_display.h"
 #include "stats/statistics_window.h"
 #include "widgets/clickable_picture.h"
@@ -17,7 +17,7 @@
 
 namespace zl::shell {
 
-void Form2::buildHomePage()
+void MainWindow::buildHomePage()
 {
     m_frame2 = widgets::makePage(this, "Frame2", widgets::twipsRect(2640, 0, 7095, 5535));
     const QFont bold = widgets::boldFont(9.75);
@@ -37,7 +37,7 @@ void Form2::buildHomePage()
     m_command9 = widgets::makeButton(m_frame2, "Command9", 5640, 4800);
     // The statistics window is modal: this window takes no input while it is open, its timers go on.
     connect(m_command9, &QToolButton::clicked, this, [this] {
-        stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this, &m_language);
+        stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this, &m_language);
     });
 
     m_label5 =
@@ -58,14 +58,14 @@ void Form2::buildHomePage()
     auto* translator = new widgets::ClickablePicture(widgets::programPicture("translator.svg"), {}, m_frame2);
     translator->setObjectName("Image12");
     translator->setGeometry(widgets::twipsRect(5280, 2400, 720, 480));
-    connect(translator, &QAbstractButton::clicked, this, &Form2::OpenTranslatorPage);
+    connect(translator, &QAbstractButton::clicked, this, &MainWindow::OpenTranslatorPage);
     auto* tmpl = new widgets::ClickablePicture(widgets::programPicture("template.svg"), {}, m_frame2);
     tmpl->setObjectName("Image13");
     tmpl->setGeometry(widgets::twipsRect(6120, 2400, 720, 480));
-    connect(tmpl, &QAbstractButton::clicked, this, &Form2::OpenTranslationTemplate);
+    connect(tmpl, &QAbstractButton::clicked, this, &MainWindow::OpenTranslationTemplate);
 }
 
-void Form2::fitConnectionText()
+void MainWindow::fitConnectionText()
 {
     // Eight lines for an interface with a description: heading, type, description, a blank line, two per
     // direction. Measuring loads the system's fonts, which the window needs only once it is on the screen.

@@ -8,7 +8,7 @@
 
 namespace zl::shell {
 
-void Form2::setUpKeyboard()
+void MainWindow::setUpKeyboard()
 {
     widgets::enterPressesFocusedButton(this);
 

@@ -4,8 +4,8 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "lang/translation_template.h"
-#include "platform/message_boxes.h"
-#include "platform/system_facts.h"
+#include "platform/session/message_boxes.h"
+#include "platform/system/system_facts.h"
 #include "shell/main_window.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
@@ -17,7 +17,7 @@
 
 namespace zl::shell {
 
-void Form2::SwitchLanguage(std::int32_t code)
+void MainWindow::SwitchLanguage(std::int32_t code)
 {
     m_language.setLanguageFile(QString::fromUtf8(lang::languageOfCode(code).file));
     // Where the code cannot be stored the switch still holds for this run.
@@ -31,7 +31,7 @@ void Form2::SwitchLanguage(std::int32_t code)
     // The connection text follows at the next tick, the optimization page when it is next shown.
 }
 
-void Form2::OpenTranslatorPage()
+void MainWindow::OpenTranslatorPage()
 {
     // A code that cannot be read is taken as English, as any other number is.
     const stores::DwordRead stored = m_registry.GetDwordValue(stores::SoftwareKey, lang::LanguageValueName);
@@ -40,17 +40,17 @@ void Form2::OpenTranslatorPage()
         if (stored.equals(entry.code).value_or(false))
             code = entry.code;
     }
-    m_apiStuff.ShellOpen(this, QString(stores::TranslatorPage) + u'?' +
+    m_trayIcon.ShellOpen(this, QString(stores::TranslatorPage) + u'?' +
                                    QString::fromUtf8(lang::languageOfCode(code).translatorQuery));
 }
 
-void Form2::OpenTranslationTemplate()
+void MainWindow::OpenTranslationTemplate()
 {
     using Outcome = lang::TemplateCopy::Outcome;
     const lang::TemplateCopy copy =
         lang::copyTranslationTemplate(m_language.programFolder(), platform::system_facts::userDataFolder());
     if (copy.outcome == Outcome::Made) {
-        m_apiStuff.ShellOpen(this, copy.paths.front());
+        m_trayIcon.ShellOpen(this, copy.paths.front());
         return;
     }
     // Rather than open a stale copy or none, say what went wrong and where.
@@ -58,7 +58,7 @@ void Form2::OpenTranslationTemplate()
     m_messages.warn(stores::ProgramTitle, m_language.LanguageText(key) + "\n\n" + copy.paths.join('\n'));
 }
 
-void Form2::namePictures()
+void MainWindow::namePictures()
 {
     struct Naming {
         const char* control;

@@ -1,4 +1,4 @@
-// Form2, the main window: built from its pages and button row, started by load(), ticking the traffic
+// MainWindow, the main window: built from its pages and button row, started by load(), ticking the traffic
 // sample once a second, and its window events.
 
 #include "shell/main_window.h"
@@ -35,14 +35,14 @@ constexpr const char* TrayTip = "Zephlane";
 
 } // namespace
 
-Form2::Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
-             desktop::APIStuff& apiStuff, optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent)
+MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& language, platform::MessageBoxes& messages,
+             desktop::TrayIcon& trayIcon, optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_registry(registry), m_language(language), m_apiStuff(apiStuff), m_optimizer(optimizer),
+      m_registry(registry), m_language(language), m_trayIcon(trayIcon), m_optimizer(optimizer),
       m_facts(std::move(facts)), m_messages(messages), m_background("background.svg")
 {
-    setObjectName("Form2");
+    setObjectName("MainWindow");
     widgets::setAccessibleRole(this, QAccessible::Window);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -55,13 +55,13 @@ Form2::Form2(const stores::General2& registry, lang::Language& language, platfor
     // The tray icon's menu.
     m_mnuf = new QMenu("Fechar", this);
     m_mnuf->setObjectName("mnuf");
-    connect(this, &Form2::trayIconPicture, &m_apiStuff, &desktop::APIStuff::SetTrayIcon);
+    connect(this, &MainWindow::trayIconPicture, &m_trayIcon, &desktop::TrayIcon::SetTrayIcon);
 
     buildHomePage();
     buildButtonRow();
 }
 
-void Form2::load()
+void MainWindow::load()
 {
     m_trayAlreadyRemoved = 0;
     m_language.ResolveLanguage();
@@ -94,9 +94,9 @@ void Form2::load()
     setUpKeyboard();
     // Before the tray icon, which shows the window's icon.
     setWindowIcon(widgets::programPicture("icon.svg"));
-    m_apiStuff.TrayInstall(this, m_mnuf);
-    m_apiStuff.SetTrayTip(TrayTip);
-    connect(&m_apiStuff, &desktop::APIStuff::trayShownChanged, this, &Form2::trayShownChanged,
+    m_trayIcon.TrayInstall(this, m_mnuf);
+    m_trayIcon.SetTrayTip(TrayTip);
+    connect(&m_trayIcon, &desktop::TrayIcon::trayShownChanged, this, &MainWindow::trayShownChanged,
             Qt::UniqueConnection);
     applySystemSummary();
     applyCaptions();
@@ -107,17 +107,17 @@ void Form2::load()
     if (hidden)
         hideWindow();
 
-    connect(&m_timer2, &QTimer::timeout, this, &Form2::Timer2_Timer, Qt::UniqueConnection);
+    connect(&m_timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer, Qt::UniqueConnection);
     m_timer2.start(1000);
 }
 
-Form2::~Form2()
+MainWindow::~MainWindow()
 {
     // The graph box goes before the graph it shows: closing the window later still sends it a hide event.
     delete m_picdisplay;
 }
 
-void Form2::Timer2_Timer()
+void MainWindow::Timer2_Timer()
 {
     const std::uint64_t frames = m_graph->frames();
     m_sampling->Timer2_Timer();
@@ -132,24 +132,24 @@ void Form2::Timer2_Timer()
         m_picdisplay->update();
 }
 
-void Form2::showConnectionText()
+void MainWindow::showConnectionText()
 {
     if (m_sampling && m_label4->text() != m_sampling->Label4())
         m_label4->setText(m_sampling->Label4());
 }
 
-void Form2::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     showConnectionText();
     showGraphScale();
 }
 
-void Form2::hideWindow()
+void MainWindow::hideWindow()
 {
     // Hidden only where a tray icon brings the window back; on a desktop without a tray it goes to the
     // task bar instead, so the user is never left without a way back.
-    if (m_apiStuff.TrayShown()) {
+    if (m_trayIcon.TrayShown()) {
         hide();
         return;
     }
@@ -158,7 +158,7 @@ void Form2::hideWindow()
     showMinimized();
 }
 
-void Form2::trayShownChanged(bool shown)
+void MainWindow::trayShownChanged(bool shown)
 {
     // A window hidden in a tray that has gone would have no way back: it goes to the task bar instead. A tray
     // that comes back takes the window again at the next hide.
@@ -167,7 +167,7 @@ void Form2::trayShownChanged(bool shown)
 }
 
 // A modal window leaves this window enabled but blocked; either way it takes no input.
-bool Form2::event(QEvent* event)
+bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
         m_blockedByModal = event->type() == QEvent::WindowBlocked;
@@ -176,26 +176,26 @@ bool Form2::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void Form2::changeEvent(QEvent* event)
+void MainWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         updatePopupBlocker();
     // A minimized window leaves only the tray icon, where there is a tray; hide once the state change has
     // settled.
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_apiStuff.TrayShown())
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayIcon.TrayShown())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
-void Form2::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Nothing is saved or asked; the icon goes with the window unless uninstalling has removed it already.
     if (m_trayAlreadyRemoved != 1)
-        m_apiStuff.TrayRemove();
+        m_trayIcon.TrayRemove();
     event->accept();
 }
 
-void Form2::paintEvent(QPaintEvent*)
+void MainWindow::paintEvent(QPaintEvent*)
 {
     // A busy pointer set while a dialog opened ends when the window is drawn again.
     while (QGuiApplication::overrideCursor())

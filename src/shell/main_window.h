@@ -1,10 +1,10 @@
-// Form2, the main window: the home page, the optimization page and the button row.
+// MainWindow, the main window: the home page, the optimization page and the button row.
 
 #pragma once
 
-#include "platform/monotonic_clock.h"
-#include "platform/netlink_interface_table.h"
-#include "platform/snmp_counters.h"
+#include "platform/network/netlink_interface_table.h"
+#include "platform/network/snmp_counters.h"
+#include "platform/system/monotonic_clock.h"
 #include "traffic/traffic_graph.h"
 #include "widgets/image_list.h"
 
@@ -21,7 +21,7 @@ class QMenu;
 class QToolButton;
 
 namespace zl::stores {
-class General2;
+class RegistryAccess;
 }
 namespace zl::lang {
 class Language;
@@ -37,7 +37,7 @@ namespace zl::traffic {
 class TrafficSampling;
 }
 namespace zl::desktop {
-class APIStuff;
+class TrayIcon;
 }
 namespace zl::popup {
 class PopupBlocker;
@@ -58,12 +58,13 @@ struct StartupFacts {
 
 // The main window: home page, optimization page and the button row. It hides rather than closes in
 // everyday use; closing it ends the program.
-class Form2 final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    Form2(const stores::General2& registry, lang::Language& language, platform::MessageBoxes& messages,
-          desktop::APIStuff& apiStuff, optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent = nullptr);
-    ~Form2() override;
+    MainWindow(const stores::RegistryAccess& registry, lang::Language& language, platform::MessageBoxes& messages,
+               desktop::TrayIcon& trayIcon, optimizer::Optimizer& optimizer, StartupFacts facts,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The blocker that watches the browser windows; it follows the switch and this window's state.
     void setPopupBlocker(popup::PopupBlocker* blocker);
@@ -138,9 +139,9 @@ private:
     void hideWindow();
     void trayShownChanged(bool shown);
 
-    const stores::General2& m_registry;
+    const stores::RegistryAccess& m_registry;
     lang::Language& m_language;
-    desktop::APIStuff& m_apiStuff;
+    desktop::TrayIcon& m_trayIcon;
     optimizer::Optimizer& m_optimizer;
     const StartupFacts m_facts;
     platform::MessageBoxes& m_messages;

@@ -1,4 +1,4 @@
-// Form2's texts from the language file: the window caption, the system summary, the captions and
+// MainWindow's texts from the language file: the window caption, the system summary, the captions and
 // descriptions of the controls, the tray menu's entries, and the buttons' pictures.
 
 #include "shell/main_window.h"
@@ -22,17 +22,17 @@ constexpr const char* CaptionPrefix = "Zephlane Version Orvex - ";
 
 } // namespace
 
-void Form2::applyWindowCaption()
+void MainWindow::applyWindowCaption()
 {
     setWindowTitle(CaptionPrefix + m_language.LanguageText("Pri2"));
 }
 
-void Form2::applySystemSummary()
+void MainWindow::applySystemSummary()
 {
     m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
 }
 
-void Form2::applyCaptions()
+void MainWindow::applyCaptions()
 {
     const std::pair<QWidget*, const char*> captions[] = {
         {m_command9, "Bot1"}, {m_command8, "Bot1"}, {m_command7, "Bot2"}, {m_command4, "Bot3"},
@@ -45,17 +45,17 @@ void Form2::applyCaptions()
     applyTrayMenuTexts();
 }
 
-void Form2::applyTrayMenuTexts()
+void MainWindow::applyTrayMenuTexts()
 {
     // An entry without a text could not be told from the other one.
     const auto text = [this](const char* key, const char* fallback) {
         const QString text = m_language.LanguageText(key);
         return text.isEmpty() ? QString::fromUtf8(fallback) : text;
     };
-    m_apiStuff.SetTrayMenuTexts(text("Tray1", "Show"), text("Tray2", "Close"));
+    m_trayIcon.SetTrayMenuTexts(text("Tray1", "Show"), text("Tray2", "Close"));
 }
 
-void Form2::applyAccessibleTexts()
+void MainWindow::applyAccessibleTexts()
 {
     // The home and statistics buttons share one caption, and the uninstall button's caption has no room to say
     // that it first puts the saved settings back.
@@ -70,7 +70,7 @@ void Form2::applyAccessibleTexts()
     showGraphScale();
 }
 
-void Form2::showGraphScale()
+void MainWindow::showGraphScale()
 {
     const double scale = m_graph->fullScaleKilobits();
     if (m_describedScale == scale)
@@ -82,7 +82,7 @@ void Form2::showGraphScale()
     m_picdisplay->setToolTip(text);
 }
 
-void Form2::applyPictures()
+void MainWindow::applyPictures()
 {
     const std::pair<QToolButton*, int> pictures[] = {
         {m_command1, 1},  {m_command2, 2}, {m_command5, 5},  {m_command7, 3},

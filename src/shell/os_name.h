@@ -1,4 +1,4 @@
-// GetOsName (General3): the system's name as the home page shows it.
+// the system's name as the home page shows it.
 
 #pragma once
 

@@ -1,4 +1,4 @@
-// Form2's pop-up blocker switch: the stored state, its picture on the NoPopup button, and the blocker that
+// MainWindow's pop-up blocker switch: the stored state, its picture on the NoPopup button, and the blocker that
 // follows it and this window's state.
 
 #include "shell/main_window.h"
@@ -20,7 +20,7 @@ constexpr int PopupOffPicture = 14;
 
 } // namespace
 
-void Form2::readPopupBlockerState()
+void MainWindow::readPopupBlockerState()
 {
     // A value that cannot be read starts the blocker on, as for 1.
     const std::optional<bool> on = m_registry.GetDwordValue(stores::SoftwareKey, popup::SwitchValueName).equals(1);
@@ -29,27 +29,27 @@ void Form2::readPopupBlockerState()
     updatePopupBlocker();
 }
 
-void Form2::togglePopupBlocker()
+void MainWindow::togglePopupBlocker()
 {
     m_popupBlockerOn = popup::ToggleNoPopup(m_registry);
     showPopupBlockerPicture();
     updatePopupBlocker();
 }
 
-void Form2::showPopupBlockerPicture()
+void MainWindow::showPopupBlockerPicture()
 {
     const QIcon picture = widgets::ImageList1(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
     if (!picture.isNull())
         m_command10->setIcon(picture);
 }
 
-void Form2::setPopupBlocker(popup::PopupBlocker* blocker)
+void MainWindow::setPopupBlocker(popup::PopupBlocker* blocker)
 {
     m_popupBlocker = blocker;
     updatePopupBlocker();
 }
 
-void Form2::updatePopupBlocker()
+void MainWindow::updatePopupBlocker()
 {
     if (!m_popupBlocker)
         return;

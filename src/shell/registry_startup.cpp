@@ -2,9 +2,9 @@
 
 #include "lang/language_table.h"
 #include "lang/locale_language.h"
-#include "platform/message_boxes.h"
-#include "platform/sqlite_registry_store.h"
-#include "platform/system_facts.h"
+#include "platform/registry/sqlite_registry_store.h"
+#include "platform/session/message_boxes.h"
+#include "platform/system/system_facts.h"
 #include "stores/default_registry.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
@@ -18,7 +18,7 @@ namespace {
 void storeUserLanguage(platform::SqliteRegistryStore& store, platform::MessageBoxes& messages)
 {
     if (const auto code = lang::languageCodeOfLocale(platform::system_facts::messagesLocale()))
-        stores::General2(store, messages).SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, *code);
+        stores::RegistryAccess(store, messages).SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, *code);
 }
 
 } // namespace

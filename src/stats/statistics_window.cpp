@@ -1,4 +1,4 @@
-// FrmStats, the statistics window: the IP, TCP, UDP and ICMP counters on five pages.
+// StatisticsWindow, the statistics window: the IP, TCP, UDP and ICMP counters on five pages.
 
 #include "stats/statistics_window.h"
 
@@ -36,13 +36,13 @@ QFont captionFont()
 
 } // namespace
 
-FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent,
-                   const lang::Language* language)
+StatisticsWindow::StatisticsWindow(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent,
+                                   const lang::Language* language)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_source(std::move(source)), m_language(language), m_background("background.svg"), m_refreshTimer(this)
 {
-    setObjectName("FrmStats");
+    setObjectName("StatisticsWindow");
     setWindowTitle(text("Stat1", "Statistics"));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -81,17 +81,17 @@ FrmStats::FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget
 
     // The refresh runs from the window's creation to its closing, whichever page is shown.
     m_refreshTimer.setObjectName("refreshTimer");
-    connect(&m_refreshTimer, &QTimer::timeout, this, &FrmStats::refresh);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &StatisticsWindow::refresh);
     m_refreshTimer.start(RefreshInterval);
 }
 
-QString FrmStats::text(const char* key, const char* english) const
+QString StatisticsWindow::text(const char* key, const char* english) const
 {
     const QString translated = m_language ? m_language->LanguageText(QString::fromLatin1(key)) : QString();
     return translated.isEmpty() ? QString::fromLatin1(english) : translated;
 }
 
-void FrmStats::buildList(const StatsPage& page)
+void StatisticsWindow::buildList(const StatsPage& page)
 {
     auto* list = new QTreeWidget(this);
     list->setObjectName(page.list);
@@ -122,10 +122,10 @@ void FrmStats::buildList(const StatsPage& page)
     m_lists.push_back(list);
 }
 
-FrmStats* FrmStats::openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner,
-                              const lang::Language* language)
+StatisticsWindow* StatisticsWindow::openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner,
+                                              const lang::Language* language)
 {
-    auto* window = new FrmStats(std::move(source), owner, language);
+    auto* window = new StatisticsWindow(std::move(source), owner, language);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowModality(Qt::ApplicationModal);
     window->load();
@@ -135,37 +135,37 @@ FrmStats* FrmStats::openModal(std::unique_ptr<platform::ProtocolStatistics> sour
     return window;
 }
 
-void FrmStats::load()
+void StatisticsWindow::load()
 {
     selectPage("tcp");
     m_values.load(*m_source, *this);
     update();
 }
 
-void FrmStats::selectPage(const char* code)
+void StatisticsWindow::selectPage(const char* code)
 {
     m_currentPage = code;
     applyCurrentPage();
 }
 
-void FrmStats::applyCurrentPage()
+void StatisticsWindow::applyCurrentPage()
 {
     const auto pages = statsPages();
     for (std::size_t page = 0; page < pages.size(); ++page)
         m_lists[page]->setVisible(std::strcmp(pages[page].code, m_currentPage) == 0);
 }
 
-void FrmStats::refresh()
+void StatisticsWindow::refresh()
 {
     m_values.refresh(*m_source, *this);
 }
 
-void FrmStats::setValueText(std::size_t page, std::size_t row, const std::string& text)
+void StatisticsWindow::setValueText(std::size_t page, std::size_t row, const std::string& text)
 {
     m_lists[page]->topLevelItem(static_cast<int>(row))->setText(1, QString::fromStdString(text));
 }
 
-void FrmStats::paintEvent(QPaintEvent*)
+void StatisticsWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     m_background.paint(painter);

@@ -1,8 +1,8 @@
-// FrmStats, the statistics window: the IP, TCP, UDP and ICMP counters on five pages.
+// StatisticsWindow, the statistics window: the IP, TCP, UDP and ICMP counters on five pages.
 
 #pragma once
 
-#include "platform/protocol_statistics.h"
+#include "platform/network/protocol_statistics.h"
 #include "stats/stats_refresh.h"
 #include "stats/value_cells.h"
 #include "widgets/image_list.h"
@@ -24,17 +24,17 @@ namespace zl::stats {
 // The statistics window: the IP, TCP, UDP and ICMP counters on five pages, one shown at a time, all
 // of them kept current four times a second while the window is open. Its texts come from the language files,
 // each in English where the file lacks it (or without a language).
-class FrmStats final : public QWidget, private ValueCells {
+class StatisticsWindow final : public QWidget, private ValueCells {
     Q_OBJECT
 public:
     static constexpr int RefreshInterval = 250; // ms
 
-    explicit FrmStats(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent = nullptr,
-                      const lang::Language* language = nullptr);
+    explicit StatisticsWindow(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* parent = nullptr,
+                              const lang::Language* language = nullptr);
 
     // Opens a new window over its owner, modal, with every value filled; it is deleted when closed.
-    static FrmStats* openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner,
-                               const lang::Language* language = nullptr);
+    static StatisticsWindow* openModal(std::unique_ptr<platform::ProtocolStatistics> source, QWidget* owner,
+                                       const lang::Language* language = nullptr);
 
     // Selects the TCP page and writes every value once; runs before the window is first shown.
     void load();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/protocol_statistics.h"
+#include "platform/network/protocol_statistics.h"
 
 #include <cstddef>
 #include <span>

@@ -40,7 +40,7 @@ std::span<const DefaultKey> defaultKeys()
 
 void createDefaultKeys(platform::RegistryStore& store)
 {
-    store.transaction(platform::RegistryAccess::Write, [&store] {
+    store.transaction(platform::TransactionMode::Write, [&store] {
         for (const DefaultKey& key : Keys) {
             if (const auto status = store.createKey(key.root, key.subKey); status != platform::RegistryStatus::Ok)
                 return status;

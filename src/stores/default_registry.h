@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <QLatin1StringView>
 #include <span>

@@ -1,18 +1,19 @@
-// General1: single entries of profile (INI) files, read and written one at a time.
+// ProfileText: single entries of profile (INI) files, read and written one at a time.
 
 #include "stores/profile_text.h"
 
-#include "platform/native_path.h"
-#include "platform/profile_file.h"
+#include "platform/files/native_path.h"
+#include "platform/files/profile_file.h"
 
 namespace zl::stores {
 
-QString General1::ReadProfileText(const QString& section, const QString& key, const QString& file)
+QString ProfileText::ReadProfileText(const QString& section, const QString& key, const QString& file)
 {
     return platform::readProfileString(section, key, platform::nativePath(file), MaxValueChars);
 }
 
-bool General1::WriteProfileText(const QString& section, const QString& key, const QString& value, const QString& file)
+bool ProfileText::WriteProfileText(const QString& section, const QString& key, const QString& value,
+                                   const QString& file)
 {
     return platform::writeProfileString(section, key, value, platform::nativePath(file));
 }

@@ -1,4 +1,4 @@
-// General1: single entries of profile (INI) files, read and written one at a time.
+// ProfileText: single entries of profile (INI) files, read and written one at a time.
 
 #pragma once
 
@@ -9,7 +9,7 @@ namespace zl::stores {
 // Single entries of profile (INI) files. The file is named as the rest of the program names paths,
 // for example WindowsDir + "\win.ini"; names inside a folder resolve regardless of case. Nothing is
 // cached: every read asks the file anew.
-class General1 {
+class ProfileText {
 public:
     // The longest value a read gives; longer values are cut.
     static constexpr int MaxValueChars = 2999;

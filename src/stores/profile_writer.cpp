@@ -7,7 +7,7 @@ namespace zl::stores {
 bool FileProfileWriter::WriteProfileText(const QString& section, const QString& key, const QString& value,
                                          const QString& file)
 {
-    return General1::WriteProfileText(section, key, value, file);
+    return ProfileText::WriteProfileText(section, key, value, file);
 }
 
 } // namespace zl::stores

@@ -14,7 +14,7 @@ public:
                                   const QString& file) = 0;
 };
 
-// Writes into the profile files on disk (General1).
+// Writes into the profile files on disk (ProfileText).
 class FileProfileWriter final : public ProfileWriter {
 public:
     bool WriteProfileText(const QString& section, const QString& key, const QString& value,

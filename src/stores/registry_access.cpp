@@ -1,8 +1,8 @@
-// General2: registry values and keys addressed by key path texts.
+// RegistryAccess: registry values and keys addressed by key path texts.
 
 #include "stores/registry_access.h"
 
-#include "platform/message_boxes.h"
+#include "platform/session/message_boxes.h"
 #include "stores/program_names.h"
 
 #include <QLatin1StringView>
@@ -43,12 +43,12 @@ std::uint32_t RootKeyFromName(const QString& name)
     return root ? static_cast<std::uint32_t>(*root) : 0;
 }
 
-General2::General2(platform::RegistryStore& store, platform::MessageBoxes& messages)
+RegistryAccess::RegistryAccess(platform::RegistryStore& store, platform::MessageBoxes& messages)
     : m_store(store), m_messages(messages)
 {
 }
 
-std::optional<SplitPath> General2::SplitKeyPath(const QString& path) const
+std::optional<SplitPath> RegistryAccess::SplitKeyPath(const QString& path) const
 {
     if (path.endsWith(Separator) || !path.startsWith(QLatin1StringView("HKEY_"))) {
         m_messages.warn(ProgramTitle, QStringLiteral("Incorrect Format:\n\n") + path);
@@ -60,7 +60,7 @@ std::optional<SplitPath> General2::SplitKeyPath(const QString& path) const
     return SplitPath{RootKeyFromName(path.left(separator)), path.mid(separator + 1)};
 }
 
-std::optional<General2::Target> General2::resolve(const QString& path) const
+std::optional<RegistryAccess::Target> RegistryAccess::resolve(const QString& path) const
 {
     const auto split = SplitKeyPath(path);
     if (!split || split->root == 0)
@@ -68,7 +68,7 @@ std::optional<General2::Target> General2::resolve(const QString& path) const
     return Target{static_cast<RegistryRoot>(split->root), split->subKey};
 }
 
-DwordRead General2::GetDwordValue(const QString& path, const QString& name) const
+DwordRead RegistryAccess::GetDwordValue(const QString& path, const QString& name) const
 {
     const auto target = resolve(path);
     if (!target)
@@ -80,35 +80,35 @@ DwordRead General2::GetDwordValue(const QString& path, const QString& name) cons
     return DwordRead::number(fromLittleEndian(value.data));
 }
 
-void General2::SetDwordValue(const QString& path, const QString& name, std::int32_t number) const
+void RegistryAccess::SetDwordValue(const QString& path, const QString& name, std::int32_t number) const
 {
     setValue(path, name, RegistryValue{platform::RegDword, littleEndian(number)});
 }
 
-void General2::SetStringValue(const QString& path, const QString& name, const QString& text) const
+void RegistryAccess::SetStringValue(const QString& path, const QString& name, const QString& text) const
 {
     setValue(path, name, RegistryValue{platform::RegSz, text.toUtf8()});
 }
 
-void General2::CreateKey(const QString& path) const
+void RegistryAccess::CreateKey(const QString& path) const
 {
     if (const auto target = resolve(path))
         m_store.createKey(target->root, target->subKey);
 }
 
-bool General2::KeyExists(const QString& path) const
+bool RegistryAccess::KeyExists(const QString& path) const
 {
     const auto target = resolve(path);
     return target && m_store.openKey(target->root, target->subKey) == platform::RegistryStatus::Ok;
 }
 
-void General2::DeleteKey(std::uint32_t root, const QString& subKey) const
+void RegistryAccess::DeleteKey(std::uint32_t root, const QString& subKey) const
 {
     if (platform::isRegistryRoot(root))
         m_store.deleteKey(static_cast<RegistryRoot>(root), subKey);
 }
 
-void General2::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const
+void RegistryAccess::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const
 {
     if (!platform::isRegistryRoot(root))
         return;
@@ -117,7 +117,7 @@ void General2::DeleteValue(std::uint32_t root, const QString& subKey, const QStr
 }
 
 // Writes into an existing key only: a missing key is not created.
-void General2::setValue(const QString& path, const QString& name, const platform::RegistryValue& value) const
+void RegistryAccess::setValue(const QString& path, const QString& name, const platform::RegistryValue& value) const
 {
     if (const auto target = resolve(path))
         m_store.setValue(target->root, target->subKey, name, value);

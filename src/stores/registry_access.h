@@ -1,8 +1,8 @@
-// General2: registry values and keys addressed by key path texts.
+// RegistryAccess: registry values and keys addressed by key path texts.
 
 #pragma once
 
-#include "platform/registry_store.h"
+#include "platform/registry/registry_store.h"
 #include "stores/dword_read.h"
 
 #include <QString>
@@ -25,9 +25,9 @@ std::uint32_t RootKeyFromName(const QString& name);
 
 // Registry values addressed by key path texts such as "HKEY_LOCAL_MACHINE\Software". Every operation
 // opens and closes its key within the call and reports no failure except through GetDwordValue.
-class General2 {
+class RegistryAccess {
 public:
-    General2(platform::RegistryStore& store, platform::MessageBoxes& messages);
+    RegistryAccess(platform::RegistryStore& store, platform::MessageBoxes& messages);
 
     // Splits a key path into its root handle and sub-key. A badly formed path shows the format
     // message and gives no value.

@@ -1,6 +1,6 @@
 #include "traffic/connection_text.h"
 
-#include "platform/interface_table.h"
+#include "platform/network/interface_table.h"
 #include "traffic/byte_format.h"
 #include "traffic/network_interfaces.h"
 
@@ -26,7 +26,7 @@ constexpr TypeCaption TypeCaptions[] = {
 
 } // namespace
 
-QString InterfaceCaption(const CInterface* first, const LanguageTextFunction& LanguageText)
+QString InterfaceCaption(const NetworkInterface* first, const LanguageTextFunction& LanguageText)
 {
     QString caption = LanguageText(QStringLiteral("Out3"));
     if (!first)
@@ -43,14 +43,14 @@ QString InterfaceCaption(const CInterface* first, const LanguageTextFunction& La
     return caption + LanguageText(QStringLiteral("Pri5"));
 }
 
-const CInterface* carryingInterface(const CInterfaces& interfaces, std::uint32_t routeInterface)
+const NetworkInterface* carryingInterface(const NetworkInterfaces& interfaces, std::uint32_t routeInterface)
 {
-    const auto routed = std::find_if(interfaces.begin(), interfaces.end(), [&](const CInterface& row) {
+    const auto routed = std::find_if(interfaces.begin(), interfaces.end(), [&](const NetworkInterface& row) {
         return routeInterface != 0 && static_cast<std::uint32_t>(row.InterfaceIndex) == routeInterface;
     });
     if (routed != interfaces.end())
         return &*routed;
-    const auto up = std::find_if(interfaces.begin(), interfaces.end(), [](const CInterface& row) {
+    const auto up = std::find_if(interfaces.begin(), interfaces.end(), [](const NetworkInterface& row) {
         return row.InterfaceType != static_cast<std::int32_t>(platform::if_type::Loopback) &&
                row.OperationalStatus == static_cast<std::int32_t>(platform::if_status::Operational);
     });

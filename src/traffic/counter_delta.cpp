@@ -15,7 +15,7 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before)
 
 // Whether a device's link could have carried that many bytes in the time. Software links report a nominal
 // speed, and a speed of 0 is unknown: neither bounds anything.
-bool carriable(const CInterface& row, std::uint64_t bytes, std::chrono::nanoseconds elapsed)
+bool carriable(const NetworkInterface& row, std::uint64_t bytes, std::chrono::nanoseconds elapsed)
 {
     if (!row.Hardware || row.Speed == 0)
         return true;
@@ -25,11 +25,11 @@ bool carriable(const CInterface& row, std::uint64_t bytes, std::chrono::nanoseco
 
 } // namespace
 
-ByteCounts CounterDelta::next(const CInterfaces& interfaces, std::chrono::nanoseconds elapsed)
+ByteCounts CounterDelta::next(const NetworkInterfaces& interfaces, std::chrono::nanoseconds elapsed)
 {
     m_current.clear();
     ByteCounts moved;
-    for (const CInterface& row : interfaces) {
+    for (const NetworkInterface& row : interfaces) {
         const Counters now{row.InterfaceIndex, row.InterfaceName, row.OctetsReceived, row.OctetsSent};
         m_current.push_back(now);
         const auto before = std::find_if(m_previous.begin(), m_previous.end(), [&](const Counters& old) {

@@ -7,7 +7,7 @@
 
 namespace zl::traffic {
 
-class CInterfaces;
+class NetworkInterfaces;
 
 struct ByteCounts {
     std::uint64_t received = 0;
@@ -27,7 +27,7 @@ public:
     static constexpr std::chrono::seconds CounterLag{2};
 
     // The bytes since the previous call, elapsed after it; the first call gives zero.
-    ByteCounts next(const CInterfaces& interfaces, std::chrono::nanoseconds elapsed = {});
+    ByteCounts next(const NetworkInterfaces& interfaces, std::chrono::nanoseconds elapsed = {});
 
 private:
     struct Counters {

@@ -1,8 +1,8 @@
-// CIpHelper: the interface table read anew on each call, with its byte sums.
+// IpHelper: the interface table read anew on each call, with its byte sums.
 
 #include "traffic/ip_helper.h"
 
-#include "platform/message_boxes.h"
+#include "platform/session/message_boxes.h"
 #include "stores/program_names.h"
 
 namespace zl::traffic {
@@ -27,30 +27,30 @@ QString AdapterAddressText(std::span<const std::uint8_t> bytes)
     return QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(length));
 }
 
-CIpHelper::CIpHelper(platform::InterfaceTable& table, platform::MessageBoxes& messages)
+IpHelper::IpHelper(platform::InterfaceTable& table, platform::MessageBoxes& messages)
     : m_table(table), m_messages(messages)
 {
 }
 
-std::shared_ptr<CInterfaces> CIpHelper::Interfaces()
+std::shared_ptr<NetworkInterfaces> IpHelper::Interfaces()
 {
-    m_interfaces = std::make_shared<CInterfaces>();
+    m_interfaces = std::make_shared<NetworkInterfaces>();
     LoadInterfaces();
     return m_interfaces;
 }
 
-void CIpHelper::setInterfaces(std::shared_ptr<CInterfaces> interfaces)
+void IpHelper::setInterfaces(std::shared_ptr<NetworkInterfaces> interfaces)
 {
     m_interfaces = std::move(interfaces);
 }
 
-std::uint32_t CIpHelper::DefaultRouteInterface()
+std::uint32_t IpHelper::DefaultRouteInterface()
 {
     const std::uint32_t ipv4 = m_table.DefaultRouteInterface(platform::AddressFamily::IPv4);
     return ipv4 != 0 ? ipv4 : m_table.DefaultRouteInterface(platform::AddressFamily::IPv6);
 }
 
-void CIpHelper::LoadInterfaces()
+void IpHelper::LoadInterfaces()
 {
     m_bytesReceived = 0;
     m_bytesSent = 0;
@@ -66,7 +66,7 @@ void CIpHelper::LoadInterfaces()
     if (result != platform::TableRead::Ok)
         return;
     for (const platform::InterfaceRow& row : m_rows) {
-        CInterface& item = m_interfaces->Add({});
+        NetworkInterface& item = m_interfaces->Add({});
         item.InterfaceDescription = row.description;
         item.AdapterAddress = AdapterAddressText(row.physicalAddress);
         item.InterfaceIndex = static_cast<std::int32_t>(row.index);

@@ -1,8 +1,8 @@
-// CIpHelper: the interface table read anew on each call, with its byte sums.
+// IpHelper: the interface table read anew on each call, with its byte sums.
 
 #pragma once
 
-#include "platform/interface_table.h"
+#include "platform/network/interface_table.h"
 #include "traffic/network_interfaces.h"
 
 #include <QString>
@@ -22,14 +22,14 @@ QString AdapterAddressText(std::span<const std::uint8_t> bytes);
 
 // The entry point to the interface table. Each read of Interfaces queries the system afresh and
 // recomputes the byte sums over all rows.
-class CIpHelper {
+class IpHelper {
 public:
-    CIpHelper(platform::InterfaceTable& table, platform::MessageBoxes& messages);
+    IpHelper(platform::InterfaceTable& table, platform::MessageBoxes& messages);
 
     // A new collection from a fresh read of the table; the previous one lives on with its holders.
-    std::shared_ptr<CInterfaces> Interfaces();
+    std::shared_ptr<NetworkInterfaces> Interfaces();
     // Replaces the held collection without querying anything.
-    void setInterfaces(std::shared_ptr<CInterfaces> interfaces);
+    void setInterfaces(std::shared_ptr<NetworkInterfaces> interfaces);
 
     // The index of the interface that carries the default route, IPv4 before IPv6; 0 without one.
     std::uint32_t DefaultRouteInterface();
@@ -43,7 +43,7 @@ private:
 
     platform::InterfaceTable& m_table;
     platform::MessageBoxes& m_messages;
-    std::shared_ptr<CInterfaces> m_interfaces;
+    std::shared_ptr<NetworkInterfaces> m_interfaces;
     std::uint64_t m_bytesReceived = 0;
     std::uint64_t m_bytesSent = 0;
     std::vector<platform::InterfaceRow> m_rows; // kept so that each read reuses its storage

@@ -1,4 +1,4 @@
-// CInterface: one row of the interface table.
+// NetworkInterface: one row of the interface table.
 
 #pragma once
 
@@ -10,7 +10,7 @@ namespace zl::traffic {
 // One row of the interface table, a plain record. Byte and packet counters are the kernel's 64-bit
 // counters, so that they do not wrap after a few gigabytes; the speed is 64-bit too, since a 10 Gbit/s
 // link does not fit in 32 bits.
-struct CInterface {
+struct NetworkInterface {
     QString InterfaceName;
     std::int32_t InterfaceIndex = 0;
     std::int32_t InterfaceType = 0;

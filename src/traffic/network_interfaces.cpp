@@ -1,4 +1,4 @@
-// CInterfaces: the rows of one read of the interface table.
+// NetworkInterfaces: the rows of one read of the interface table.
 
 #include "traffic/network_interfaces.h"
 
@@ -7,24 +7,24 @@
 
 namespace zl::traffic {
 
-CInterface& CInterfaces::Add(CInterface objInterface)
+NetworkInterface& NetworkInterfaces::Add(NetworkInterface objInterface)
 {
     return m_items.emplace_back(std::move(objInterface));
 }
 
-std::size_t CInterfaces::position(int vntIndexKey) const
+std::size_t NetworkInterfaces::position(int vntIndexKey) const
 {
     if (vntIndexKey < 1 || vntIndexKey > Count())
         throw std::out_of_range("no interface at position " + std::to_string(vntIndexKey));
     return static_cast<std::size_t>(vntIndexKey - 1);
 }
 
-const CInterface& CInterfaces::Item(int vntIndexKey) const
+const NetworkInterface& NetworkInterfaces::Item(int vntIndexKey) const
 {
     return m_items[position(vntIndexKey)];
 }
 
-void CInterfaces::Remove(int vntIndexKey)
+void NetworkInterfaces::Remove(int vntIndexKey)
 {
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position(vntIndexKey)));
 }

@@ -1,4 +1,4 @@
-// CInterfaces: the rows of one read of the interface table.
+// NetworkInterfaces: the rows of one read of the interface table.
 
 #pragma once
 
@@ -10,14 +10,14 @@ namespace zl::traffic {
 
 // The rows of one read of the interface table, in the table's order. Items are reached by their
 // position from 1 or by iteration.
-class CInterfaces {
+class NetworkInterfaces {
 public:
-    using const_iterator = std::vector<CInterface>::const_iterator;
+    using const_iterator = std::vector<NetworkInterface>::const_iterator;
 
     // Appends the row at the end and gives the stored one.
-    CInterface& Add(CInterface objInterface);
+    NetworkInterface& Add(NetworkInterface objInterface);
     // The item at the position from 1; throws std::out_of_range for a position the list lacks.
-    const CInterface& Item(int vntIndexKey) const;
+    const NetworkInterface& Item(int vntIndexKey) const;
     int Count() const { return static_cast<int>(m_items.size()); }
     // Removes the item at the position from 1; throws std::out_of_range for a position the list lacks.
     void Remove(int vntIndexKey);
@@ -28,7 +28,7 @@ public:
 private:
     std::size_t position(int vntIndexKey) const;
 
-    std::vector<CInterface> m_items;
+    std::vector<NetworkInterface> m_items;
 };
 
 } // namespace zl::traffic

@@ -1,7 +1,7 @@
 #include "traffic/traffic_sampling.h"
 
-#include "platform/monotonic_clock.h"
-#include "platform/snmp_counters.h"
+#include "platform/network/snmp_counters.h"
+#include "platform/system/monotonic_clock.h"
 
 #include <QByteArrayView>
 #include <exception>
@@ -97,7 +97,7 @@ const QString& TrafficSampling::Label4() const
     const TextReading reading = *std::exchange(m_textReading, std::nullopt);
     // A text that cannot be written leaves the previous one, as a failing step of the tick does.
     guarded([&] {
-        const CInterface* shown = nullptr;
+        const NetworkInterface* shown = nullptr;
         if (reading.interfaces && reading.interfaces->Count() > 0)
             shown = carryingInterface(*reading.interfaces, reading.routeInterface);
         const QString caption = InterfaceCaption(shown, m_languageText);

@@ -59,7 +59,7 @@ public:
     // hidden in the tray asks for none and so writes none.
     const QString& Label4() const;
 
-    CIpHelper& IpHelper() { return m_ipHelper; }
+    IpHelper& ipHelper() { return m_ipHelper; }
     // Bytes between the two latest good reads of the table, shown as rates at the next tick; zero after a
     // read that failed.
     std::uint64_t RateRecvDelta() const { return m_rate.bytes.received; }
@@ -75,14 +75,14 @@ private:
 
     // What the last tick's connection text is written from.
     struct TextReading {
-        std::shared_ptr<CInterfaces> interfaces;
+        std::shared_ptr<NetworkInterfaces> interfaces;
         std::uint32_t routeInterface = 0;
         std::uint64_t received = 0;
         std::uint64_t sent = 0;
         Interval rate;
     };
 
-    CIpHelper m_ipHelper;
+    IpHelper m_ipHelper;
     platform::SnmpFile& m_ipStatistics;
     LanguageTextFunction m_languageText;
     TrafficGraph& m_graph;
@@ -94,7 +94,7 @@ private:
     mutable std::optional<TextReading> m_textReading;
     mutable QString m_label4;
     // This tick's read of the table, for the text and the graph alike, and what moved since the last good one.
-    std::shared_ptr<CInterfaces> m_interfaces;
+    std::shared_ptr<NetworkInterfaces> m_interfaces;
     std::optional<Interval> m_moved;
     CounterDelta m_counter;
     std::optional<std::chrono::nanoseconds> m_lastRead;

@@ -11,8 +11,8 @@
 namespace zl::test {
 
 MainWindowFixture::MainWindowFixture(const QString& argumentText, const QString& languageFolder)
-    : language(general2, languageFolder),
-      window(general2, language, messages, apiStuff, *optimizer, {argumentText, "/tmp", "Test OS", 268435456})
+    : language(registryAccess, languageFolder),
+      window(registryAccess, language, messages, trayIcon, *optimizer, {argumentText, "/tmp", "Test OS", 268435456})
 {
     window.load();
 }
@@ -28,7 +28,7 @@ void addWaysOfHiding()
 std::unique_ptr<MainWindowFixture> startHidden(const QString& how)
 {
     auto program = std::make_unique<MainWindowFixture>(how == "/HIDE" ? how : QString());
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     if (how == "/HIDE")
         return program;
     if (!QTest::qWaitForWindowActive(&window))

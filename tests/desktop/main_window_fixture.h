@@ -23,12 +23,12 @@ struct MainWindowFixture {
 
     TempRegistry registry;
     RecordingMessageBoxes messages;
-    stores::General2 general2{registry.store(), messages};
+    stores::RegistryAccess registryAccess{registry.store(), messages};
     lang::Language language;
     RecordingUrlOpener opener;
-    desktop::APIStuff apiStuff{opener};
-    QuietOptimizer optimizer{general2, messages, language, "/tmp"};
-    shell::Form2 window;
+    desktop::TrayIcon trayIcon{opener};
+    QuietOptimizer optimizer{registryAccess, messages, language, "/tmp"};
+    shell::MainWindow window;
 };
 
 // The ways a user hides the window, as rows of a data-driven test with the column "how": starting with

@@ -1,4 +1,4 @@
-#include "platform/desktop_url_opener.h"
+#include "platform/session/desktop_url_opener.h"
 #include "support/files.h"
 
 #include <QDir>

@@ -71,7 +71,7 @@ void TestTrayHostGone::hiddenWindowComesBackAndTheTrayTakesItAgain()
     QFETCH(QString, how);
     const auto program = test::startHidden(how);
     QVERIFY(program);
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     QTRY_VERIFY(!window.isVisible());
     QTRY_VERIFY(iconInTray());
 
@@ -103,7 +103,7 @@ void TestTrayHostGone::hiddenWindowComesBackAndTheTrayTakesItAgain()
 void TestTrayHostGone::shownWindowStaysAsItIs()
 {
     test::MainWindowFixture program;
-    shell::Form2& window = program.window;
+    shell::MainWindow& window = program.window;
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(iconInTray());
 

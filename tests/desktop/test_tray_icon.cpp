@@ -32,7 +32,7 @@ private:
 } // namespace
 
 // The module's rules, on Qt's offscreen platform: the tray's clicks are played by emitting its signal.
-class TestApiStuff : public QObject {
+class TestTrayIcon : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,32 +51,32 @@ private slots:
     void menuShowsAndCloses();
 
 private:
-    QSystemTrayIcon* trayIcon() const { return m_apiStuff->findChild<QSystemTrayIcon*>(); }
+    QSystemTrayIcon* systemTrayIcon() const { return m_trayIcon->findChild<QSystemTrayIcon*>(); }
 
     test::RecordingUrlOpener m_opener;
-    std::unique_ptr<desktop::APIStuff> m_apiStuff;
+    std::unique_ptr<desktop::TrayIcon> m_trayIcon;
     std::unique_ptr<QWidget> m_window;
     QMenu* m_menu = nullptr;
 };
 
-void TestApiStuff::init()
+void TestTrayIcon::init()
 {
     m_opener.opened.clear();
     m_opener.owners.clear();
-    m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
+    m_trayIcon = std::make_unique<desktop::TrayIcon>(m_opener);
     m_window = std::make_unique<QWidget>();
     m_window->setWindowIcon(widgets::programPicture("icon.svg"));
     m_menu = new QMenu("Fechar", m_window.get());
-    m_apiStuff->TrayInstall(m_window.get(), m_menu);
+    m_trayIcon->TrayInstall(m_window.get(), m_menu);
 }
 
-void TestApiStuff::cleanup()
+void TestTrayIcon::cleanup()
 {
-    m_apiStuff.reset();
+    m_trayIcon.reset();
     m_window.reset();
 }
 
-void TestApiStuff::addressOfATarget_data()
+void TestTrayIcon::addressOfATarget_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QUrl>("address");
@@ -94,24 +94,24 @@ void TestApiStuff::addressOfATarget_data()
     QTest::newRow("blank") << "  " << QUrl();
 }
 
-void TestApiStuff::addressOfATarget()
+void TestTrayIcon::addressOfATarget()
 {
     QFETCH(QString, target);
     QFETCH(QUrl, address);
     QCOMPARE(desktop::shellOpenAddress(target), address);
 }
 
-void TestApiStuff::shellOpenHandsTheAddressToTheOpener()
+void TestTrayIcon::shellOpenHandsTheAddressToTheOpener()
 {
-    m_apiStuff->ShellOpen(m_window.get(), "https://zephlane.example/");
-    m_apiStuff->ShellOpen(m_window.get(), "");
-    m_apiStuff->ShellOpen(nullptr, "/opt/zephlane/English.txt");
+    m_trayIcon->ShellOpen(m_window.get(), "https://zephlane.example/");
+    m_trayIcon->ShellOpen(m_window.get(), "");
+    m_trayIcon->ShellOpen(nullptr, "/opt/zephlane/English.txt");
     QCOMPARE(m_opener.opened,
              (QList<QUrl>{QUrl("https://zephlane.example/"), QUrl("file:///opt/zephlane/English.txt")}));
     QCOMPARE(m_opener.owners, (QList<QPointer<QWidget>>{m_window.get(), nullptr}));
 }
 
-void TestApiStuff::tipIsCutTo63Characters_data()
+void TestTrayIcon::tipIsCutTo63Characters_data()
 {
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("shown");
@@ -127,30 +127,30 @@ void TestApiStuff::tipIsCutTo63Characters_data()
                            << "";
 }
 
-void TestApiStuff::tipIsCutTo63Characters()
+void TestTrayIcon::tipIsCutTo63Characters()
 {
     QFETCH(QString, tip);
     QFETCH(QString, shown);
-    m_apiStuff->SetTrayTip(tip);
-    QCOMPARE(trayIcon()->toolTip(), shown);
+    m_trayIcon->SetTrayTip(tip);
+    QCOMPARE(systemTrayIcon()->toolTip(), shown);
 }
 
-void TestApiStuff::iconShowsTheWindowsIconThenNewPictures()
+void TestTrayIcon::iconShowsTheWindowsIconThenNewPictures()
 {
-    QSystemTrayIcon* icon = trayIcon();
+    QSystemTrayIcon* icon = systemTrayIcon();
     QCOMPARE(icon->icon().cacheKey(), m_window->windowIcon().cacheKey());
 
-    m_apiStuff->SetTrayIcon(QIcon());
+    m_trayIcon->SetTrayIcon(QIcon());
     QCOMPARE(icon->icon().cacheKey(), m_window->windowIcon().cacheKey());
 
     const QIcon both = widgets::programPicture("tray/4.svg");
-    m_apiStuff->SetTrayIcon(both);
+    m_trayIcon->SetTrayIcon(both);
     QCOMPARE(icon->icon().cacheKey(), both.cacheKey());
-    m_apiStuff->SetTrayIcon(QIcon());
+    m_trayIcon->SetTrayIcon(QIcon());
     QCOMPARE(icon->icon().cacheKey(), both.cacheKey());
 }
 
-void TestApiStuff::onlyALeftClickBringsTheWindowBack_data()
+void TestTrayIcon::onlyALeftClickBringsTheWindowBack_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<bool>("back");
@@ -160,14 +160,14 @@ void TestApiStuff::onlyALeftClickBringsTheWindowBack_data()
     QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false;
 }
 
-void TestApiStuff::onlyALeftClickBringsTheWindowBack()
+void TestTrayIcon::onlyALeftClickBringsTheWindowBack()
 {
     QFETCH(int, reason);
     QFETCH(bool, back);
     m_window->showMinimized();
     m_window->hide();
 
-    emit trayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
+    emit systemTrayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
     QCOMPARE(m_window->isVisible(), back);
     QVERIFY(!QApplication::activePopupWidget());
     if (back) {
@@ -176,26 +176,26 @@ void TestApiStuff::onlyALeftClickBringsTheWindowBack()
     }
 }
 
-void TestApiStuff::removedTrayIgnoresLaterCalls()
+void TestTrayIcon::removedTrayIgnoresLaterCalls()
 {
-    m_apiStuff->TrayRemove();
-    QVERIFY(!trayIcon());
-    m_apiStuff->SetTrayTip("Zephlane");
-    m_apiStuff->SetTrayIcon(widgets::programPicture("tray/2.svg"));
-    m_apiStuff->TrayRemove();
-    QVERIFY(!trayIcon());
+    m_trayIcon->TrayRemove();
+    QVERIFY(!systemTrayIcon());
+    m_trayIcon->SetTrayTip("Zephlane");
+    m_trayIcon->SetTrayIcon(widgets::programPicture("tray/2.svg"));
+    m_trayIcon->TrayRemove();
+    QVERIFY(!systemTrayIcon());
 
     // Installed again, it shows the window's icon anew.
-    m_apiStuff->TrayInstall(m_window.get(), m_menu);
-    QCOMPARE(trayIcon()->icon().cacheKey(), m_window->windowIcon().cacheKey());
+    m_trayIcon->TrayInstall(m_window.get(), m_menu);
+    QCOMPARE(systemTrayIcon()->icon().cacheKey(), m_window->windowIcon().cacheKey());
 }
 
 // The icon's menu: its entries take their texts as given, then show the window as a left click does, or close
 // it as its close button does.
-void TestApiStuff::menuShowsAndCloses()
+void TestTrayIcon::menuShowsAndCloses()
 {
-    m_apiStuff->SetTrayMenuTexts("Visa", QString::fromUtf8("Stäng"));
-    QCOMPARE(trayIcon()->contextMenu(), m_menu);
+    m_trayIcon->SetTrayMenuTexts("Visa", QString::fromUtf8("Stäng"));
+    QCOMPARE(systemTrayIcon()->contextMenu(), m_menu);
     const QList<QAction*> entries = m_menu->actions();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.at(0)->text(), "Visa");
@@ -217,10 +217,10 @@ void TestApiStuff::menuShowsAndCloses()
     QVERIFY(!m_window->isVisible());
 
     // Installed again, the menu has its two entries, not four, with the texts given before.
-    m_apiStuff->TrayInstall(m_window.get(), m_menu);
+    m_trayIcon->TrayInstall(m_window.get(), m_menu);
     QCOMPARE(m_menu->actions().size(), 2);
     QCOMPARE(m_menu->actions().at(0)->text(), "Visa");
 }
 
-QTEST_MAIN(TestApiStuff)
+QTEST_MAIN(TestTrayIcon)
 #include "test_tray_icon.moc"

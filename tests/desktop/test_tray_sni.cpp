@@ -125,7 +125,7 @@ void TestTraySni::longTipIsCut()
 {
     QVERIFY(start());
     const QString seventy = QString("Zephlane ").repeated(8).left(70);
-    m_program->apiStuff.SetTrayTip(seventy);
+    m_program->trayIcon.SetTrayTip(seventy);
     QCOMPARE(m_host->toolTipTitle(), seventy.left(63));
 }
 
@@ -138,7 +138,7 @@ void TestTraySni::activateBringsTheWindowBack()
 {
     QFETCH(QString, how);
     QVERIFY(start(how));
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QTRY_VERIFY(!window.isVisible());
 
     m_host->callItem("Activate");
@@ -163,13 +163,13 @@ void TestTraySni::otherClicksDoNothing()
 void TestTraySni::hostLeavingTheWatcherBringsTheWindowBack()
 {
     QVERIFY(start());
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QVERIFY(announceHost(false));
     QTRY_COMPARE(test::managedState(window), "Iconic");
     QVERIFY(window.isVisible());
 
     QVERIFY(announceHost(true));
-    QTRY_VERIFY(m_program->apiStuff.TrayShown());
+    QTRY_VERIFY(m_program->trayIcon.TrayShown());
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.findChild<QToolButton*>("Command2")->click();
@@ -207,7 +207,7 @@ void TestTraySni::menuShowBringsTheWindowBack()
     const QList<test::MenuEntry> entries = m_host->menuEntries();
     QCOMPARE(entries.size(), 2);
     QVERIFY(m_host->clickMenuEntry(entries.at(0).id));
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QTRY_VERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
     QTRY_VERIFY(window.isActiveWindow());
@@ -222,7 +222,7 @@ void TestTraySni::menuCloseEndsTheProgram()
     QVERIFY(test::endsTheProgram([&] { m_host->clickMenuEntry(entries.at(1).id); }));
     QVERIFY(!m_program->window.isVisible());
     // The icon went with the window.
-    QVERIFY(!m_program->apiStuff.TrayShown());
+    QVERIFY(!m_program->trayIcon.TrayShown());
     QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(m_host->item()).value());
 }
 

@@ -102,7 +102,7 @@ void TestTrayXembed::leftClickBringsTheWindowBack()
     QFETCH(QString, how);
     m_program = test::startHidden(how);
     QVERIFY(m_program);
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QTRY_VERIFY(!window.isVisible());
     QTRY_VERIFY(test::embeddedIcon());
 
@@ -124,7 +124,7 @@ void TestTrayXembed::rightClickOpensTheMenu()
     QFETCH(QString, flag);
     QFETCH(QStringList, labels);
     m_program = std::make_unique<test::MainWindowFixture>();
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* picture = window.findChild<widgets::ClickablePicture*>(flag);
     QVERIFY(picture);
@@ -144,7 +144,7 @@ void TestTrayXembed::rightClickOpensTheMenu()
 void TestTrayXembed::menuShowBringsTheWindowBack()
 {
     m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QTRY_VERIFY(test::embeddedIcon());
     QMenu* menu = openMenu();
     QVERIFY(menu);
@@ -172,7 +172,7 @@ void TestTrayXembed::pictureChangesInTheTray()
     m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
     QTRY_VERIFY(test::embeddedIcon());
     // The window's own ticks would put the picture of the machine's traffic in between.
-    disconnect(&m_program->window, &shell::Form2::trayIconPicture, nullptr, nullptr);
+    disconnect(&m_program->window, &shell::MainWindow::trayIconPicture, nullptr, nullptr);
     // Once the icon has painted the picture, the X server has it before it answers for the screen's contents:
     // both go over the same connection.
     const auto shownFor = [&](int picture) {
@@ -180,7 +180,7 @@ void TestTrayXembed::pictureChangesInTheTray()
         if (!icon)
             return QImage();
         const PaintCounter counter(*icon);
-        m_program->apiStuff.SetTrayIcon(widgets::programPicture(QString("tray/%1.svg").arg(picture)));
+        m_program->trayIcon.SetTrayIcon(widgets::programPicture(QString("tray/%1.svg").arg(picture)));
         return QTest::qWaitFor([&] { return counter.painted > 0; }) ? test::onScreen(*icon) : QImage();
     };
     const QImage none = shownFor(1);
@@ -194,7 +194,7 @@ void TestTrayXembed::pictureChangesInTheTray()
 void TestTrayXembed::windowMappedFromOutsideIsPainted()
 {
     m_program = std::make_unique<test::MainWindowFixture>();
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.findChild<QToolButton*>("Command2")->click();
     QTRY_VERIFY(!window.isVisible());
@@ -209,7 +209,7 @@ void TestTrayXembed::windowMappedFromOutsideIsPainted()
 void TestTrayXembed::lateExposeDoesNotUndoAHide()
 {
     m_program = std::make_unique<test::MainWindowFixture>();
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.findChild<QToolButton*>("Command2")->click();
     QExposeEvent late(QRect(QPoint(0, 0), window.size()));

@@ -26,7 +26,7 @@ void TestWithoutTray::hidingMinimizesInstead()
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     const auto program = test::startHidden(how);
     QVERIFY(program);
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     QTRY_COMPARE(test::managedState(window), "Iconic");
     QTest::qWait(200);
     QCOMPARE(test::managedState(window), "Iconic");

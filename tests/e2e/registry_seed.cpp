@@ -1,9 +1,9 @@
+#include "platform/registry/sqlite_registry_store.h"
 #include "stores/registry_access.h"
 #include "support/recording_message_boxes.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
-#include <platform/sqlite_registry_store.h>
 
 // registry_seed FILE KEY-PATH VALUE-NAME NUMBER: creates the key and stores the number.
 int main(int argc, char* argv[])
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     zl::test::RecordingMessageBoxes messages;
-    const zl::stores::General2 registry(store, messages);
+    const zl::stores::RegistryAccess registry(store, messages);
     registry.CreateKey(args[2]);
     registry.SetDwordValue(args[2], args[3], args[4].toInt());
     return registry.GetDwordValue(args[2], args[3]).equals(args[4].toInt()).value_or(false) ? 0 : 1;

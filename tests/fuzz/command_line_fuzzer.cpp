@@ -1,7 +1,7 @@
 // Command lines: the splitter the processes are started with, the quoting that must survive it, and the
 // registry editor's reading of the words it gets.
 
-#include "platform/command_line.h"
+#include "platform/processes/command_line.h"
 #include "platform/regedit/regedit_command_line.h"
 
 #include <cstdint>

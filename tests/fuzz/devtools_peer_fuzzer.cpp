@@ -2,7 +2,7 @@
 // line of the input, to a blocker that is on and connected. The blocker's own requests are numbered from
 // 1 on each connection, so an input answers them by number.
 
-#include "platform/devtools_browser_windows.h"
+#include "platform/browser/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The walk over netlink attributes in the kernel's answers, nested as the link information is: every value it
 // gives lies inside the bytes it was given.
 
-#include "platform/netlink_socket.h"
+#include "platform/network/netlink_socket.h"
 
 #include <atomic>
 #include <cstdint>

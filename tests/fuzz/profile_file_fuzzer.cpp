@@ -3,7 +3,7 @@
 //
 // Input: one byte choosing the section, one choosing the key, the value up to a zero byte, then the file.
 
-#include "platform/profile_file.h"
+#include "platform/files/profile_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 
 #include "platform/regedit/reg_file_import.h"
 #include "platform/regedit/reg_file_writer.h"
-#include "platform/sqlite_registry_store.h"
+#include "platform/registry/sqlite_registry_store.h"
 
 #include <QTemporaryDir>
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     RegistryStore& store = registry();
     // Everything happens in one transaction that is rolled back, so each input starts from an empty registry.
-    store.transaction(RegistryAccess::Write, [&] {
+    store.transaction(TransactionMode::Write, [&] {
         if (importRegFile(store, file))
             return RegistryStatus::InvalidRoot;
         const QList<KeySection> imported = everything(store);

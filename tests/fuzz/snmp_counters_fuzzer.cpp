@@ -1,6 +1,6 @@
 // The kernel's protocol counters as /proc/net/snmp prints them.
 
-#include "platform/snmp_counters.h"
+#include "platform/network/snmp_counters.h"
 
 #include <cstdint>
 #include <cstdlib>

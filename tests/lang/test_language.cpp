@@ -22,13 +22,13 @@ class LanguageTest : public ::testing::Test {
 protected:
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    stores::General2 general2{registry.store(), messages};
-    lang::Language language{general2, ZEPHLANE_PROGRAM_DIR};
+    stores::RegistryAccess registryAccess{registry.store(), messages};
+    lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
 };
 
 class LanguageResolution : public LanguageTest {
 protected:
-    void SetUp() override { general2.CreateKey(SoftwareKey); }
+    void SetUp() override { registryAccess.CreateKey(SoftwareKey); }
 };
 
 using LanguageFiles = LanguageTest;
@@ -41,7 +41,7 @@ TEST_F(LanguageResolution, StoredCodeChoosesItsFile)
         {-1, "\\English.lng"}, {0x7fffffff, "\\English.lng"},
     };
     for (const auto& [code, file] : cases) {
-        general2.SetDwordValue(SoftwareKey, "Language", code);
+        registryAccess.SetDwordValue(SoftwareKey, "Language", code);
         language.ResolveLanguage();
         EXPECT_EQ(language.LanguageFile(), file) << "code " << code;
     }
@@ -52,7 +52,7 @@ TEST_F(LanguageResolution, UnreadableCodeChoosesBrazilianPortuguese)
     language.ResolveLanguage();
     EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "no stored value";
 
-    general2.SetStringValue(SoftwareKey, "Language", "Spanish");
+    registryAccess.SetStringValue(SoftwareKey, "Language", "Spanish");
     language.ResolveLanguage();
     EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "a value longer than four bytes";
 
@@ -66,7 +66,7 @@ TEST_F(LanguageResolution, UnreadableCodeChoosesBrazilianPortuguese)
 TEST_F(LanguageResolution, ResolutionWritesNothing)
 {
     language.ResolveLanguage();
-    EXPECT_TRUE(general2.GetDwordValue(SoftwareKey, "Language").isFailure());
+    EXPECT_TRUE(registryAccess.GetDwordValue(SoftwareKey, "Language").isFailure());
 }
 
 // Every shipped file must carry every key, or a caption would be blank in that language.
@@ -95,7 +95,7 @@ TEST_F(LanguageFiles, MissingFileOrKeyGivesEmptyText)
     QTemporaryDir folder;
     ASSERT_TRUE(test::writeFile(folder.filePath("English.lng"), "[Language]\nBot1=Status\n"));
 
-    lang::Language own(general2, folder.path());
+    lang::Language own(registryAccess, folder.path());
     own.setLanguageFile("\\English.lng");
     EXPECT_EQ(own.LanguageText("Bot1"), "Status");
     EXPECT_EQ(own.LanguageText("Bot2"), "");
@@ -108,7 +108,7 @@ TEST_F(LanguageFiles, MissingFileIsNamedOnceOnStandardError)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(test::writeFile(folder.filePath("English.lng"), "[Language]\nBot1=Status\n"));
-    lang::Language own(general2, folder.path());
+    lang::Language own(registryAccess, folder.path());
 
     testing::internal::CaptureStderr();
     own.setLanguageFile("\\English.lng");

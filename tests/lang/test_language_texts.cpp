@@ -13,8 +13,8 @@ namespace {
 // A text of a language file of the built program, read as the program reads it.
 QString fileText(const lang::LanguageEntry& entry, const char* key)
 {
-    return stores::General1::ReadProfileText(lang::LanguageSection, key,
-                                             QString(ZEPHLANE_PROGRAM_DIR) + QString::fromUtf8(entry.file));
+    return stores::ProfileText::ReadProfileText(lang::LanguageSection, key,
+                                                QString(ZEPHLANE_PROGRAM_DIR) + QString::fromUtf8(entry.file));
 }
 
 // The value a SetDword or profile row of the tuning writes under a name, as text; empty when no row writes it.
@@ -92,7 +92,7 @@ TEST(LanguageTexts, RegistryOnlyOptionsSaySo)
     for (const auto& [file, marker] : markers) {
         for (const char* key : {"Conf15", "Conf16", "Conf17", "Conf19"}) {
             const QString text =
-                stores::General1::ReadProfileText(lang::LanguageSection, key, QString(ZEPHLANE_PROGRAM_DIR) + file);
+                stores::ProfileText::ReadProfileText(lang::LanguageSection, key, QString(ZEPHLANE_PROGRAM_DIR) + file);
             EXPECT_TRUE(text.endsWith(marker)) << file << " " << key << ": " << text.toStdString();
         }
     }

@@ -1,7 +1,7 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "lang/standard_buttons.h"
-#include "platform/widget_message_boxes.h"
+#include "platform/session/widget_message_boxes.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
@@ -43,7 +43,7 @@ private:
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_quiet;
-    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     platform::WidgetMessageBoxes m_boxes;
 };
@@ -52,21 +52,21 @@ void TestStandardButtons::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
     stores::createDefaultKeys(m_registry->store());
-    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_quiet);
-    m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_quiet);
+    m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
     m_boxes.setButtonTexts([this] { return lang::standardButtonTexts(*m_language); });
 }
 
 void TestStandardButtons::cleanup()
 {
     m_language.reset();
-    m_general2.reset();
+    m_registryAccess.reset();
     m_registry.reset();
 }
 
 void TestStandardButtons::useLanguage(int code)
 {
-    m_general2->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
     m_language->ResolveLanguage();
 }
 
@@ -164,7 +164,7 @@ void TestStandardButtons::missingKeysLeaveTheToolkitsCaptions()
     // A language file without the button keys: the buttons keep Qt's own captions rather than going blank.
     QTemporaryDir folder;
     QVERIFY(test::writeFile(folder.filePath("English.lng"), "[Language]\nMsg1=Continue?\n"));
-    lang::Language bare(*m_general2, folder.path());
+    lang::Language bare(*m_registryAccess, folder.path());
     bare.setLanguageFile(QString::fromUtf8(lang::EnglishFile));
     platform::WidgetMessageBoxes boxes;
     boxes.setButtonTexts([&bare] { return lang::standardButtonTexts(bare); });

@@ -37,11 +37,11 @@ protected:
     TempRegistry m_registry;
     RecordingRegistryStore m_store{m_registry.store(), m_journal};
     RecordingMessageBoxes m_messages;
-    const stores::General2 m_general2{m_store, m_messages};
+    const stores::RegistryAccess m_registryAccess{m_store, m_messages};
     RecordingProfileWriter m_profiles{m_windowsDir, m_journal};
     RecordingProcessStarter m_processes{m_journal};
     RecordingKernelSettings m_kernel{m_journal};
-    lang::Language m_language{m_general2, m_programFolder};
+    lang::Language m_language{m_registryAccess, m_programFolder};
     optimizer::Optimizer m_optimizer;
 
     static constexpr const char* WinIni = "[windows]\r\nload=\r\n[Ports]\r\nCOM1:=9600,n,8,1\r\n";

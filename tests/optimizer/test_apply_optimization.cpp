@@ -2,7 +2,7 @@
 
 #include "optimizer/backup_set.h"
 
-#include "platform/autostart_entry.h"
+#include "platform/session/autostart_entry.h"
 #include "support/files.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/autostart_entry.h"
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
+#include "platform/session/autostart_entry.h"
 #include "stores/profile_text.h"
 #include "support/files.h"
 #include "support/full_folder.h"
@@ -72,7 +72,7 @@ TEST_F(FullDiskWrites, EachWriteFailsAndLeavesTheFileAsItWas)
         {"a backup copy", "KRVLOG.008", [&](const QString& file) { return platform::CopyFileOver(source, file); }},
         {"a profile entry", "win.ini",
          [](const QString& file) {
-             return stores::General1::WriteProfileText("Ports", "COM2:", QString(3000, u'9'), file);
+             return stores::ProfileText::WriteProfileText("Ports", "COM2:", QString(3000, u'9'), file);
          }},
         {"the autostart entry", "autostart/zephlane.desktop",
          [&](const QString&) {
@@ -126,8 +126,8 @@ protected:
 
     QString tcpWindowSize() const
     {
-        return m_general2.GetDwordValue(Parameters, "TcpWindowSize").asNumber()
-                   ? QString::number(*m_general2.GetDwordValue(Parameters, "TcpWindowSize").asNumber())
+        return m_registryAccess.GetDwordValue(Parameters, "TcpWindowSize").asNumber()
+                   ? QString::number(*m_registryAccess.GetDwordValue(Parameters, "TcpWindowSize").asNumber())
                    : QString("none");
     }
 

@@ -87,12 +87,12 @@ private:
     test::RecordingProcessStarter m_processes{m_journal};
     test::RecordingKernelSettings m_kernel{m_journal};
     stores::FileProfileWriter m_profiles;
-    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     std::unique_ptr<optimizer::Optimizer> m_optimizer;
     test::RecordingUrlOpener m_opener;
-    desktop::APIStuff m_apiStuff{m_opener};
-    std::unique_ptr<shell::Form2> m_window;
+    desktop::TrayIcon m_trayIcon{m_opener};
+    std::unique_ptr<shell::MainWindow> m_window;
 };
 
 void TestOptimizationPage::init()
@@ -104,12 +104,13 @@ void TestOptimizationPage::init()
     m_messages.shown.clear();
     m_messages.journal = &m_journal;
     m_journal.clear();
-    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
-    m_general2->CreateKey(SoftwareKey);
-    m_general2->SetDwordValue(SoftwareKey, "Language", 1);
-    m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess->CreateKey(SoftwareKey);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 1);
+    m_language = std::make_unique<lang::Language>(*m_registryAccess, m_folder->path());
     m_optimizer = std::make_unique<optimizer::Optimizer>(
-        optimizer::Optimizer::Services{*m_general2, m_profiles, m_processes, m_kernel, m_messages, *m_language, {}},
+        optimizer::Optimizer::Services{
+            *m_registryAccess, m_profiles, m_processes, m_kernel, m_messages, *m_language, {}},
         optimizer::Optimizer::Paths{m_folder->filePath("windows"), m_folder->path(), m_folder->filePath("zephlane")});
 }
 
@@ -118,7 +119,7 @@ void TestOptimizationPage::cleanup()
     m_window.reset();
     m_optimizer.reset();
     m_language.reset();
-    m_general2.reset();
+    m_registryAccess.reset();
     m_registry.reset();
     m_configHome.reset();
     m_folder.reset();
@@ -126,14 +127,15 @@ void TestOptimizationPage::cleanup()
 
 void TestOptimizationPage::makeWindow()
 {
-    m_window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, m_apiStuff, *m_optimizer,
-                                              shell::StartupFacts{{}, m_folder->filePath("windows"), "Test OS", 1024});
+    m_window =
+        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, m_trayIcon, *m_optimizer,
+                                            shell::StartupFacts{{}, m_folder->filePath("windows"), "Test OS", 1024});
     m_window->load();
 }
 
 void TestOptimizationPage::captionsComeFromTheCurrentLanguage()
 {
-    m_general2->SetDwordValue(SoftwareKey, "Language", 5);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5);
     makeWindow();
     showPage();
     QVERIFY(child<QWidget>("Frame3")->isVisible() && !child<QWidget>("Frame2")->isVisible());
@@ -193,7 +195,7 @@ void TestOptimizationPage::rememberedValuesSetTheControls()
     QFETCH(QString, name);
     QFETCH(int, stored);
     QFETCH(QString, expected);
-    m_general2->SetDwordValue(SoftwareKey, name, stored);
+    m_registryAccess->SetDwordValue(SoftwareKey, name, stored);
     makeWindow();
     showPage();
     QCOMPARE(state(), expected);
@@ -201,7 +203,7 @@ void TestOptimizationPage::rememberedValuesSetTheControls()
 
 void TestOptimizationPage::showingAgainBringsBackOnlyRememberedStates()
 {
-    m_general2->SetDwordValue(SoftwareKey, "OPT4", 1);
+    m_registryAccess->SetDwordValue(SoftwareKey, "OPT4", 1);
     makeWindow();
     showPage();
     click("Check1");
@@ -228,7 +230,7 @@ void TestOptimizationPage::applyRemembersTheChoicesThatTheNextShowingBringsBack(
         {"OPT7", 1}, {"OPT8", 1}, {"OPT9", 0}, {"OPT10", 0}, {"OPT11", 1},
     };
     for (const auto& [name, number] : remembered)
-        QCOMPARE(m_general2->GetDwordValue(SoftwareKey, name), stores::DwordRead::number(number));
+        QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, name), stores::DwordRead::number(number));
     QVERIFY(m_journal.contains("start 2 " + m_folder->filePath("windows") + "\\regedit.exe /I/S CONFCFG.001"));
 
     m_window.reset();
@@ -245,7 +247,7 @@ void TestOptimizationPage::noToTheQuestionsChangesNothing()
     QTest::mouseClick(button("Command1"), Qt::LeftButton);
     QTest::mouseClick(button("Command3"), Qt::LeftButton);
     QCOMPARE(m_journal, QStringList({"ask Mensagem: 1:Msg1", "ask Mensagem: 1:Msg4"}));
-    QCOMPARE(m_general2->GetDwordValue(SoftwareKey, "OPT"), stores::DwordRead::failure());
+    QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, "OPT"), stores::DwordRead::failure());
     QCOMPARE(m_window->TrayAlreadyRemoved(), 0);
     QVERIFY(m_window->isVisible());
 }
@@ -253,10 +255,10 @@ void TestOptimizationPage::noToTheQuestionsChangesNothing()
 void TestOptimizationPage::uninstallRemovesTheTrayIconAndEndsTheProgram()
 {
     makeWindow();
-    QVERIFY(m_apiStuff.findChild<QSystemTrayIcon*>("trayIcon"));
+    QVERIFY(m_trayIcon.findChild<QSystemTrayIcon*>("trayIcon"));
     m_messages.answers = {true};
     QTest::mouseClick(button("Command3"), Qt::LeftButton);
-    QVERIFY(!m_apiStuff.findChild<QSystemTrayIcon*>("trayIcon"));
+    QVERIFY(!m_trayIcon.findChild<QSystemTrayIcon*>("trayIcon"));
     QCOMPARE(m_window->TrayAlreadyRemoved(), 1);
     QVERIFY(m_journal.last().contains("zephlane-uninstall -n \"" + m_folder->path() + "\\install.log\""));
 }

@@ -1,4 +1,4 @@
-#include "platform/autostart_entry.h"
+#include "platform/session/autostart_entry.h"
 #include "stores/profile_text.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
@@ -108,14 +108,14 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
 
     // The catalogue, the configuration imports and the start-up entry landed.
     const QString parameters = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters";
-    EXPECT_EQ(m_general2.GetDwordValue(parameters, "TcpWindowSize"), stores::DwordRead::number(64240));
-    EXPECT_EQ(m_general2.GetDwordValue(parameters, "MaxUserPort"), stores::DwordRead::number(65534));
-    EXPECT_EQ(m_general2.GetDwordValue(
+    EXPECT_EQ(m_registryAccess.GetDwordValue(parameters, "TcpWindowSize"), stores::DwordRead::number(64240));
+    EXPECT_EQ(m_registryAccess.GetDwordValue(parameters, "MaxUserPort"), stores::DwordRead::number(65534));
+    EXPECT_EQ(m_registryAccess.GetDwordValue(
                   "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management",
                   "IoPageLockLimit"),
               stores::DwordRead::number(18000));
-    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "OPT11"), stores::DwordRead::number(1));
-    EXPECT_EQ(stores::General1::ReadProfileText("Ports", "COM6:", m_windowsDir + "\\WIN.INI"), "921600,n,8,1,p");
+    EXPECT_EQ(m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "OPT11"), stores::DwordRead::number(1));
+    EXPECT_EQ(stores::ProfileText::ReadProfileText("Ports", "COM6:", m_windowsDir + "\\WIN.INI"), "921600,n,8,1,p");
     platform::RegistryValue startup;
     ASSERT_EQ(m_registry.store().queryValue(Hklm, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "LaneBoost",
                                             1024, startup),
@@ -195,8 +195,8 @@ TEST_F(OptimizerWithBlanksInPaths, BacksUpPrivatelyAndRestoresTheState)
     }
     EXPECT_TRUE(readFile(m_windowsDir + "/KRVLOG.007").contains("\"DefaultTTL\"=dword:00000080"));
     // The configuration file of the cable profile was imported by its bare name.
-    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters",
-                                       "TcpWindowSize"),
+    EXPECT_EQ(m_registryAccess.GetDwordValue(
+                  "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", "TcpWindowSize"),
               stores::DwordRead::number(64240));
 
     m_messages.answers = {true};

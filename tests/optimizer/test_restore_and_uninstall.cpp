@@ -1,6 +1,6 @@
 #include "optimizer_fixture.h"
 
-#include "platform/autostart_entry.h"
+#include "platform/session/autostart_entry.h"
 #include "support/files.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "optimizer/branch_replacement.h"
 #include "optimizer/command_lines.h"
 #include "optimizer/windows_directory_programs.h"
-#include "platform/command_line.h"
+#include "platform/processes/command_line.h"
 #include "support/files.h"
 #include "support/qt_printers.h"
 

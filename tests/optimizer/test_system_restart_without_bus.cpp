@@ -1,5 +1,5 @@
 #include "optimizer/system_restart.h"
-#include "platform/logind_system_power.h"
+#include "platform/session/logind_system_power.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "lang/language.h"
 #include "optimizer/optimizer.h"
-#include "platform/kernel_settings.h"
+#include "platform/sysctl/kernel_settings.h"
 #include "stores/profile_writer.h"
 #include "stores/registry_access.h"
 #include "support/awaited_process_starter.h"
@@ -42,8 +42,8 @@ public:
     const ScopedVariable m_dataHome;
     const ScopedVariable m_configHome;
     RecordingMessageBoxes m_messages;
-    const stores::General2 m_general2{m_registry.store(), m_messages};
-    lang::Language m_language{m_general2, ProgramFolder};
+    const stores::RegistryAccess m_registryAccess{m_registry.store(), m_messages};
+    lang::Language m_language{m_registryAccess, ProgramFolder};
     stores::FileProfileWriter m_profiles;
     AwaitedProcessStarter m_processes;
     std::unique_ptr<platform::KernelSettings> m_kernel;

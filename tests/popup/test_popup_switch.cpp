@@ -19,7 +19,7 @@ protected:
 
     test::TempRegistry file;
     test::RecordingMessageBoxes messages;
-    stores::General2 registry{file.store(), messages};
+    stores::RegistryAccess registry{file.store(), messages};
 };
 
 } // namespace

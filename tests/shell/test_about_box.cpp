@@ -1,6 +1,6 @@
 #include "desktop/main_window_fixture.h"
 #include "lang/language_table.h"
-#include "platform/devtools_browser_windows.h"
+#include "platform/browser/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
 #include "shell/about_box.h"
 #include "stores/web_addresses.h"
@@ -32,8 +32,8 @@ constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 // As the flags choose a language: the stored code, and the current file resolved from it.
 void chooseLanguage(test::MainWindowFixture& program, int code)
 {
-    program.general2.CreateKey(SoftwareKey);
-    program.general2.SetDwordValue(SoftwareKey, "Language", code);
+    program.registryAccess.CreateKey(SoftwareKey);
+    program.registryAccess.SetDwordValue(SoftwareKey, "Language", code);
     program.language.ResolveLanguage();
 }
 
@@ -49,7 +49,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!qobject_cast<shell::Form7*>(watched))
+        if (!qobject_cast<shell::AboutBox*>(watched))
             return false;
         const QCursor* pointer = QGuiApplication::overrideCursor();
         if (event->type() == QEvent::ChildAdded)
@@ -63,7 +63,7 @@ protected:
 } // namespace
 
 // The About box and the links button, through the real main window on Qt's offscreen platform.
-class TestForm7 : public QObject {
+class TestAboutBox : public QObject {
     Q_OBJECT
 
 private slots:
@@ -90,7 +90,7 @@ private:
     // The program started with the marked language files, English chosen.
     std::unique_ptr<test::MainWindowFixture> start();
     // Presses the About button of the window; the box it opened, or null.
-    static shell::Form7* openAboutBox(shell::Form2& window);
+    static shell::AboutBox* openAboutBox(shell::MainWindow& window);
     template <typename T> static T* control(QObject& parent, const char* name)
     {
         T* found = parent.findChild<T*>(name, Qt::FindDirectChildrenOnly);
@@ -102,36 +102,36 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-void TestForm7::init()
+void TestAboutBox::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(test::writeMarkedLanguageFiles(m_folder->path()));
 }
 
-void TestForm7::cleanup()
+void TestAboutBox::cleanup()
 {
     m_folder.reset();
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-std::unique_ptr<test::MainWindowFixture> TestForm7::start()
+std::unique_ptr<test::MainWindowFixture> TestAboutBox::start()
 {
     auto program = std::make_unique<test::MainWindowFixture>(QString(), m_folder->path());
     chooseLanguage(*program, 1);
     return program;
 }
 
-shell::Form7* TestForm7::openAboutBox(shell::Form2& window)
+shell::AboutBox* TestAboutBox::openAboutBox(shell::MainWindow& window)
 {
     QTest::mouseClick(window.findChild<QToolButton*>("Command5"), Qt::LeftButton);
-    return window.findChild<shell::Form7*>("Form7");
+    return window.findChild<shell::AboutBox*>("AboutBox");
 }
 
-void TestForm7::opensModalFramelessAndCentred()
+void TestAboutBox::opensModalFramelessAndCentred()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
-    shell::Form7* box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box && box->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), box);
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
@@ -150,13 +150,13 @@ void TestForm7::opensModalFramelessAndCentred()
     QVERIFY((box->frameGeometry().center() - screen.center()).manhattanLength() <= 1);
 }
 
-void TestForm7::controlsStandWhereTheTableSays()
+void TestAboutBox::controlsStandWhereTheTableSays()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
-    shell::Form7* box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box);
-    const int border = shell::Form7::BorderWidth;
+    const int border = shell::AboutBox::BorderWidth;
     // The client area is the outer size less a dialog border on each side.
     QCOMPARE(border, widgets::twips(45));
     struct Place {
@@ -187,11 +187,11 @@ void TestForm7::controlsStandWhereTheTableSays()
         QCOMPARE(control<QWidget>(*box, name)->cursor().shape(), Qt::PointingHandCursor);
 }
 
-void TestForm7::linkLabelHasItsOwnMonochromeHand()
+void TestAboutBox::linkLabelHasItsOwnMonochromeHand()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
-    shell::Form7* box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box);
     const QCursor hand = control<QWidget>(*box, "Label8")->cursor();
     QCOMPARE(hand.shape(), Qt::BitmapCursor);
@@ -219,15 +219,15 @@ void TestForm7::linkLabelHasItsOwnMonochromeHand()
     QVERIFY(hand.hotSpot().y() < 4);
 }
 
-void TestForm7::showsTheLanguageChosenBeforeEachOpening()
+void TestAboutBox::showsTheLanguageChosenBeforeEachOpening()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     const std::pair<int, const char*> languages[] = {{1, "1:"}, {5, "5:"}, {3, "3:"}};
     for (const auto& [code, mark] : languages) {
         // As the flags switch it: the stored code and the current file.
         chooseLanguage(*program, code);
-        QPointer<shell::Form7> box = openAboutBox(window);
+        QPointer<shell::AboutBox> box = openAboutBox(window);
         QVERIFY(box);
         QCOMPARE(control<QLabel>(*box, "Label2")->text(), QString(mark) + "Reg2\r\nQUILLMARSH\r\n\r\n" + mark + "Reg3");
         QCOMPARE(control<QPushButton>(*box, "Command1")->text(), QString(mark) + "Reg8");
@@ -236,13 +236,13 @@ void TestForm7::showsTheLanguageChosenBeforeEachOpening()
     }
 }
 
-void TestForm7::openingTwiceGivesTheSameText()
+void TestAboutBox::openingTwiceGivesTheSameText()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     QStringList texts;
     for (int opening = 0; opening < 2; ++opening) {
-        QPointer<shell::Form7> box = openAboutBox(window);
+        QPointer<shell::AboutBox> box = openAboutBox(window);
         QVERIFY(box);
         texts << control<QLabel>(*box, "Label2")->text();
         box->close();
@@ -252,15 +252,15 @@ void TestForm7::openingTwiceGivesTheSameText()
     QCOMPARE(texts[0].split("\r\n").size(), 4);
 }
 
-void TestForm7::companyNameIsTheSecondLineInEveryLanguage()
+void TestAboutBox::companyNameIsTheSecondLineInEveryLanguage()
 {
     // The program's own language files, as they are shipped.
     test::MainWindowFixture program;
     lang::Language& shipped = program.language;
-    shell::Form2& window = program.window;
+    shell::MainWindow& window = program.window;
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
         shipped.setLanguageFile(QString::fromUtf8(entry.file));
-        QPointer<shell::Form7> box = openAboutBox(window);
+        QPointer<shell::AboutBox> box = openAboutBox(window);
         QVERIFY(box);
         const QStringList lines = control<QLabel>(*box, "Label2")->text().split("\r\n");
         QCOMPARE(lines.size(), 4);
@@ -275,12 +275,12 @@ void TestForm7::companyNameIsTheSecondLineInEveryLanguage()
     }
 }
 
-void TestForm7::missingKeysLeaveTheirLinesEmpty()
+void TestAboutBox::missingKeysLeaveTheirLinesEmpty()
 {
     QVERIFY(test::writeFile(m_folder->filePath("English.lng"), "[Language]\nReg3=Thanks\n"));
     const auto program = start();
-    shell::Form2& window = program->window;
-    QPointer<shell::Form7> box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    QPointer<shell::AboutBox> box = openAboutBox(window);
     QVERIFY(box);
     QCOMPARE(control<QLabel>(*box, "Label2")->text(), "\r\nQUILLMARSH\r\n\r\nThanks");
     auto* exit = control<QPushButton>(*box, "Command1");
@@ -295,13 +295,13 @@ void TestForm7::missingKeysLeaveTheirLinesEmpty()
     QCOMPARE(control<QLabel>(*box, "Label2")->text(), "\r\nQUILLMARSH\r\n\r\n");
 }
 
-void TestForm7::textIsShownAsItStands()
+void TestAboutBox::textIsShownAsItStands()
 {
     QVERIFY(test::writeFile(m_folder->filePath("English.lng"),
                             "[Language]\nReg2=Made by Tom & Jerry\nReg3=<b>Thanks</b> &more\n"));
     const auto program = start();
-    shell::Form2& window = program->window;
-    shell::Form7* box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box);
     auto* text = control<QLabel>(*box, "Label2");
     QCOMPARE(text->textFormat(), Qt::PlainText);
@@ -311,10 +311,10 @@ void TestForm7::textIsShownAsItStands()
              "Made by Tom & Jerry\r\nQUILLMARSH\r\n\r\n<b>Thanks</b> &more");
 }
 
-void TestForm7::pointerIsBusyOnlyWhileTheBoxLoads()
+void TestAboutBox::pointerIsBusyOnlyWhileTheBoxLoads()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     const PointerWatch watch;
     QVERIFY(openAboutBox(window));
     QVERIFY(!watch.whileBuilding.isEmpty());
@@ -323,7 +323,7 @@ void TestForm7::pointerIsBusyOnlyWhileTheBoxLoads()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestForm7::eachLinkOpensItsPageOnceAndTheBoxStaysOpen_data()
+void TestAboutBox::eachLinkOpensItsPageOnceAndTheBoxStaysOpen_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QUrl>("page");
@@ -332,13 +332,13 @@ void TestForm7::eachLinkOpensItsPageOnceAndTheBoxStaysOpen_data()
     QTest::newRow("Image2") << "Image2" << QUrl(QString(stores::SecondPartnerSite));
 }
 
-void TestForm7::eachLinkOpensItsPageOnceAndTheBoxStaysOpen()
+void TestAboutBox::eachLinkOpensItsPageOnceAndTheBoxStaysOpen()
 {
     QFETCH(QString, link);
     QFETCH(QUrl, page);
     const auto program = start();
-    shell::Form2& window = program->window;
-    shell::Form7* box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box);
     QTest::mouseClick(control<QWidget>(*box, link.toLatin1().constData()), Qt::LeftButton);
     QCOMPARE(program->opener.opened, QList<QUrl>{page});
@@ -354,19 +354,19 @@ void TestForm7::eachLinkOpensItsPageOnceAndTheBoxStaysOpen()
     QCOMPARE(program->opener.opened, (QList<QUrl>{page, page}));
 }
 
-void TestForm7::linksButtonOpensTheLinksPage()
+void TestAboutBox::linksButtonOpensTheLinksPage()
 {
     const auto program = start();
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     QTest::mouseClick(window.findChild<QToolButton*>("Command4"), Qt::LeftButton);
     QCOMPARE(program->opener.opened, QList<QUrl>{QUrl(QString(stores::LinksPage))});
     QCOMPARE(program->opener.owners, QList<QPointer<QWidget>>{&window});
     QCOMPARE(QUrl(QString(stores::LinksPage)), QUrl(QString(stores::ProductSite)).resolved(QUrl("links.html")));
-    QVERIFY(!window.findChild<shell::Form7*>());
+    QVERIFY(!window.findChild<shell::AboutBox*>());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void TestForm7::closingUnloadsTheBox_data()
+void TestAboutBox::closingUnloadsTheBox_data()
 {
     QTest::addColumn<int>("key"); // 0: a click on the exit button
     QTest::newRow("exit button") << 0;
@@ -374,12 +374,12 @@ void TestForm7::closingUnloadsTheBox_data()
     QTest::newRow("Escape") << int(Qt::Key_Escape);
 }
 
-void TestForm7::closingUnloadsTheBox()
+void TestAboutBox::closingUnloadsTheBox()
 {
     QFETCH(int, key);
     const auto program = start();
-    shell::Form2& window = program->window;
-    QPointer<shell::Form7> box = openAboutBox(window);
+    shell::MainWindow& window = program->window;
+    QPointer<shell::AboutBox> box = openAboutBox(window);
     QVERIFY(box);
     // Named for screen readers by the button that opens it, as it has no title.
     QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), "1:Bot5");
@@ -393,12 +393,12 @@ void TestForm7::closingUnloadsTheBox()
     QVERIFY(program->opener.opened.isEmpty());
 }
 
-void TestForm7::mainWindowHoldsStillWhileTheBoxIsOpen()
+void TestAboutBox::mainWindowHoldsStillWhileTheBoxIsOpen()
 {
     platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
     popup::PopupBlocker blocker(windows);
     const auto program = start();
-    shell::Form2& window = program->window;
+    shell::MainWindow& window = program->window;
     window.setPopupBlocker(&blocker);
     QVERIFY(blocker.mainWindowEnabled());
     QTimer mainTimer(&window);
@@ -406,7 +406,7 @@ void TestForm7::mainWindowHoldsStillWhileTheBoxIsOpen()
     connect(&mainTimer, &QTimer::timeout, [&] { ++ticks; });
     mainTimer.start(50);
 
-    QPointer<shell::Form7> box = openAboutBox(window);
+    QPointer<shell::AboutBox> box = openAboutBox(window);
     QVERIFY(box);
     QTRY_VERIFY(!blocker.mainWindowEnabled());
     // No input reaches the main window, but its timers go on.
@@ -419,5 +419,5 @@ void TestForm7::mainWindowHoldsStillWhileTheBoxIsOpen()
     QTRY_VERIFY(blocker.mainWindowEnabled());
 }
 
-QTEST_MAIN(TestForm7)
+QTEST_MAIN(TestAboutBox)
 #include "test_about_box.moc"

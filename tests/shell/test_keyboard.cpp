@@ -80,8 +80,8 @@ private slots:
     void focusIsPlainToSeeOnEveryControl();
 
 private:
-    stats::FrmStats* openStatistics();
-    shell::Form7* openAbout();
+    stats::StatisticsWindow* openStatistics();
+    shell::AboutBox* openAbout();
 
     std::unique_ptr<test::MainWindowFixture> m_program;
 };
@@ -98,20 +98,20 @@ void TestKeyboard::cleanup()
     m_program.reset();
 }
 
-stats::FrmStats* TestKeyboard::openStatistics()
+stats::StatisticsWindow* TestKeyboard::openStatistics()
 {
     QTest::mouseClick(m_program->window.findChild<QToolButton*>("Command9"), Qt::LeftButton);
-    for (auto* window : m_program->window.findChildren<stats::FrmStats*>()) {
+    for (auto* window : m_program->window.findChildren<stats::StatisticsWindow*>()) {
         if (window->isVisible())
             return becomesActive(window) ? window : nullptr;
     }
     return nullptr;
 }
 
-shell::Form7* TestKeyboard::openAbout()
+shell::AboutBox* TestKeyboard::openAbout()
 {
     QTest::mouseClick(m_program->window.findChild<QToolButton*>("Command5"), Qt::LeftButton);
-    auto* box = m_program->window.findChild<shell::Form7*>("Form7");
+    auto* box = m_program->window.findChild<shell::AboutBox*>("AboutBox");
     return box && becomesActive(box) ? box : nullptr;
 }
 
@@ -163,7 +163,7 @@ void TestKeyboard::arrowsGoThroughEachGroupOfChoicesInOrder()
 
 void TestKeyboard::statisticsTabOrder()
 {
-    stats::FrmStats* window = openStatistics();
+    stats::StatisticsWindow* window = openStatistics();
     QVERIFY(window);
     window->findChild<QWidget*>("ListView1")->setFocus(Qt::TabFocusReason);
     // The list shown, then the page buttons from left to right.
@@ -186,7 +186,7 @@ void TestKeyboard::enterPressesTheFocusedButton()
 {
     QFETCH(QString, control);
     QFETCH(int, key);
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     auto* button = window.findChild<QAbstractButton*>(control);
     QVERIFY(button);
     int clicks = 0;
@@ -201,7 +201,7 @@ void TestKeyboard::enterPressesTheFocusedButton()
     if (control == "Image10")
         QCOMPARE(m_program->language.LanguageFile(), QString("\\French.lng"));
     if (control == "Command9") {
-        auto* statistics = window.findChild<stats::FrmStats*>("FrmStats");
+        auto* statistics = window.findChild<stats::StatisticsWindow*>("StatisticsWindow");
         QVERIFY(statistics && becomesActive(statistics));
         // A page button of the statistics window answers Enter as well.
         auto* icmpOut = statistics->findChild<QToolButton*>("Command4");
@@ -214,7 +214,7 @@ void TestKeyboard::enterPressesTheFocusedButton()
 
 void TestKeyboard::enterInTheAboutBoxPressesTheFocusedControl()
 {
-    shell::Form7* box = openAbout();
+    shell::AboutBox* box = openAbout();
     QVERIFY(box);
     // On a partner's picture, Enter opens its site; the box's default button does not take the key.
     auto* partner = box->findChild<QAbstractButton*>("Image1");
@@ -223,7 +223,7 @@ void TestKeyboard::enterInTheAboutBoxPressesTheFocusedControl()
     QCOMPARE(m_program->opener.opened.size(), 1);
     QVERIFY(box->isVisible());
 
-    QPointer<shell::Form7> watched(box);
+    QPointer<shell::AboutBox> watched(box);
     auto* exit = box->findChild<QAbstractButton*>("Command1");
     exit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(exit, Qt::Key_Return);
@@ -233,7 +233,7 @@ void TestKeyboard::enterInTheAboutBoxPressesTheFocusedControl()
 void TestKeyboard::escapeClosesTheStatisticsWindow()
 {
     for (const char* focused : {"ListView1", "Command3"}) {
-        QPointer<stats::FrmStats> window(openStatistics());
+        QPointer<stats::StatisticsWindow> window(openStatistics());
         QVERIFY(window);
         auto* control = window->findChild<QWidget*>(focused);
         control->setFocus(Qt::TabFocusReason);
@@ -268,7 +268,7 @@ void TestKeyboard::focusIsPlainToSeeOnEveryControl()
                                                        .arg(needed)));
         }
     };
-    shell::Form2& window = m_program->window;
+    shell::MainWindow& window = m_program->window;
     window.findChild<QWidget*>("Image6")->setFocus(Qt::TabFocusReason);
     checkWindow(&window, 15);
     window.findChild<QToolButton*>("Command7")->click();
@@ -278,14 +278,14 @@ void TestKeyboard::focusIsPlainToSeeOnEveryControl()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("Option5"));
 
-    stats::FrmStats* statistics = openStatistics();
+    stats::StatisticsWindow* statistics = openStatistics();
     QVERIFY(statistics);
     statistics->findChild<QWidget*>("Command4")->setFocus(Qt::TabFocusReason);
     checkWindow(statistics, 6);
     statistics->close();
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 
-    shell::Form7* about = openAbout();
+    shell::AboutBox* about = openAbout();
     QVERIFY(about);
     about->findChild<QWidget*>("Command1")->setFocus(Qt::TabFocusReason);
     checkWindow(about, 4);

@@ -38,9 +38,9 @@ struct MarkedProgram {
     {
         if (!test::writeMarkedLanguageFiles(folder.path()))
             qFatal("cannot write the language files");
-        general2.CreateKey(SoftwareKey);
+        registryAccess.CreateKey(SoftwareKey);
         if (stored)
-            general2.SetDwordValue(SoftwareKey, "Language", *stored);
+            registryAccess.SetDwordValue(SoftwareKey, "Language", *stored);
         window.load();
     }
 
@@ -52,18 +52,19 @@ struct MarkedProgram {
         return found;
     }
     void click(const char* name) { QTest::mouseClick(control<QAbstractButton>(name), Qt::LeftButton); }
-    stores::DwordRead storedCode() const { return general2.GetDwordValue(SoftwareKey, "Language"); }
+    stores::DwordRead storedCode() const { return registryAccess.GetDwordValue(SoftwareKey, "Language"); }
     QString path(const char* name) const { return folder.filePath(name); }
 
     QTemporaryDir folder;
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    stores::General2 general2{registry.store(), messages};
-    lang::Language language{general2, folder.path()};
+    stores::RegistryAccess registryAccess{registry.store(), messages};
+    lang::Language language{registryAccess, folder.path()};
     test::RecordingUrlOpener opener;
-    desktop::APIStuff apiStuff{opener};
-    test::QuietOptimizer optimizer{general2, messages, language, folder.path()};
-    shell::Form2 window{general2, language, messages, apiStuff, *optimizer, {{}, "/tmp", "Test OS 1", 268435456}};
+    desktop::TrayIcon trayIcon{opener};
+    test::QuietOptimizer optimizer{registryAccess, messages, language, folder.path()};
+    shell::MainWindow window{registryAccess, language,   messages,
+                             trayIcon,       *optimizer, {{}, "/tmp", "Test OS 1", 268435456}};
 };
 
 QString accessibleName(QWidget* widget)
@@ -135,7 +136,7 @@ void TestLanguageSwitching::spanishFlagSwitchesTheWindowAtOnce()
 void TestLanguageSwitching::connectionTextAndOptimizationPageFollow()
 {
     MarkedProgram program(4);
-    QSignalSpy ticks(&program.window, &shell::Form2::trayIconPicture);
+    QSignalSpy ticks(&program.window, &shell::MainWindow::trayIconPicture);
     QVERIFY(ticks.wait(3000));
     auto* label4 = program.control<QLabel>("Label4");
     QVERIFY2(label4->text().startsWith("4:Out3\r\n"), qPrintable(label4->text()));
@@ -162,7 +163,7 @@ void TestLanguageSwitching::eachFlagStoresItsCodeForTheNextStart()
         QCOMPARE(program.storedCode(), stores::DwordRead::number(entry.code));
         QCOMPARE(program.control<QLabel>("Label5")->text(), QString::number(entry.code) + ":Det3");
 
-        lang::Language nextStart(program.general2, program.folder.path());
+        lang::Language nextStart(program.registryAccess, program.folder.path());
         nextStart.ResolveLanguage();
         QCOMPARE(nextStart.LanguageFile(), QString::fromUtf8(entry.file));
     }
@@ -208,9 +209,9 @@ void TestLanguageSwitching::translatorPageAsksForTheStoredLanguage()
     QFETCH(QString, query);
     MarkedProgram program(std::nullopt);
     if (stored.typeId() == QMetaType::Int)
-        program.general2.SetDwordValue(SoftwareKey, "Language", stored.toInt());
+        program.registryAccess.SetDwordValue(SoftwareKey, "Language", stored.toInt());
     else if (stored.isValid())
-        program.general2.SetStringValue(SoftwareKey, "Language", stored.toString());
+        program.registryAccess.SetStringValue(SoftwareKey, "Language", stored.toString());
 
     program.click("Image12");
     QCOMPARE(program.opener.opened, QList<QUrl>{QUrl("http://www.zephlane.example/translator.asp?" + query)});

@@ -1,7 +1,7 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
-#include "platform/devtools_browser_windows.h"
+#include "platform/browser/devtools_browser_windows.h"
 #include "popup/popup_blocker.h"
 #include "shell/main_window.h"
 #include "stats/statistics_window.h"
@@ -49,7 +49,7 @@ QStringList menuTexts(const QMenu& menu)
 
 } // namespace
 
-class TestForm2 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -79,8 +79,8 @@ private slots:
     void statisticsButtonOpensTheStatisticsWindowModal();
 
 private:
-    std::unique_ptr<shell::Form2> makeWindow(const QString& argumentText = {});
-    template <typename T> T* control(shell::Form2& window, const char* name)
+    std::unique_ptr<shell::MainWindow> makeWindow(const QString& argumentText = {});
+    template <typename T> T* control(shell::MainWindow& window, const char* name)
     {
         T* found = window.findChild<T*>(name);
         if (!found)
@@ -91,46 +91,46 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
-    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     test::RecordingUrlOpener m_opener;
-    std::unique_ptr<desktop::APIStuff> m_apiStuff;
+    std::unique_ptr<desktop::TrayIcon> m_trayIcon;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
 };
 
-void TestForm2::init()
+void TestMainWindow::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(test::writeMarkedLanguageFiles(m_folder->path()));
     m_registry = std::make_unique<test::TempRegistry>();
     m_messages.shown.clear();
-    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
-    m_general2->CreateKey(SoftwareKey);
-    m_language = std::make_unique<lang::Language>(*m_general2, m_folder->path());
-    m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
-    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, m_folder->path());
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess->CreateKey(SoftwareKey);
+    m_language = std::make_unique<lang::Language>(*m_registryAccess, m_folder->path());
+    m_trayIcon = std::make_unique<desktop::TrayIcon>(m_opener);
+    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_registryAccess, m_messages, *m_language, m_folder->path());
 }
 
-void TestForm2::cleanup()
+void TestMainWindow::cleanup()
 {
-    m_apiStuff.reset();
+    m_trayIcon.reset();
     m_optimizer.reset();
     m_language.reset();
-    m_general2.reset();
+    m_registryAccess.reset();
     m_registry.reset();
     m_folder.reset();
 }
 
-std::unique_ptr<shell::Form2> TestForm2::makeWindow(const QString& argumentText)
+std::unique_ptr<shell::MainWindow> TestMainWindow::makeWindow(const QString& argumentText)
 {
     auto window =
-        std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_apiStuff, **m_optimizer,
-                                       shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
+        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer,
+                                            shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
     window->load();
     return window;
 }
 
-void TestForm2::captionsComeFromTheStoredLanguage_data()
+void TestMainWindow::captionsComeFromTheStoredLanguage_data()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("mark");
@@ -140,11 +140,11 @@ void TestForm2::captionsComeFromTheStoredLanguage_data()
     QTest::newRow("unknown code") << 7 << "1:";
 }
 
-void TestForm2::captionsComeFromTheStoredLanguage()
+void TestMainWindow::captionsComeFromTheStoredLanguage()
 {
     QFETCH(int, stored);
     QFETCH(QString, mark);
-    m_general2->SetDwordValue(SoftwareKey, "Language", stored);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", stored);
     const auto window = makeWindow();
 
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - " + mark + "Pri2");
@@ -160,9 +160,9 @@ void TestForm2::captionsComeFromTheStoredLanguage()
     QCOMPARE(control<QToolButton>(*window, "Command10")->text(), "NoPopup");
 }
 
-void TestForm2::systemSummaryShowsNameAndMemory()
+void TestMainWindow::systemSummaryShowsNameAndMemory()
 {
-    m_general2->SetDwordValue(SoftwareKey, "Language", 3);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3);
     const auto window = makeWindow();
     QCOMPARE(control<QLabel>(*window, "Label1")->text(), "3:Out1\r\nTest OS 1\r\n3:Out2\r\n262144 3:Pri4");
     QCOMPARE(window->OsName(), "Test OS 1");
@@ -170,7 +170,7 @@ void TestForm2::systemSummaryShowsNameAndMemory()
     QCOMPARE(window->TrayAlreadyRemoved(), 0);
 }
 
-void TestForm2::popupBlockerStartsFromStoredSwitch_data()
+void TestMainWindow::popupBlockerStartsFromStoredSwitch_data()
 {
     QTest::addColumn<QVariant>("stored"); // no value: nothing stored
     QTest::addColumn<int>("blockerOn");
@@ -181,13 +181,13 @@ void TestForm2::popupBlockerStartsFromStoredSwitch_data()
     QTest::newRow("missing") << QVariant() << 1 << 15;
 }
 
-void TestForm2::popupBlockerStartsFromStoredSwitch()
+void TestMainWindow::popupBlockerStartsFromStoredSwitch()
 {
     QFETCH(QVariant, stored);
     QFETCH(int, blockerOn);
     QFETCH(int, picture);
     if (stored.isValid())
-        m_general2->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
+        m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
     const auto window = makeWindow();
 
     QCOMPARE(window->PopupBlockerOn(), blockerOn);
@@ -195,7 +195,7 @@ void TestForm2::popupBlockerStartsFromStoredSwitch()
     QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()), pictureOf(widgets::ImageList1(picture)));
 }
 
-void TestForm2::popupButtonTogglesStoredSwitch_data()
+void TestMainWindow::popupButtonTogglesStoredSwitch_data()
 {
     QTest::addColumn<QVariant>("stored"); // no value: nothing stored, so the read fails
     QTest::addColumn<int>("clicks");
@@ -207,13 +207,13 @@ void TestForm2::popupButtonTogglesStoredSwitch_data()
     QTest::newRow("unreadable, one click") << QVariant() << 1 << 0;
 }
 
-void TestForm2::popupButtonTogglesStoredSwitch()
+void TestMainWindow::popupButtonTogglesStoredSwitch()
 {
     QFETCH(QVariant, stored);
     QFETCH(int, clicks);
     QFETCH(int, after);
     if (stored.isValid())
-        m_general2->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
+        m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
     platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
@@ -223,14 +223,14 @@ void TestForm2::popupButtonTogglesStoredSwitch()
     for (int click = 0; click < clicks; ++click)
         QTest::mouseClick(control<QToolButton>(*window, "Command10"), Qt::LeftButton);
     QCOMPARE(window->PopupBlockerOn(), after);
-    QCOMPARE(m_general2->GetDwordValue(SoftwareKey, "NoPopup"), stores::DwordRead::number(after));
+    QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, "NoPopup"), stores::DwordRead::number(after));
     QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()),
              pictureOf(widgets::ImageList1(after == 1 ? 15 : 14)));
     QCOMPARE(blocker.isOn(), after == 1);
     QCOMPARE(windows.isStarted(), after == 1);
 }
 
-void TestForm2::popupBlockerStopsWhileWindowTakesNoInput()
+void TestMainWindow::popupBlockerStopsWhileWindowTakesNoInput()
 {
     platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
     popup::PopupBlocker blocker(windows);
@@ -251,7 +251,7 @@ void TestForm2::popupBlockerStopsWhileWindowTakesNoInput()
     QVERIFY(blocker.mainWindowEnabled());
 }
 
-void TestForm2::hideSwitch_data()
+void TestMainWindow::hideSwitch_data()
 {
     QTest::addColumn<QString>("argumentText");
     QTest::addColumn<bool>("shown");
@@ -262,7 +262,7 @@ void TestForm2::hideSwitch_data()
     QTest::newRow("second switch") << "/HIDE /X" << true;
 }
 
-void TestForm2::hideSwitch()
+void TestMainWindow::hideSwitch()
 {
     QFETCH(QString, argumentText);
     QFETCH(bool, shown);
@@ -273,7 +273,7 @@ void TestForm2::hideSwitch()
     QCOMPARE(control<QToolButton>(*window, "Command2")->text(), "2:Bot7");
 }
 
-void TestForm2::windowKeepsItsDesignedSize()
+void TestMainWindow::windowKeepsItsDesignedSize()
 {
     const auto window = makeWindow();
     QCOMPARE(window->size(), QSize(657, 433));
@@ -282,7 +282,7 @@ void TestForm2::windowKeepsItsDesignedSize()
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 }
 
-void TestForm2::buttonsShowTheirPictures()
+void TestMainWindow::buttonsShowTheirPictures()
 {
     const auto window = makeWindow();
     const std::pair<const char*, int> pictures[] = {
@@ -298,7 +298,7 @@ void TestForm2::buttonsShowTheirPictures()
 }
 
 // The symbols beside the headings of both pages, drawn as the picture at their size.
-void TestForm2::symbolsShowTheirPictures()
+void TestMainWindow::symbolsShowTheirPictures()
 {
     const auto window = makeWindow();
     const std::pair<const char*, const char*> symbols[] = {
@@ -317,7 +317,7 @@ void TestForm2::symbolsShowTheirPictures()
     }
 }
 
-void TestForm2::pagesTakeTurns()
+void TestMainWindow::pagesTakeTurns()
 {
     const auto window = makeWindow();
     QWidget* home = control<QWidget>(*window, "Frame2");
@@ -335,7 +335,7 @@ void TestForm2::pagesTakeTurns()
 }
 
 // Qt's offscreen platform has no tray: every way of hiding puts the window in the task bar instead.
-void TestForm2::withoutTrayHidingMinimizes_data()
+void TestMainWindow::withoutTrayHidingMinimizes_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("hide button") << "Command2";
@@ -343,7 +343,7 @@ void TestForm2::withoutTrayHidingMinimizes_data()
     QTest::newRow("/HIDE") << "/HIDE";
 }
 
-void TestForm2::withoutTrayHidingMinimizes()
+void TestMainWindow::withoutTrayHidingMinimizes()
 {
     QFETCH(QString, how);
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
@@ -357,7 +357,7 @@ void TestForm2::withoutTrayHidingMinimizes()
     QVERIFY(window->isMinimized());
 }
 
-void TestForm2::trayIconFollowsTheWindow()
+void TestMainWindow::trayIconFollowsTheWindow()
 {
     auto window = makeWindow();
     auto* menu = control<QMenu>(*window, "mnuf");
@@ -367,7 +367,7 @@ void TestForm2::trayIconFollowsTheWindow()
     const QString code = control<QToolButton>(*window, "Command8")->text().section(':', 0, 0);
     QCOMPARE(menuTexts(*menu), (QStringList{code + ":Tray1", code + ":Tray2"}));
 
-    auto* icon = m_apiStuff->findChild<QSystemTrayIcon*>();
+    auto* icon = m_trayIcon->findChild<QSystemTrayIcon*>();
     QVERIFY(icon);
     QCOMPARE(icon->toolTip(), "Zephlane");
     QCOMPARE(icon->icon().cacheKey(), window->windowIcon().cacheKey());
@@ -380,13 +380,13 @@ void TestForm2::trayIconFollowsTheWindow()
 
     // Closing the window takes the icon with it.
     QVERIFY(window->close());
-    QVERIFY(!m_apiStuff->findChild<QSystemTrayIcon*>());
+    QVERIFY(!m_trayIcon->findChild<QSystemTrayIcon*>());
 }
 
-void TestForm2::missingLanguageFileLeavesCaptionsBlank()
+void TestMainWindow::missingLanguageFileLeavesCaptionsBlank()
 {
     QFile::remove(m_folder->filePath("Swedish.lng"));
-    m_general2->SetDwordValue(SoftwareKey, "Language", 3);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3);
     const auto window = makeWindow();
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - ");
     QCOMPARE(control<QToolButton>(*window, "Command8")->text(), "");
@@ -397,9 +397,9 @@ void TestForm2::missingLanguageFileLeavesCaptionsBlank()
     QVERIFY(m_messages.shown.isEmpty());
 }
 
-void TestForm2::controlsAreNamedForScreenReaders()
+void TestMainWindow::controlsAreNamedForScreenReaders()
 {
-    m_general2->SetDwordValue(SoftwareKey, "Language", 4);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 4);
     const auto window = makeWindow();
     const auto accessible = [&](const char* name) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control<QWidget>(*window, name));
@@ -430,9 +430,9 @@ void TestForm2::controlsAreNamedForScreenReaders()
 
 // What the language switch does after it has stored the new code: the descriptions of the two buttons that
 // share the caption "Bot1", and of the uninstall button, follow.
-void TestForm2::descriptionsFollowTheLanguage()
+void TestMainWindow::descriptionsFollowTheLanguage()
 {
-    m_general2->SetDwordValue(SoftwareKey, "Language", 4);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 4);
     const auto window = makeWindow();
     const auto description = [&](const char* name) {
         return QAccessible::queryAccessibleInterface(control<QWidget>(*window, name))->text(QAccessible::Description);
@@ -441,7 +441,7 @@ void TestForm2::descriptionsFollowTheLanguage()
     QCOMPARE(description("Command9"), "4:Desc2");
     QCOMPARE(description("Command3"), "4:Desc3");
 
-    m_general2->SetDwordValue(SoftwareKey, "Language", 5);
+    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5);
     m_language->ResolveLanguage();
     window->applyAccessibleTexts();
     QCOMPARE(description("Command8"), "5:Desc1");
@@ -449,7 +449,7 @@ void TestForm2::descriptionsFollowTheLanguage()
     QCOMPARE(description("Command3"), "5:Desc3");
 }
 
-void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()
+void TestMainWindow::statisticsButtonOpensTheStatisticsWindowModal()
 {
     const auto window = makeWindow();
     QTimer mainTimer(window.get());
@@ -458,7 +458,7 @@ void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()
     mainTimer.start(50);
 
     QTest::mouseClick(control<QToolButton>(*window, "Command9"), Qt::LeftButton);
-    QPointer<stats::FrmStats> statistics = window->findChild<stats::FrmStats*>("FrmStats");
+    QPointer<stats::StatisticsWindow> statistics = window->findChild<stats::StatisticsWindow*>("StatisticsWindow");
     QVERIFY(statistics && statistics->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), statistics.data());
     QCOMPARE(statistics->currentPage(), "tcp");
@@ -471,5 +471,5 @@ void TestForm2::statisticsButtonOpensTheStatisticsWindowModal()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-QTEST_MAIN(TestForm2)
+QTEST_MAIN(TestMainWindow)
 #include "test_main_window.moc"

@@ -24,7 +24,7 @@ using namespace zl;
 using namespace std::chrono_literals;
 
 // Every text of the main window stays inside its control, in every language the program ships.
-class TestForm2Layout : public QObject {
+class TestMainWindowLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -43,59 +43,61 @@ private slots:
     void sharedCaptionButtonsAreToldApart();
 
 private:
-    std::unique_ptr<shell::Form2> makeWindow(int language);
+    std::unique_ptr<shell::MainWindow> makeWindow(int language);
     static void addLanguageRows();
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
     test::RecordingUrlOpener m_opener;
-    std::unique_ptr<desktop::APIStuff> m_apiStuff;
-    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<desktop::TrayIcon> m_trayIcon;
+    std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
 };
 
-void TestForm2Layout::init()
+void TestMainWindowLayout::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
-    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
     stores::createDefaultKeys(m_registry->store());
-    m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
-    m_apiStuff = std::make_unique<desktop::APIStuff>(m_opener);
-    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
+    m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
+    m_trayIcon = std::make_unique<desktop::TrayIcon>(m_opener);
+    m_optimizer =
+        std::make_unique<test::QuietOptimizer>(*m_registryAccess, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
 }
 
-void TestForm2Layout::cleanup()
+void TestMainWindowLayout::cleanup()
 {
     m_optimizer.reset();
-    m_apiStuff.reset();
+    m_trayIcon.reset();
     m_language.reset();
-    m_general2.reset();
+    m_registryAccess.reset();
     m_registry.reset();
 }
 
-std::unique_ptr<shell::Form2> TestForm2Layout::makeWindow(int language)
+std::unique_ptr<shell::MainWindow> TestMainWindowLayout::makeWindow(int language)
 {
-    m_general2->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language);
-    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, *m_apiStuff, **m_optimizer,
-                                                 shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
+    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language);
+    auto window =
+        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer,
+                                            shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
     window->load();
     return window;
 }
 
-void TestForm2Layout::addLanguageRows()
+void TestMainWindowLayout::addLanguageRows()
 {
     QTest::addColumn<int>("language");
     for (const lang::LanguageEntry& entry : lang::languageTable())
         QTest::newRow(entry.nativeName) << entry.code;
 }
 
-void TestForm2Layout::longestConnectionTextFitsItsLabel_data()
+void TestMainWindowLayout::longestConnectionTextFitsItsLabel_data()
 {
     addLanguageRows();
 }
 
-void TestForm2Layout::longestConnectionTextFitsItsLabel()
+void TestMainWindowLayout::longestConnectionTextFitsItsLabel()
 {
     QFETCH(int, language);
     const auto window = makeWindow(language);
@@ -103,7 +105,7 @@ void TestForm2Layout::longestConnectionTextFitsItsLabel()
     QVERIFY(label4);
 
     // An adapter with a long hardware name, totals in the gigabytes and 10 Gbit/s: eight lines.
-    traffic::CInterface ethernet;
+    traffic::NetworkInterface ethernet;
     ethernet.InterfaceType = 6;
     ethernet.InterfaceDescription = "Intel Corporation 82574L Gigabit Network Connection";
     const QLocale locale;
@@ -124,12 +126,12 @@ void TestForm2Layout::longestConnectionTextFitsItsLabel()
     QVERIFY(label4->y() + needed.height() <= graph->y());
 }
 
-void TestForm2Layout::captionsFitTheirControls_data()
+void TestMainWindowLayout::captionsFitTheirControls_data()
 {
     addLanguageRows();
 }
 
-void TestForm2Layout::captionsFitTheirControls()
+void TestMainWindowLayout::captionsFitTheirControls()
 {
     QFETCH(int, language);
     const auto window = makeWindow(language);
@@ -167,7 +169,7 @@ void TestForm2Layout::captionsFitTheirControls()
     }
 }
 
-void TestForm2Layout::graphBoxIsClosedOnEverySide()
+void TestMainWindowLayout::graphBoxIsClosedOnEverySide()
 {
     const auto window = makeWindow(1);
     auto* graph = window->findChild<QWidget*>("picdisplay");
@@ -181,7 +183,7 @@ void TestForm2Layout::graphBoxIsClosedOnEverySide()
         QVERIFY2(shot.pixelColor(edge) != page, qPrintable(QString("edge at %1,%2").arg(edge.x()).arg(edge.y())));
 }
 
-void TestForm2Layout::buttonRowEndsTheWindow()
+void TestMainWindowLayout::buttonRowEndsTheWindow()
 {
     const auto window = makeWindow(1);
     auto* frame1 = window->findChild<QWidget*>("Frame1");
@@ -212,7 +214,7 @@ bool lineAt(const QImage& shot, QPoint edge, QPoint inwards)
 
 } // namespace
 
-void TestForm2Layout::buttonRowHasABorderOnEverySide()
+void TestMainWindowLayout::buttonRowHasABorderOnEverySide()
 {
     const auto window = makeWindow(1);
     auto* frame1 = window->findChild<QWidget*>("Frame1");
@@ -238,7 +240,7 @@ void TestForm2Layout::buttonRowHasABorderOnEverySide()
 }
 
 // Both pages reach down to the row's top edge, which stays in front of either.
-void TestForm2Layout::buttonRowIsTheSameBesideEitherPage()
+void TestMainWindowLayout::buttonRowIsTheSameBesideEitherPage()
 {
     const auto window = makeWindow(1);
     const QRect row = window->findChild<QWidget*>("Frame1")->geometry();
@@ -248,12 +250,12 @@ void TestForm2Layout::buttonRowIsTheSameBesideEitherPage()
     QCOMPARE(window->grab(row).toImage(), besideHome);
 }
 
-void TestForm2Layout::sharedCaptionButtonsAreToldApart_data()
+void TestMainWindowLayout::sharedCaptionButtonsAreToldApart_data()
 {
     addLanguageRows();
 }
 
-void TestForm2Layout::sharedCaptionButtonsAreToldApart()
+void TestMainWindowLayout::sharedCaptionButtonsAreToldApart()
 {
     QFETCH(int, language);
     const auto window = makeWindow(language);
@@ -273,5 +275,5 @@ void TestForm2Layout::sharedCaptionButtonsAreToldApart()
     QCOMPARE(statistics->toolTip(), statisticsText);
 }
 
-QTEST_MAIN(TestForm2Layout)
+QTEST_MAIN(TestMainWindowLayout)
 #include "test_main_window_layout.moc"

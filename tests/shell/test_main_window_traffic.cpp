@@ -1,7 +1,7 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
-#include "platform/monotonic_clock.h"
-#include "platform/netlink_interface_table.h"
+#include "platform/network/netlink_interface_table.h"
+#include "platform/system/monotonic_clock.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
@@ -24,7 +24,7 @@
 
 using namespace zl;
 
-class TestForm2Traffic : public QObject {
+class TestMainWindowTraffic : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,53 +37,55 @@ private slots:
     void realTrafficIsShownAtItsRateAndToScale();
 
 private:
-    std::unique_ptr<shell::Form2> makeWindow(const QString& argumentText = {});
+    std::unique_ptr<shell::MainWindow> makeWindow(const QString& argumentText = {});
     // Waits for the next tick and gives the picture it handed to the tray.
-    QIcon nextTick(shell::Form2& window);
+    QIcon nextTick(shell::MainWindow& window);
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
     test::RecordingUrlOpener m_opener;
-    desktop::APIStuff m_apiStuff{m_opener};
-    std::unique_ptr<stores::General2> m_general2;
+    desktop::TrayIcon m_trayIcon{m_opener};
+    std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
 };
 
-void TestForm2Traffic::init()
+void TestMainWindowTraffic::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
-    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
     stores::createDefaultKeys(m_registry->store());
-    m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
-    m_optimizer = std::make_unique<test::QuietOptimizer>(*m_general2, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
+    m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
+    m_optimizer =
+        std::make_unique<test::QuietOptimizer>(*m_registryAccess, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
 }
 
-void TestForm2Traffic::cleanup()
+void TestMainWindowTraffic::cleanup()
 {
     m_optimizer.reset();
     m_language.reset();
-    m_general2.reset();
+    m_registryAccess.reset();
     m_registry.reset();
 }
 
-std::unique_ptr<shell::Form2> TestForm2Traffic::makeWindow(const QString& argumentText)
+std::unique_ptr<shell::MainWindow> TestMainWindowTraffic::makeWindow(const QString& argumentText)
 {
-    auto window = std::make_unique<shell::Form2>(*m_general2, *m_language, m_messages, m_apiStuff, **m_optimizer,
-                                                 shell::StartupFacts{argumentText, "/tmp", "Test OS", 268435456});
+    auto window =
+        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, m_trayIcon, **m_optimizer,
+                                            shell::StartupFacts{argumentText, "/tmp", "Test OS", 268435456});
     window->load();
     return window;
 }
 
-QIcon TestForm2Traffic::nextTick(shell::Form2& window)
+QIcon TestMainWindowTraffic::nextTick(shell::MainWindow& window)
 {
-    QSignalSpy ticks(&window, &shell::Form2::trayIconPicture);
+    QSignalSpy ticks(&window, &shell::MainWindow::trayIconPicture);
     if (!ticks.wait(3000))
         return {};
     return ticks.takeFirst().at(0).value<QIcon>();
 }
 
-void TestForm2Traffic::trayPicturesAreKeptIcons()
+void TestMainWindowTraffic::trayPicturesAreKeptIcons()
 {
     for (int index = 1; index <= 4; ++index) {
         QVERIFY(!widgets::ImageList2(index).isNull());
@@ -94,7 +96,7 @@ void TestForm2Traffic::trayPicturesAreKeptIcons()
     QVERIFY(widgets::ImageList2(5).isNull());
 }
 
-void TestForm2Traffic::everyTickShowsActivityTotalsAndAGraphColumn()
+void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
 {
     const auto window = makeWindow();
     auto* label4 = window->findChild<QLabel*>("Label4");
@@ -129,7 +131,7 @@ void TestForm2Traffic::everyTickShowsActivityTotalsAndAGraphColumn()
     QCOMPARE(label4->text().count("\r\n"), text.count("\r\n"));
 }
 
-void TestForm2Traffic::hiddenWindowGoesOnSamplingWithoutDrawing()
+void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
 {
     // Offscreen there is no tray, so "/HIDE" would go to the task bar: hide the window as the tray would.
     const auto window = makeWindow();
@@ -156,13 +158,13 @@ void TestForm2Traffic::hiddenWindowGoesOnSamplingWithoutDrawing()
 // A TCP stream through a veth pair into the window's own network namespace, as fast as this machine carries
 // it: the rates shown follow the kernel's counters over the ticks' real length, and the graph draws the
 // stream to scale.
-void TestForm2Traffic::realTrafficIsShownAtItsRateAndToScale()
+void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
 {
     if (!test::VethNamespaces::isRoot())
         QSKIP("needs root for network namespaces");
     test::VethNamespaces namespaces;
     QVERIFY(namespaces.ok());
-    std::unique_ptr<shell::Form2> window;
+    std::unique_ptr<shell::MainWindow> window;
     platform::NetlinkInterfaceTable* reference = nullptr;
     std::unique_ptr<platform::NetlinkInterfaceTable> ownTable;
     {
@@ -188,7 +190,7 @@ void TestForm2Traffic::realTrafficIsShownAtItsRateAndToScale()
     };
     std::vector<Reading> readings;
     const platform::SystemMonotonicClock clock;
-    connect(window.get(), &shell::Form2::trayIconPicture, this, [&] {
+    connect(window.get(), &shell::MainWindow::trayIconPicture, this, [&] {
         reference->GetIfTable(rows);
         Reading reading{clock.now(), 0, 0, window->trafficSampling()->Label4()};
         for (const platform::InterfaceRow& row : rows) {
@@ -243,5 +245,5 @@ void TestForm2Traffic::realTrafficIsShownAtItsRateAndToScale()
                                         traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
-QTEST_MAIN(TestForm2Traffic)
+QTEST_MAIN(TestMainWindowTraffic)
 #include "test_main_window_traffic.moc"

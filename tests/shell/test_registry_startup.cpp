@@ -1,4 +1,4 @@
-#include "platform/sqlite_registry_store.h"
+#include "platform/registry/sqlite_registry_store.h"
 #include "shell/registry_startup.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
@@ -17,7 +17,7 @@ constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 struct Start {
     test::RecordingMessageBoxes messages;
     platform::SqliteRegistryStore store;
-    stores::General2 registry{store, messages};
+    stores::RegistryAccess registry{store, messages};
 
     explicit Start(const QString& path) : store(path) { shell::prepareRegistry(store, messages); }
 };

@@ -38,8 +38,8 @@ TEST(SystemSummaryText, FourLinesFromTheLanguageFileWithoutTrailingLineEnd)
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    lang::Language language(general2, folder.path());
+    const stores::RegistryAccess registryAccess(registry.store(), messages);
+    lang::Language language(registryAccess, folder.path());
     language.setLanguageFile("\\English.lng");
 
     const QLocale previous;

@@ -1,6 +1,6 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
-#include "platform/kernel_protocol_statistics.h"
+#include "platform/network/kernel_protocol_statistics.h"
 #include "stats/statistics_window.h"
 #include "stats/stats_rows.h"
 #include "stores/default_registry.h"
@@ -36,13 +36,13 @@ private slots:
     void textsFitTheirPlaces();
 
 private:
-    std::unique_ptr<stats::FrmStats> open(const lang::Language* language);
+    std::unique_ptr<stats::StatisticsWindow> open(const lang::Language* language);
     void useLanguage(int code);
     static void addLanguageRows();
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
-    std::unique_ptr<stores::General2> m_general2;
+    std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
 };
 
@@ -50,28 +50,28 @@ void TestStatisticsTexts::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
     stores::createDefaultKeys(m_registry->store());
-    m_general2 = std::make_unique<stores::General2>(m_registry->store(), m_messages);
-    m_language = std::make_unique<lang::Language>(*m_general2, ZEPHLANE_PROGRAM_DIR);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
 }
 
 void TestStatisticsTexts::cleanup()
 {
     m_language.reset();
-    m_general2.reset();
+    m_registryAccess.reset();
     m_registry.reset();
 }
 
-std::unique_ptr<stats::FrmStats> TestStatisticsTexts::open(const lang::Language* language)
+std::unique_ptr<stats::StatisticsWindow> TestStatisticsTexts::open(const lang::Language* language)
 {
-    auto window =
-        std::make_unique<stats::FrmStats>(std::make_unique<platform::KernelProtocolStatistics>(), nullptr, language);
+    auto window = std::make_unique<stats::StatisticsWindow>(std::make_unique<platform::KernelProtocolStatistics>(),
+                                                            nullptr, language);
     window->load();
     return window;
 }
 
 void TestStatisticsTexts::useLanguage(int code)
 {
-    m_general2->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
     m_language->ResolveLanguage();
 }
 
@@ -136,7 +136,7 @@ void TestStatisticsTexts::missingTextsAreEnglish()
     // Without a language, and with a file that has only the title, whatever is missing reads as it always did.
     QTemporaryDir folder;
     QVERIFY(test::writeFile(folder.filePath("Swedish.lng"), "[Language]\nStat1=Statistik\nTcp2=Minsta tidsgräns\n"));
-    lang::Language partial(*m_general2, folder.path());
+    lang::Language partial(*m_registryAccess, folder.path());
     partial.setLanguageFile("\\Swedish.lng");
 
     const lang::Language* const languages[] = {nullptr, &partial};

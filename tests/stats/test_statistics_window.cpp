@@ -1,4 +1,4 @@
-#include "platform/kernel_protocol_statistics.h"
+#include "platform/network/kernel_protocol_statistics.h"
 #include "stats/expected_fields.h"
 #include "stats/statistics_window.h"
 #include "stats/stats_rows.h"
@@ -74,7 +74,7 @@ std::map<std::string, std::uint64_t> nstatCounters()
 
 } // namespace
 
-class TestFrmStats : public QObject {
+class TestStatisticsWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,35 +92,35 @@ private slots:
     void screenshotOfEachPage();
 
 private:
-    stats::FrmStats* open();
+    stats::StatisticsWindow* open();
     QTreeWidget* list(std::size_t page) const;
     void click(const char* button);
     void waitUntilCurrent();
 
     std::unique_ptr<QWidget> m_owner;
-    QPointer<stats::FrmStats> m_window;
+    QPointer<stats::StatisticsWindow> m_window;
 };
 
-void TestFrmStats::init()
+void TestStatisticsWindow::init()
 {
     m_owner = std::make_unique<QWidget>();
     m_owner->show();
     m_window = open();
 }
 
-void TestFrmStats::cleanup()
+void TestStatisticsWindow::cleanup()
 {
     delete m_window;
     m_owner.reset();
 }
 
-stats::FrmStats* TestFrmStats::open()
+stats::StatisticsWindow* TestStatisticsWindow::open()
 {
     // The reader is opened here, in this test's own network namespace.
-    return stats::FrmStats::openModal(std::make_unique<platform::KernelProtocolStatistics>(), m_owner.get());
+    return stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), m_owner.get());
 }
 
-QTreeWidget* TestFrmStats::list(std::size_t page) const
+QTreeWidget* TestStatisticsWindow::list(std::size_t page) const
 {
     auto* found = m_window->findChild<QTreeWidget*>(stats::statsPages()[page].list);
     if (!found)
@@ -128,7 +128,7 @@ QTreeWidget* TestFrmStats::list(std::size_t page) const
     return found;
 }
 
-void TestFrmStats::click(const char* button)
+void TestStatisticsWindow::click(const char* button)
 {
     auto* found = m_window->findChild<QToolButton*>(button);
     QVERIFY2(found, button);
@@ -137,13 +137,13 @@ void TestFrmStats::click(const char* button)
 
 // Waits for a refresh round that has seen all traffic so far: the UDP page shows the kernel's count of
 // datagrams to closed ports.
-void TestFrmStats::waitUntilCurrent()
+void TestStatisticsWindow::waitUntilCurrent()
 {
     const QString expected = QString::number(*kernelCounters().counter("Udp", "NoPorts"));
     QTRY_COMPARE_WITH_TIMEOUT(list(2)->topLevelItem(1)->text(1), expected, 10000);
 }
 
-void TestFrmStats::opensModalOnTheTcpPageWithEveryRowFilled()
+void TestStatisticsWindow::opensModalOnTheTcpPageWithEveryRowFilled()
 {
     QVERIFY(m_window->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), m_window.data());
@@ -180,7 +180,7 @@ void TestFrmStats::opensModalOnTheTcpPageWithEveryRowFilled()
     QCOMPARE(list(0)->columnWidth(1), qRound(list(0)->width() * 0.3));
 }
 
-void TestFrmStats::everyRowShowsWhatTheKernelReports()
+void TestStatisticsWindow::everyRowShowsWhatTheKernelReports()
 {
     // Some traffic first, so that most counters are not 0; then the namespace is quiet and the window,
     // /proc/net/snmp and nstat see the same moment.
@@ -216,7 +216,7 @@ void TestFrmStats::everyRowShowsWhatTheKernelReports()
     QCOMPARE(list(0)->topLevelItem(3)->text(1), QString("-1"));
 }
 
-void TestFrmStats::pageButtonsShowOnePageAtATime_data()
+void TestStatisticsWindow::pageButtonsShowOnePageAtATime_data()
 {
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("shownPage");
@@ -229,7 +229,7 @@ void TestFrmStats::pageButtonsShowOnePageAtATime_data()
     QTest::newRow("UDP twice") << QStringList{"Command2", "Command2"} << 2 << "udp";
 }
 
-void TestFrmStats::pageButtonsShowOnePageAtATime()
+void TestStatisticsWindow::pageButtonsShowOnePageAtATime()
 {
     QFETCH(QStringList, buttons);
     QFETCH(int, shownPage);
@@ -241,7 +241,7 @@ void TestFrmStats::pageButtonsShowOnePageAtATime()
         QCOMPARE(list(page)->isVisible(), int(page) == shownPage);
 }
 
-void TestFrmStats::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent()
+void TestStatisticsWindow::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent()
 {
     QVERIFY(test::runProgram("ip", {"link", "set", "lo", "up"}));
     waitUntilCurrent();
@@ -257,7 +257,7 @@ void TestFrmStats::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent()
 
     // Quiet: four rounds and more write nothing.
     const platform::SnmpCounters before = kernelCounters();
-    QTest::qWait(5 * stats::FrmStats::RefreshInterval);
+    QTest::qWait(5 * stats::StatisticsWindow::RefreshInterval);
     for (std::size_t page = 0; page < pages; ++page)
         QCOMPARE(writes[page]->count(), 0);
 
@@ -300,7 +300,7 @@ void TestFrmStats::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent()
     QVERIFY(list(2)->isVisible());
 }
 
-void TestFrmStats::reopeningStartsOnTheTcpPage()
+void TestStatisticsWindow::reopeningStartsOnTheTcpPage()
 {
     click("Command4");
     QCOMPARE(m_window->currentPage(), "out");
@@ -312,18 +312,18 @@ void TestFrmStats::reopeningStartsOnTheTcpPage()
     QVERIFY(!list(4)->isVisible());
 }
 
-void TestFrmStats::closingEndsTheWindowAndItsRefresh()
+void TestStatisticsWindow::closingEndsTheWindowAndItsRefresh()
 {
     auto* timer = m_window->findChild<QTimer*>("refreshTimer");
     QVERIFY(timer && timer->isActive());
-    QCOMPARE(timer->interval(), stats::FrmStats::RefreshInterval);
+    QCOMPARE(timer->interval(), stats::StatisticsWindow::RefreshInterval);
     QVERIFY(m_window->close());
     QTRY_VERIFY(!m_window); // deleted with its timer and its reader
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(m_owner->isVisible());
 }
 
-void TestFrmStats::backgroundIsTheMainWindowsPictureUnsqueezed()
+void TestStatisticsWindow::backgroundIsTheMainWindowsPictureUnsqueezed()
 {
     // Left of the list only the picture shows: its band from the left edge, as in the main window.
     const QImage picture = widgets::programPicture("background.svg").pixmap(QSize(657, 458)).toImage();
@@ -334,7 +334,7 @@ void TestFrmStats::backgroundIsTheMainWindowsPictureUnsqueezed()
     }
 }
 
-void TestFrmStats::screenshotOfEachPage()
+void TestStatisticsWindow::screenshotOfEachPage()
 {
     // Saved beside the test program for people to look at.
     const auto pages = stats::statsPages();
@@ -355,7 +355,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
-    TestFrmStats test;
+    TestStatisticsWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -14,7 +14,7 @@ protected:
 
     test::TempRegistry m_registry;
     test::RecordingMessageBoxes m_messages;
-    General2 m_general2{m_registry.store(), m_messages};
+    RegistryAccess m_registryAccess{m_registry.store(), m_messages};
 };
 
 // Every key the tuning, the start-up entry and the connection profiles write values into, spelt as the
@@ -37,8 +37,8 @@ TEST_F(DefaultRegistry, ValuesOfTheTuningLandInANewRegistry)
              "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters",
          }) {
         SCOPED_TRACE(path);
-        m_general2.SetDwordValue(path, "Probe", 7);
-        EXPECT_EQ(m_general2.GetDwordValue(path, "Probe"), DwordRead::number(7));
+        m_registryAccess.SetDwordValue(path, "Probe", 7);
+        EXPECT_EQ(m_registryAccess.GetDwordValue(path, "Probe"), DwordRead::number(7));
     }
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
@@ -62,7 +62,8 @@ TEST_F(DefaultRegistry, CreatingThemAgainChangesNothing)
                                           {platform::RegDword, QByteArray(4, 1)}),
               platform::RegistryStatus::Ok);
     createDefaultKeys(m_registry.store());
-    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language"), DwordRead::number(0x01010101));
+    EXPECT_EQ(m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language"),
+              DwordRead::number(0x01010101));
     for (const DefaultKey& key : defaultKeys())
         EXPECT_EQ(m_registry.store().openKey(key.root, key.subKey), platform::RegistryStatus::Ok) << key.subKey.data();
 }

@@ -10,7 +10,7 @@ namespace zl::stores {
 namespace {
 
 // The program names files as WindowsDir + "\WIN.INI"; on disk the file is "win.ini".
-class General1Profile : public ::testing::Test {
+class ProfileTextFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,47 +30,47 @@ private:
     QTemporaryDir m_dir;
 };
 
-TEST_F(General1Profile, ReadsThroughABackslashPathRegardlessOfCase)
+TEST_F(ProfileTextFile, ReadsThroughABackslashPathRegardlessOfCase)
 {
     QString allBackslashes = windowsDir() + QStringLiteral("/WIN.INI");
     allBackslashes.replace(u'/', u'\\');
     for (const QString& file : {windowsDir() + QStringLiteral("\\WIN.INI"), allBackslashes}) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(General1::ReadProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), file),
+        EXPECT_EQ(ProfileText::ReadProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), file),
                   QStringLiteral("0"));
-        EXPECT_EQ(General1::ReadProfileText(QStringLiteral("Long"), QStringLiteral("Value"), file),
-                  QString(General1::MaxValueChars, u'v'));
-        EXPECT_EQ(General1::ReadProfileText(QStringLiteral("Direct3D"), QStringLiteral("Missing"), file), QString());
+        EXPECT_EQ(ProfileText::ReadProfileText(QStringLiteral("Long"), QStringLiteral("Value"), file),
+                  QString(ProfileText::MaxValueChars, u'v'));
+        EXPECT_EQ(ProfileText::ReadProfileText(QStringLiteral("Direct3D"), QStringLiteral("Missing"), file), QString());
     }
-    EXPECT_EQ(General1::ReadProfileText(QStringLiteral("boot"), QStringLiteral("shell"),
-                                        windowsDir() + QStringLiteral("\\SYSTEM.INI")),
+    EXPECT_EQ(ProfileText::ReadProfileText(QStringLiteral("boot"), QStringLiteral("shell"),
+                                           windowsDir() + QStringLiteral("\\SYSTEM.INI")),
               QString());
 }
 
-TEST_F(General1Profile, WritesTheFileThatExistsInAnotherCase)
+TEST_F(ProfileTextFile, WritesTheFileThatExistsInAnotherCase)
 {
-    General1::WriteProfileText(QStringLiteral("DIRECT3D"), QStringLiteral("mmx fastpath"), QStringLiteral("1"),
-                               windowsDir() + QStringLiteral("\\WIN.INI"));
+    ProfileText::WriteProfileText(QStringLiteral("DIRECT3D"), QStringLiteral("mmx fastpath"), QStringLiteral("1"),
+                                  windowsDir() + QStringLiteral("\\WIN.INI"));
     EXPECT_TRUE(winIni().startsWith("[Direct3D]\r\nMMX Fastpath=1\r\n[Long]\r\n"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("win.ini")});
 }
 
-TEST_F(General1Profile, CreatesAMissingFileWithTheNameAsGiven)
+TEST_F(ProfileTextFile, CreatesAMissingFileWithTheNameAsGiven)
 {
     const QString file = windowsDir() + QStringLiteral("\\system.ini");
-    General1::WriteProfileText(QStringLiteral("386Enh"), QStringLiteral("MaxBPs"), QStringLiteral("768"), file);
-    EXPECT_EQ(General1::ReadProfileText(QStringLiteral("386enh"), QStringLiteral("maxbps"), file),
+    ProfileText::WriteProfileText(QStringLiteral("386Enh"), QStringLiteral("MaxBPs"), QStringLiteral("768"), file);
+    EXPECT_EQ(ProfileText::ReadProfileText(QStringLiteral("386enh"), QStringLiteral("maxbps"), file),
               QStringLiteral("768"));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("system.ini"), QStringLiteral("win.ini")}));
 }
 
-TEST_F(General1Profile, AFailedWriteChangesNothing)
+TEST_F(ProfileTextFile, AFailedWriteChangesNothing)
 {
     const QByteArray before = winIni();
-    General1::WriteProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), QStringLiteral("a\nb"),
-                               windowsDir() + QStringLiteral("\\WIN.INI"));
-    General1::WriteProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), QStringLiteral("1"),
-                               windowsDir() + QStringLiteral("\\Missing\\WIN.INI"));
+    ProfileText::WriteProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), QStringLiteral("a\nb"),
+                                  windowsDir() + QStringLiteral("\\WIN.INI"));
+    ProfileText::WriteProfileText(QStringLiteral("Direct3D"), QStringLiteral("MMX Fastpath"), QStringLiteral("1"),
+                                  windowsDir() + QStringLiteral("\\Missing\\WIN.INI"));
     EXPECT_EQ(winIni(), before);
     EXPECT_EQ(QDir(windowsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("win.ini")});

@@ -30,7 +30,7 @@ std::optional<RegistryValue> stored(platform::RegistryStore& store, RegistryRoot
     return value;
 }
 
-class General2Test : public ::testing::Test {
+class RegistryAccessTest : public ::testing::Test {
 protected:
     platform::SqliteRegistryStore& store() { return m_registry.store(); }
 
@@ -48,7 +48,7 @@ protected:
 
     test::TempRegistry m_registry;
     test::RecordingMessageBoxes m_messages;
-    General2 m_general2{m_registry.store(), m_messages};
+    RegistryAccess m_registryAccess{m_registry.store(), m_messages};
 };
 
 TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly)
@@ -75,7 +75,7 @@ TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly)
         EXPECT_EQ(RootKeyFromName(c.name), c.handle) << c.name;
 }
 
-TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash)
+TEST_F(RegistryAccessTest, SplitKeyPathSeparatesAtTheFirstBackslash)
 {
     const struct {
         const char* path;
@@ -92,7 +92,7 @@ TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto split = m_general2.SplitKeyPath(c.path);
+        const auto split = m_registryAccess.SplitKeyPath(c.path);
         ASSERT_TRUE(split.has_value());
         EXPECT_EQ(split->root, c.root);
         EXPECT_EQ(split->subKey, c.subKey);
@@ -100,13 +100,13 @@ TEST_F(General2Test, SplitKeyPathSeparatesAtTheFirstBackslash)
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
-TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage)
+TEST_F(RegistryAccessTest, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage)
 {
     for (const char* path : {"HKEY_LOCAL_MACHINE\\Software\\", "HKEY_LOCAL_MACHINE\\", "hkey_local_machine\\Software",
                              "Software\\HKEY_LOCAL_MACHINE", "HKEY", "\\", ""}) {
         SCOPED_TRACE(path);
         m_messages.shown.clear();
-        EXPECT_FALSE(m_general2.SplitKeyPath(path).has_value());
+        EXPECT_FALSE(m_registryAccess.SplitKeyPath(path).has_value());
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].caption, "Zephlane");
         EXPECT_EQ(m_messages.shown[0].text, QString("Incorrect Format:\n\n") + path);
@@ -114,7 +114,7 @@ TEST_F(General2Test, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage)
 }
 
 // Every path operation stops at a rejected path or an unknown root: nothing is read or written.
-TEST(General2Paths, APathWithoutARootKeyChangesNothing)
+TEST(RegistryAccessPaths, APathWithoutARootKeyChangesNothing)
 {
     const struct {
         const char* path;
@@ -129,22 +129,22 @@ TEST(General2Paths, APathWithoutARootKeyChangesNothing)
         SCOPED_TRACE(c.path);
         test::TempRegistry registry;
         test::RecordingMessageBoxes messages;
-        const General2 general2(registry.store(), messages);
+        const RegistryAccess registryAccess(registry.store(), messages);
 
-        general2.CreateKey(c.path);
+        registryAccess.CreateKey(c.path);
         for (RegistryRoot root : AllRoots)
             EXPECT_NE(registry.store().openKey(root, "Software\\Zl"), RegistryStatus::Ok);
 
         for (RegistryRoot root : AllRoots)
             ASSERT_EQ(registry.store().createKey(root, "Software\\Zl"), RegistryStatus::Ok);
-        general2.SetDwordValue(c.path, "V", 1);
-        general2.SetStringValue(c.path, "S", "x");
+        registryAccess.SetDwordValue(c.path, "V", 1);
+        registryAccess.SetStringValue(c.path, "S", "x");
         for (RegistryRoot root : AllRoots) {
             EXPECT_FALSE(stored(registry.store(), root, "Software\\Zl", "V").has_value());
             EXPECT_FALSE(stored(registry.store(), root, "Software\\Zl", "S").has_value());
         }
 
-        const DwordRead read = general2.GetDwordValue(c.path, "V");
+        const DwordRead read = registryAccess.GetDwordValue(c.path, "V");
         EXPECT_EQ(read, DwordRead::nothing());
         EXPECT_EQ(read.equals(0), std::optional<bool>(true));
 
@@ -154,7 +154,7 @@ TEST(General2Paths, APathWithoutARootKeyChangesNothing)
     }
 }
 
-TEST_F(General2Test, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian)
+TEST_F(RegistryAccessTest, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian)
 {
     const struct {
         const char* what;
@@ -174,54 +174,54 @@ TEST_F(General2Test, GetDwordValueReadsAnyValueOfAtMostFourBytesLittleEndian)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         put("Software\\Reads", "V", c.value);
-        EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Reads", "V"), c.expected);
+        EXPECT_EQ(m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Reads", "V"), c.expected);
     }
 }
 
-TEST_F(General2Test, GetDwordValueFailsOnAMissingKeyOrValue)
+TEST_F(RegistryAccessTest, GetDwordValueFailsOnAMissingKeyOrValue)
 {
     put("Software", "Present", {platform::RegDword, QByteArray("\x07\0\0\0", 4)});
-    const DwordRead missingKey = m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Missing", "Present");
-    const DwordRead missingValue = m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Missing");
+    const DwordRead missingKey = m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software\\Missing", "Present");
+    const DwordRead missingValue = m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Missing");
 
     for (const DwordRead& read : {missingKey, missingValue}) {
         EXPECT_TRUE(read.isFailure());
         EXPECT_EQ(read.equals(0), std::nullopt);
     }
-    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "present"), DwordRead::number(7));
+    EXPECT_EQ(m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "present"), DwordRead::number(7));
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
-TEST_F(General2Test, SetDwordValueWritesFourLittleEndianBytes)
+TEST_F(RegistryAccessTest, SetDwordValueWritesFourLittleEndianBytes)
 {
     ASSERT_TRUE(keyExists(""));
-    m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
-    m_general2.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2);
-    m_general2.SetDwordValue("HKEY_LOCAL_MACHINE", "OnTheRoot", 0x01020304);
+    m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    m_registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2);
+    m_registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "OnTheRoot", 0x01020304);
 
     EXPECT_EQ(stored("Software", "Number"), (RegistryValue{platform::RegDword, QByteArray("\xfe\xff\xff\xff", 4)}));
     EXPECT_EQ(stored("", "OnTheRoot"), (RegistryValue{platform::RegDword, QByteArray("\x04\x03\x02\x01", 4)}));
-    EXPECT_EQ(m_general2.GetDwordValue("HKEY_LOCAL_MACHINE\\SOFTWARE", "NUMBER"), DwordRead::number(-2));
+    EXPECT_EQ(m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\SOFTWARE", "NUMBER"), DwordRead::number(-2));
 }
 
-TEST_F(General2Test, SetStringValueWritesTheTextAsUtf8WithoutATerminator)
+TEST_F(RegistryAccessTest, SetStringValueWritesTheTextAsUtf8WithoutATerminator)
 {
-    m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software");
     for (const QString& text : {QString("Zephlane"), QString("Grüße"), QString()}) {
         SCOPED_TRACE(text.toStdString());
-        m_general2.SetStringValue("HKEY_LOCAL_MACHINE\\Software", "Text", text);
+        m_registryAccess.SetStringValue("HKEY_LOCAL_MACHINE\\Software", "Text", text);
         EXPECT_EQ(stored("Software", "Text"), (RegistryValue{platform::RegSz, text.toUtf8()}));
     }
 }
 
-TEST_F(General2Test, WritesNeedAnExistingKeyWhichCreateKeyProvides)
+TEST_F(RegistryAccessTest, WritesNeedAnExistingKeyWhichCreateKeyProvides)
 {
     const struct {
         const char* what;
         std::function<void(const QString& path)> write;
     } cases[] = {
-        {"number", [this](const QString& path) { m_general2.SetDwordValue(path, "V", 1); }},
-        {"text", [this](const QString& path) { m_general2.SetStringValue(path, "V", "1"); }},
+        {"number", [this](const QString& path) { m_registryAccess.SetDwordValue(path, "V", 1); }},
+        {"text", [this](const QString& path) { m_registryAccess.SetStringValue(path, "V", "1"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,48 +231,48 @@ TEST_F(General2Test, WritesNeedAnExistingKeyWhichCreateKeyProvides)
         EXPECT_FALSE(keyExists(subKey));
         EXPECT_FALSE(stored(subKey, "V").has_value());
 
-        m_general2.CreateKey(path);
+        m_registryAccess.CreateKey(path);
         c.write(path);
         EXPECT_TRUE(stored(subKey, "V").has_value());
     }
 }
 
-TEST_F(General2Test, DeleteKeyRemovesALeafKeyWithItsValuesOnly)
+TEST_F(RegistryAccessTest, DeleteKeyRemovesALeafKeyWithItsValuesOnly)
 {
     put("Software\\Parent\\Child", "V", {platform::RegSz, "x"});
 
-    m_general2.DeleteKey(Hklm, "Software\\Parent");
+    m_registryAccess.DeleteKey(Hklm, "Software\\Parent");
     EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
     for (std::uint32_t notARoot : {0u, 0x80000007u})
-        m_general2.DeleteKey(notARoot, "Software\\Parent\\Child");
+        m_registryAccess.DeleteKey(notARoot, "Software\\Parent\\Child");
     EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
 
-    m_general2.DeleteKey(Hklm, "software\\parent\\CHILD");
+    m_registryAccess.DeleteKey(Hklm, "software\\parent\\CHILD");
     EXPECT_FALSE(keyExists("Software\\Parent\\Child"));
-    m_general2.CreateKey("HKEY_LOCAL_MACHINE\\Software\\Parent\\Child");
+    m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software\\Parent\\Child");
     EXPECT_FALSE(stored("Software\\Parent\\Child", "V").has_value());
     EXPECT_TRUE(keyExists("Software\\Parent"));
 }
 
-TEST_F(General2Test, DeleteValueRemovesTheValueAndLeavesTheKeyBehind)
+TEST_F(RegistryAccessTest, DeleteValueRemovesTheValueAndLeavesTheKeyBehind)
 {
     put("Software\\Run", "LaneBoost", {platform::RegSz, "zephlane /HIDE"});
     put("Software\\Run", "Other", {platform::RegSz, "other"});
 
-    m_general2.DeleteValue(Hklm, "Software\\Run", "laneboost");
-    m_general2.DeleteValue(Hklm, "Software\\Run", "NotThere");
+    m_registryAccess.DeleteValue(Hklm, "Software\\Run", "laneboost");
+    m_registryAccess.DeleteValue(Hklm, "Software\\Run", "NotThere");
     EXPECT_FALSE(stored("Software\\Run", "LaneBoost").has_value());
     EXPECT_TRUE(stored("Software\\Run", "Other").has_value());
 
-    m_general2.DeleteValue(Hklm, "Software\\Missing", "LaneBoost");
+    m_registryAccess.DeleteValue(Hklm, "Software\\Missing", "LaneBoost");
     EXPECT_TRUE(keyExists("Software\\Missing"));
 
-    m_general2.DeleteValue(0, "Software\\Ghost", "LaneBoost");
+    m_registryAccess.DeleteValue(0, "Software\\Ghost", "LaneBoost");
     for (RegistryRoot root : AllRoots)
         EXPECT_EQ(store().openKey(root, "Software\\Ghost"), RegistryStatus::KeyNotFound);
 }
 
-TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
+TEST(RegistryAccessUnavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("registry.db");
@@ -281,15 +281,15 @@ TEST(General2Unavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
     platform::SqliteRegistryStore store(path);
     ASSERT_FALSE(store.isAvailable());
     test::RecordingMessageBoxes messages;
-    const General2 general2(store, messages);
+    const RegistryAccess registryAccess(store, messages);
 
-    general2.CreateKey("HKEY_LOCAL_MACHINE\\Software");
-    general2.SetDwordValue("HKEY_LOCAL_MACHINE", "V", 1);
-    general2.SetStringValue("HKEY_LOCAL_MACHINE", "S", "x");
-    general2.DeleteValue(Hklm, "Software", "V");
-    general2.DeleteKey(Hklm, "Software");
-    EXPECT_TRUE(general2.GetDwordValue("HKEY_LOCAL_MACHINE", "V").isFailure());
-    EXPECT_EQ(general2.GetDwordValue("HKEY_NOWHERE", "V"), DwordRead::nothing());
+    registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "V", 1);
+    registryAccess.SetStringValue("HKEY_LOCAL_MACHINE", "S", "x");
+    registryAccess.DeleteValue(Hklm, "Software", "V");
+    registryAccess.DeleteKey(Hklm, "Software");
+    EXPECT_TRUE(registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE", "V").isFailure());
+    EXPECT_EQ(registryAccess.GetDwordValue("HKEY_NOWHERE", "V"), DwordRead::nothing());
     EXPECT_TRUE(messages.shown.isEmpty());
 
     EXPECT_EQ(test::readFile(path), "not a database\n");

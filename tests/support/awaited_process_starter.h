@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/spawn_process_starter.h"
+#include "platform/processes/spawn_process_starter.h"
 
 #include <memory>
 #include <vector>

@@ -20,7 +20,7 @@ BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch
                                const QString& logFile)
 {
     RecordingMessageBoxes messages;
-    const stores::General2 registry(m_registry.store(), messages);
+    const stores::RegistryAccess registry(m_registry.store(), messages);
     stores::createDefaultKeys(m_registry.store());
     registry.SetDwordValue(stores::SoftwareKey, "NoPopup", storedSwitch);
 

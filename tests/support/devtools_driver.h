@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/devtools_connection.h"
+#include "platform/browser/devtools_connection.h"
 
 #include <QElapsedTimer>
 #include <QHash>

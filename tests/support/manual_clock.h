@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/monotonic_clock.h"
+#include "platform/system/monotonic_clock.h"
 
 namespace zl::test {
 

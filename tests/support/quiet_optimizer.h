@@ -11,8 +11,8 @@ namespace zl::test {
 // recorded), restarts nothing, and keeps its Windows directory in the given folder.
 class QuietOptimizer {
 public:
-    QuietOptimizer(const stores::General2& registry, platform::MessageBoxes& messages, const lang::Language& language,
-                   const QString& folder);
+    QuietOptimizer(const stores::RegistryAccess& registry, platform::MessageBoxes& messages,
+                   const lang::Language& language, const QString& folder);
 
     optimizer::Optimizer& operator*() { return m_optimizer; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/kernel_settings.h"
+#include "platform/sysctl/kernel_settings.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 
 #include <QStringList>
 #include <functional>

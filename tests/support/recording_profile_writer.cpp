@@ -14,7 +14,7 @@ bool RecordingProfileWriter::WriteProfileText(const QString& section, const QStr
 {
     const QString name = file.startsWith(m_windowsDir) ? file.mid(m_windowsDir.size()) : file;
     m_journal.append(QStringLiteral("profile %1 [%2] %3=%4").arg(name, section, key, value));
-    return stores::General1::WriteProfileText(section, key, value, file);
+    return stores::ProfileText::WriteProfileText(section, key, value, file);
 }
 
 } // namespace zl::test

@@ -101,7 +101,7 @@ RegistryStatus RecordingRegistryStore::values(RegistryRoot root, const QString& 
     return m_store.values(root, subKey, out);
 }
 
-RegistryStatus RecordingRegistryStore::transaction(platform::RegistryAccess access,
+RegistryStatus RecordingRegistryStore::transaction(platform::TransactionMode access,
                                                    const std::function<RegistryStatus()>& body)
 {
     return m_store.transaction(access, body);

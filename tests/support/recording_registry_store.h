@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <QStringList>
 
@@ -28,7 +28,7 @@ public:
     platform::RegistryStatus subKeys(platform::RegistryRoot root, const QString& subKey, QStringList& out) override;
     platform::RegistryStatus values(platform::RegistryRoot root, const QString& subKey,
                                     QList<platform::NamedValue>& out) override;
-    platform::RegistryStatus transaction(platform::RegistryAccess access,
+    platform::RegistryStatus transaction(platform::TransactionMode access,
                                          const std::function<platform::RegistryStatus()>& body) override;
 
 private:

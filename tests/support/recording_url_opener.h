@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/url_opener.h"
+#include "platform/session/url_opener.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/interface_table.h"
+#include "platform/network/interface_table.h"
 
 namespace zl::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sqlite_registry_store.h"
+#include "platform/registry/sqlite_registry_store.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -17,8 +17,8 @@ TEST(CachedLanguageTexts, ReadsEachTextOncePerLanguageFile)
     ASSERT_TRUE(test::writeFile(folder.filePath("French.lng"), "[Language]\nOut3=Interface\n"));
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::General2 general2(registry.store(), messages);
-    lang::Language language(general2, folder.path());
+    const stores::RegistryAccess registryAccess(registry.store(), messages);
+    lang::Language language(registryAccess, folder.path());
     language.setLanguageFile("\\English.lng");
 
     traffic::CachedLanguageTexts texts(language);

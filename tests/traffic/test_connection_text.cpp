@@ -15,9 +15,9 @@ QString keyText(const QString& key)
     return "<" + key + ">";
 }
 
-CInterface interfaceOf(std::int32_t type)
+NetworkInterface interfaceOf(std::int32_t type)
 {
-    CInterface row;
+    NetworkInterface row;
     row.InterfaceType = type;
     row.InterfaceDescription = "Acme NIC";
     return row;
@@ -42,7 +42,7 @@ TEST(InterfaceCaption, DependsOnTheType)
         {0, "<Out3>\r\n<Pri5>"},
     };
     for (const auto& [type, caption] : cases) {
-        const CInterface row = interfaceOf(type);
+        const NetworkInterface row = interfaceOf(type);
         EXPECT_EQ(InterfaceCaption(&row, keyText).toStdString(), caption) << type;
     }
 }
@@ -59,7 +59,7 @@ TEST(InterfaceCaption, ReadsTheOtherTypeTextOnlyWhenItShowsIt)
         read << key;
         return key;
     };
-    const CInterface ethernet = interfaceOf(6);
+    const NetworkInterface ethernet = interfaceOf(6);
     InterfaceCaption(&ethernet, recording);
     EXPECT_EQ(read, QStringList{"Out3"});
 }
@@ -98,14 +98,14 @@ TEST(CarryingInterface, IsTheDefaultRoutesThenTheFirstUpNotLoopbackThenTheFirst)
         {"empty table", {}, 0, 0},
     };
     for (const Case& c : cases) {
-        CInterfaces table;
+        NetworkInterfaces table;
         for (const Row& row : c.rows) {
-            CInterface& item = table.Add({});
+            NetworkInterface& item = table.Add({});
             item.InterfaceIndex = row.index;
             item.InterfaceType = row.type;
             item.OperationalStatus = row.up ? 5 : 2;
         }
-        const CInterface* named = carryingInterface(table, c.route);
+        const NetworkInterface* named = carryingInterface(table, c.route);
         EXPECT_EQ(named ? named->InterfaceIndex : 0, c.named) << c.what;
     }
 }

@@ -14,11 +14,11 @@ struct Row {
     std::uint64_t sent;
 };
 
-CInterfaces tableOf(std::initializer_list<Row> rows)
+NetworkInterfaces tableOf(std::initializer_list<Row> rows)
 {
-    CInterfaces table;
+    NetworkInterfaces table;
     for (const Row& row : rows) {
-        CInterface& item = table.Add({});
+        NetworkInterface& item = table.Add({});
         item.InterfaceIndex = row.index;
         item.InterfaceName = row.name;
         item.OctetsReceived = row.received;
@@ -95,8 +95,8 @@ TEST(CounterDelta, ResetsAndMoreThanAHardwareLinkCarriesAreImplausible)
     };
     for (const Case& c : cases) {
         const auto eth0 = [&](std::uint64_t received, std::uint64_t sent) {
-            CInterfaces table;
-            CInterface& row = table.Add({});
+            NetworkInterfaces table;
+            NetworkInterface& row = table.Add({});
             row.InterfaceIndex = 2;
             row.InterfaceName = "eth0";
             row.Speed = c.link.speed;

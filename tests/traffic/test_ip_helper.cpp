@@ -1,4 +1,4 @@
-#include "platform/netlink_interface_table.h"
+#include "platform/network/netlink_interface_table.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
 #include "support/veth_namespaces.h"
@@ -22,21 +22,21 @@ platform::InterfaceRow rowOf(const char* name, std::uint64_t received, std::uint
 
 } // namespace
 
-TEST(CIpHelper, EachReadGivesANewCollectionAndItsOwnSums)
+TEST(IpHelper, EachReadGivesANewCollectionAndItsOwnSums)
 {
     test::ScriptedInterfaceTable table;
     test::RecordingMessageBoxes messages;
-    CIpHelper helper(table, messages);
+    IpHelper helper(table, messages);
     EXPECT_EQ(helper.BytesReceived(), 0u);
 
     // Three gigabytes and more: far beyond what 32-bit sums hold.
     table.rows = {rowOf("lo", 1000, 2000), rowOf("eth0", 3'000'000'000, 4'000'000'000)};
-    const std::shared_ptr<CInterfaces> first = helper.Interfaces();
+    const std::shared_ptr<NetworkInterfaces> first = helper.Interfaces();
     EXPECT_EQ(helper.BytesReceived(), 3'000'001'000u);
     EXPECT_EQ(helper.BytesSent(), 4'000'002'000u);
 
     table.rows = {rowOf("lo", 1, 2)};
-    const std::shared_ptr<CInterfaces> second = helper.Interfaces();
+    const std::shared_ptr<NetworkInterfaces> second = helper.Interfaces();
     EXPECT_NE(first, second);
     EXPECT_EQ(first->Count(), 2);
     EXPECT_EQ(first->Item(2).InterfaceName, "eth0");
@@ -46,16 +46,16 @@ TEST(CIpHelper, EachReadGivesANewCollectionAndItsOwnSums)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST(CIpHelper, FailuresGiveAnEmptyTableAndZeroSums)
+TEST(IpHelper, FailuresGiveAnEmptyTableAndZeroSums)
 {
     test::ScriptedInterfaceTable table;
     test::RecordingMessageBoxes messages;
-    CIpHelper helper(table, messages);
+    IpHelper helper(table, messages);
     table.rows = {rowOf("lo", 1, 2)};
     helper.Interfaces();
 
     table.result = platform::TableRead::Failed;
-    const std::shared_ptr<CInterfaces> failed = helper.Interfaces();
+    const std::shared_ptr<NetworkInterfaces> failed = helper.Interfaces();
     EXPECT_EQ(failed->Count(), 0);
     EXPECT_THROW(failed->Item(1), std::out_of_range);
     EXPECT_EQ(helper.BytesReceived(), 0u);
@@ -69,9 +69,9 @@ TEST(CIpHelper, FailuresGiveAnEmptyTableAndZeroSums)
     EXPECT_EQ(messages.shown[0].text, "IP Helper is not supported by this system.");
 }
 
-TEST(CInterfaces, ItemsByPositionFromOne)
+TEST(NetworkInterfaces, ItemsByPositionFromOne)
 {
-    CInterfaces items;
+    NetworkInterfaces items;
     EXPECT_EQ(items.Count(), 0);
     EXPECT_THROW(items.Item(1), std::out_of_range);
     items.Add({}).InterfaceName = "a";
@@ -82,12 +82,12 @@ TEST(CInterfaces, ItemsByPositionFromOne)
     EXPECT_THROW(items.Item(4), std::out_of_range);
     items.Remove(2);
     QStringList names;
-    for (const CInterface& item : items)
+    for (const NetworkInterface& item : items)
         names << item.InterfaceName;
     EXPECT_EQ(names, (QStringList{"a", "c"}));
 }
 
-TEST(CIpHelper, RealRowsCarryTheirAddressText)
+TEST(IpHelper, RealRowsCarryTheirAddressText)
 {
     if (!test::VethNamespaces::isRoot())
         GTEST_SKIP() << "needs root for network namespaces";
@@ -97,8 +97,8 @@ TEST(CIpHelper, RealRowsCarryTheirAddressText)
     const test::VethNamespaces::Inside inside(namespaces, 'a');
     platform::NetlinkInterfaceTable table;
     test::RecordingMessageBoxes messages;
-    CIpHelper helper(table, messages);
-    const std::shared_ptr<CInterfaces> interfaces = helper.Interfaces();
+    IpHelper helper(table, messages);
+    const std::shared_ptr<NetworkInterfaces> interfaces = helper.Interfaces();
     ASSERT_EQ(interfaces->Count(), 2);
     EXPECT_EQ(interfaces->Item(1).AdapterAddress, ""); // loopback
     EXPECT_EQ(interfaces->Item(1).InterfaceType, 24);
@@ -107,11 +107,11 @@ TEST(CIpHelper, RealRowsCarryTheirAddressText)
     EXPECT_EQ(interfaces->Item(2).InterfaceDescription, "veth interface");
 }
 
-TEST(CIpHelper, DefaultRouteInterfaceIsIPv4sElseIPv6s)
+TEST(IpHelper, DefaultRouteInterfaceIsIPv4sElseIPv6s)
 {
     test::ScriptedInterfaceTable table;
     test::RecordingMessageBoxes messages;
-    CIpHelper helper(table, messages);
+    IpHelper helper(table, messages);
     const std::pair<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> cases[] = {
         {{0, 0}, 0}, {{3, 0}, 3}, {{0, 5}, 5}, {{3, 5}, 3}};
     for (const auto& [routes, interface] : cases) {

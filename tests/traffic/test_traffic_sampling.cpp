@@ -1,5 +1,5 @@
-#include "platform/netlink_interface_table.h"
-#include "platform/snmp_counters.h"
+#include "platform/network/netlink_interface_table.h"
+#include "platform/network/snmp_counters.h"
 #include "support/manual_clock.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
@@ -96,21 +96,21 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
     constexpr std::uint64_t Bytes = Datagrams * (Payload + test::VethNamespaces::UdpFrameOverhead);
 
     tick();
-    const std::uint64_t sentBefore = sampling->IpHelper().BytesSent();
-    const std::uint64_t receivedBefore = sampling->IpHelper().BytesReceived();
-    const std::shared_ptr<CInterfaces> before = sampling->IpHelper().Interfaces();
+    const std::uint64_t sentBefore = sampling->ipHelper().BytesSent();
+    const std::uint64_t receivedBefore = sampling->ipHelper().BytesReceived();
+    const std::shared_ptr<NetworkInterfaces> before = sampling->ipHelper().Interfaces();
     ASSERT_EQ(before->Count(), 2);
     EXPECT_EQ(before->Item(1).InterfaceName, "lo");
     EXPECT_EQ(before->Item(2).InterfaceName, "v0");
 
     ASSERT_TRUE(namespaces.sendUdp('a', Datagrams, Payload));
     tick();
-    const std::shared_ptr<CInterfaces> after = sampling->IpHelper().Interfaces();
+    const std::shared_ptr<NetworkInterfaces> after = sampling->ipHelper().Interfaces();
     EXPECT_EQ(after->Item(2).OctetsSent - before->Item(2).OctetsSent, Bytes);
     EXPECT_EQ(after->Item(2).OctetsReceived, before->Item(2).OctetsReceived);
-    const std::uint64_t sentWithV1 = sampling->IpHelper().BytesSent();
+    const std::uint64_t sentWithV1 = sampling->ipHelper().BytesSent();
     EXPECT_EQ(sentWithV1 - sentBefore, Bytes);
-    EXPECT_EQ(sampling->IpHelper().BytesReceived(), receivedBefore);
+    EXPECT_EQ(sampling->ipHelper().BytesReceived(), receivedBefore);
     EXPECT_EQ(sampling->RateSentDelta(), Bytes);
     EXPECT_EQ(sampling->RateRecvDelta(), 0u);
     EXPECT_EQ(sampling->graphDeltas().GraphSentDelta, static_cast<std::int64_t>(Bytes));
@@ -118,7 +118,7 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
 
     // The rate of that second shows at the next tick, beside the totals.
     tick();
-    const QString sent = "<Out5>\r\n" + CalSize(static_cast<double>(sampling->IpHelper().BytesSent()), English) +
+    const QString sent = "<Out5>\r\n" + CalSize(static_cast<double>(sampling->ipHelper().BytesSent()), English) +
                          " - " + RateText(Bytes, 1s, English) + " kb/s.";
     EXPECT_EQ(RateText(Bytes, 1s, English), "83.40");
     EXPECT_TRUE(sampling->Label4().endsWith(sent)) << sampling->Label4().toStdString();
@@ -164,15 +164,15 @@ TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
         EXPECT_EQ(sampling->graphDeltas().GraphSentDelta, 0) << what;
     };
     // v1 moves in from the other namespace with the counters it gathered there: the sums jump, the rates do not.
-    const std::uint64_t sentBefore = sampling->IpHelper().BytesSent();
+    const std::uint64_t sentBefore = sampling->ipHelper().BytesSent();
     ASSERT_TRUE(namespaces.ip('b', {"link", "set", "v1", "netns", namespaces.name('a')}));
     quiet("v1 arrived");
-    const std::uint64_t sentWithV1 = sampling->IpHelper().BytesSent();
+    const std::uint64_t sentWithV1 = sampling->ipHelper().BytesSent();
     EXPECT_EQ(sentWithV1 - sentBefore, Bytes);
     // Both ends go away: the sums fall, the rates stay at zero and do not jump back afterwards.
     ASSERT_TRUE(namespaces.ip('a', {"link", "del", "v0"}));
     quiet("v0 and v1 went away");
-    EXPECT_LT(sampling->IpHelper().BytesSent(), sentWithV1);
+    EXPECT_LT(sampling->ipHelper().BytesSent(), sentWithV1);
     quiet("the second after");
     tick();
     EXPECT_TRUE(sampling->Label4().endsWith("<Out5>\r\n0.000 bytes - 00.00 kb/s.")) << sampling->Label4().toStdString();

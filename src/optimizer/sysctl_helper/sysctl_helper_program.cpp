@@ -1,7 +1,7 @@
 #include "optimizer/sysctl_helper/sysctl_helper_program.h"
 
 #include "optimizer/kernel_setting_rules.h"
-#include "platform/sysctl_files.h"
+#include "platform/sysctl/sysctl_files.h"
 
 #include <algorithm>
 #include <optional>

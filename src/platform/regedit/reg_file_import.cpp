@@ -39,7 +39,7 @@ QString refusal(RegistryStatus status)
 
 RegistryStatus deleteBranch(RegistryStore& store, const KeyName& key)
 {
-    return store.transaction(RegistryAccess::Write, [&] {
+    return store.transaction(TransactionMode::Write, [&] {
         QStringList children;
         const auto listed = store.subKeys(key.root, key.subKey, children);
         if (listed != RegistryStatus::Ok)
@@ -59,7 +59,7 @@ std::optional<RegFileError> importRegFile(RegistryStore& store, const QByteArray
     if (content.error)
         return content.error;
     std::optional<RegFileError> error;
-    const auto status = store.transaction(RegistryAccess::Write, [&] {
+    const auto status = store.transaction(TransactionMode::Write, [&] {
         for (const RegFileStep& step : content.steps) {
             if (const auto status = applyStep(store, step); status != RegistryStatus::Ok) {
                 error = RegFileError{step.line, refusal(status)};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/regedit/reg_file.h"
-#include "platform/registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <QByteArray>
 #include <optional>

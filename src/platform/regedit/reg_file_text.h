@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text_codec.h"
+#include "platform/files/text_codec.h"
 
 #include <QByteArray>
 #include <QString>

@@ -149,7 +149,7 @@ RegistryStatus readKey(RegistryStore& store, const KeyName& key, QList<KeySectio
 
 RegistryStatus storedSpelling(RegistryStore& store, const KeyName& key, KeyName& out)
 {
-    return store.transaction(RegistryAccess::Read, [&] {
+    return store.transaction(TransactionMode::Read, [&] {
         KeyName stored{key.root, {}};
         for (const QString& name : key.subKey.split(u'\\', Qt::SkipEmptyParts)) {
             QStringList children;
@@ -170,7 +170,7 @@ RegistryStatus storedSpelling(RegistryStore& store, const KeyName& key, KeyName&
 RegistryStatus readBranch(RegistryStore& store, const KeyName& key, QList<KeySection>& out)
 {
     QList<KeySection> sections;
-    const auto status = store.transaction(RegistryAccess::Read, [&] {
+    const auto status = store.transaction(TransactionMode::Read, [&] {
         KeyName stored;
         const auto found = storedSpelling(store, key, stored);
         return found == RegistryStatus::Ok ? readKey(store, stored, sections) : found;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/files/text_codec.h"
 #include "platform/regedit/reg_file.h"
-#include "platform/registry_store.h"
-#include "platform/text_codec.h"
+#include "platform/registry/registry_store.h"
 
 #include <QByteArray>
 #include <QList>

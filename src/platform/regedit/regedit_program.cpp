@@ -1,8 +1,8 @@
 #include "platform/regedit/regedit_program.h"
 
-#include "platform/file_operations.h"
+#include "platform/files/file_operations.h"
 
-#include "platform/native_path.h"
+#include "platform/files/native_path.h"
 #include "platform/regedit/reg_file_import.h"
 #include "platform/regedit/reg_file_writer.h"
 
@@ -49,7 +49,7 @@ int importFiles(const RegeditCommand& command, RegistryStore& store, const QStri
 // Everything below the seven root keys, as an export without a key writes it.
 RegistryStatus readEverything(RegistryStore& store, QList<KeySection>& sections)
 {
-    return store.transaction(RegistryAccess::Read, [&] {
+    return store.transaction(TransactionMode::Read, [&] {
         for (auto handle = std::uint32_t(RegistryRoot::ClassesRoot); handle <= std::uint32_t(RegistryRoot::DynData);
              ++handle) {
             QList<KeySection> branch;
@@ -99,7 +99,7 @@ int printKey(const RegeditCommand& command, RegistryStore& store, QTextStream& o
     KeyName stored;
     QList<NamedValue> values;
     QStringList children;
-    const auto status = store.transaction(RegistryAccess::Read, [&] {
+    const auto status = store.transaction(TransactionMode::Read, [&] {
         auto read = storedSpelling(store, *key, stored);
         if (read == RegistryStatus::Ok)
             read = store.values(key->root, key->subKey, values);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/regedit/regedit_command_line.h"
-#include "platform/registry_store.h"
+#include "platform/registry/registry_store.h"
 
 #include <QString>
 #include <QTextStream>

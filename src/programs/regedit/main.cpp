@@ -1,8 +1,8 @@
-#include "platform/program_paths.h"
+#include "platform/files/program_paths.h"
 #include "platform/regedit/regedit_command_line.h"
 #include "platform/regedit/regedit_program.h"
-#include "platform/sqlite_registry_store.h"
-#include "platform/system_facts.h"
+#include "platform/registry/sqlite_registry_store.h"
+#include "platform/system/system_facts.h"
 #include "stores/default_registry.h"
 
 #include <QCoreApplication>

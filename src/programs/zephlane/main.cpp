@@ -5,18 +5,18 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/system_restart.h"
 #include "optimizer/windows_directory_programs.h"
-#include "platform/browser_debug_port.h"
-#include "platform/copy_lock.h"
-#include "platform/desktop_url_opener.h"
-#include "platform/helper_kernel_settings.h"
-#include "platform/logind_system_power.h"
-#include "platform/on_demand_browser_windows.h"
-#include "platform/package_installation.h"
-#include "platform/program_paths.h"
-#include "platform/spawn_process_starter.h"
-#include "platform/sqlite_registry_store.h"
-#include "platform/system_facts.h"
-#include "platform/widget_message_boxes.h"
+#include "platform/browser/browser_debug_port.h"
+#include "platform/processes/copy_lock.h"
+#include "platform/session/desktop_url_opener.h"
+#include "platform/sysctl/helper_kernel_settings.h"
+#include "platform/session/logind_system_power.h"
+#include "platform/browser/on_demand_browser_windows.h"
+#include "platform/uninstall/package_installation.h"
+#include "platform/files/program_paths.h"
+#include "platform/processes/spawn_process_starter.h"
+#include "platform/registry/sqlite_registry_store.h"
+#include "platform/system/system_facts.h"
+#include "platform/session/widget_message_boxes.h"
 #include "popup/popup_blocker.h"
 #include "shell/hide_switch.h"
 #include "shell/main_window.h"
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     platform::WidgetMessageBoxes messages;
     const QString dataFolder = facts::userDataFolder();
     platform::SqliteRegistryStore store(platform::registryFile(dataFolder));
-    const stores::General2 registry(store, messages);
+    const stores::RegistryAccess registry(store, messages);
     shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
@@ -93,12 +93,12 @@ int main(int argc, char* argv[])
     optimizer::Optimizer optimizer({registry, profiles, processes, kernel, messages, language, shutdownSystem},
                                    {windowsDir, facts::programFolder(), facts::programFile(), installation});
     platform::DesktopUrlOpener opener;
-    desktop::APIStuff apiStuff(opener);
+    desktop::TrayIcon trayIcon(opener);
     platform::OnDemandBrowserWindows browserWindows(platform::browserDebugPort(),
                                                   platform::browserModulePath(facts::programFolder()));
     popup::PopupBlocker popupBlocker(browserWindows);
-    shell::Form2 window(
-        registry, language, messages, apiStuff, optimizer,
+    shell::MainWindow window(
+        registry, language, messages, trayIcon, optimizer,
         {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory(), copyLock.anotherCopyHeldIt()});
     messages.setOwner(&window);
     window.setPopupBlocker(&popupBlocker);

@@ -1,6 +1,6 @@
 #include "platform/regedit/reg_file_import.h"
 #include "platform/regedit/reg_file_reader.h"
-#include "platform/sqlite_registry_store.h"
+#include "platform/registry/sqlite_registry_store.h"
 #include "registry_contents.h"
 #include "support/files.h"
 
