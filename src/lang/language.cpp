@@ -4,8 +4,8 @@
 #include "platform/files/file_operations.h"
 #include "platform/files/native_path.h"
 #include "stores/profile_text.h"
-#include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 
 #include <cstdio>
 

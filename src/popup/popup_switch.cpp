@@ -1,7 +1,7 @@
 #include "popup/popup_switch.h"
 
-#include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 
 namespace zl::popup {
 

@@ -1,8 +1,8 @@
 #include "support/blocker_program.h"
 
 #include "stores/default_registry.h"
-#include "stores/registry_access.h"
 #include "stores/program_names.h"
+#include "stores/registry_access.h"
 #include "support/devtools_driver.h"
 #include "support/recording_message_boxes.h"
 

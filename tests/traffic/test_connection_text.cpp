@@ -1,6 +1,6 @@
-#include "traffic/network_interface.h"
-#include "traffic/ip_helper.h"
 #include "traffic/connection_text.h"
+#include "traffic/ip_helper.h"
+#include "traffic/network_interface.h"
 #include "traffic/network_interfaces.h"
 
 #include <gtest/gtest.h>

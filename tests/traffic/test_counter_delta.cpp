@@ -1,5 +1,5 @@
-#include "traffic/network_interfaces.h"
 #include "traffic/counter_delta.h"
+#include "traffic/network_interfaces.h"
 
 #include <gtest/gtest.h>
 
