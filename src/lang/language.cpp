@@ -42,6 +42,11 @@ QString Language::LanguageText(const QString& key) const
     return text;
 }
 
+const Spacing& Language::spacing() const
+{
+    return languageOfFile(m_languageFile).spacing;
+}
+
 // The captions stay blank without a word in the window, so say once where the file was looked for.
 void Language::reportMissingFile(const QString& file) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/spacing.h"
+
 #include <QSet>
 #include <QString>
 
@@ -26,6 +28,9 @@ public:
     // The current file name with its leading backslash, for example "\English.lng".
     const QString& LanguageFile() const { return m_languageFile; }
     void setLanguageFile(const QString& file) { m_languageFile = file; }
+
+    // How the current language spaces a mark or a unit that the program puts after a text.
+    const Spacing& spacing() const;
 
     // The folder of the program file, which holds the language files.
     const QString& programFolder() const { return m_programFolder; }

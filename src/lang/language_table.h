@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/spacing.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -8,7 +10,7 @@
 namespace zl::lang {
 
 // One offered language: its stored code, its file beside the program, its flag control and picture on the home
-// page, and its query on the translator page.
+// page, its query on the translator page, and how it spaces the marks and units the program puts after a text.
 struct LanguageEntry {
     int code;
     const char* file;
@@ -17,12 +19,16 @@ struct LanguageEntry {
     const char* translatorQuery;
     const char* nativeName; // the flag's name when the current file has no text for it
     const char* flagKey;    // the flag's name and tip in the current language
+    Spacing spacing;
 };
 
 std::span<const LanguageEntry> languageTable();
 
 // The language of a code: codes 2 to 6 their own, any other number English.
 const LanguageEntry& languageOfCode(std::int32_t code);
+
+// The language of a file name as the table gives it ("\French.lng"); English for any other.
+const LanguageEntry& languageOfFile(const QString& file);
 
 inline constexpr const char* EnglishFile = "\\English.lng";
 // The translators' copy of the English file.

@@ -101,8 +101,9 @@ void Optimizer::waitForImports(Imports& imports, StepFailures& failures)
 
 void Optimizer::tellFailures(const char* headingKey, const StepFailures& failures) const
 {
+    const lang::Language& language = m_services.language;
     m_services.messages.warn(stores::ProgramTitle,
-                             failureReport(m_services.language.LanguageText(headingKey), failures));
+                             failureReport(language.LanguageText(headingKey), failures, language.spacing()));
 }
 
 } // namespace zl::optimizer

@@ -2,11 +2,11 @@
 
 namespace zl::optimizer {
 
-QString failureReport(const QString& heading, const StepFailures& failures)
+QString failureReport(const QString& heading, const StepFailures& failures, const lang::Spacing& spacing)
 {
     QString text = heading + "\n";
     for (const StepFailure& failure : failures)
-        text += "\n" + failure.item + ": " + failure.reason;
+        text += "\n" + spacing.afterColon(failure.item, failure.reason);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/spacing.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,8 +23,9 @@ inline constexpr const char* KernelSettingsItem = "/proc/sys/net";
 // Adds the failure unless the same one is there already (a file that refused several entries is named once).
 void addFailure(StepFailures& failures, const StepFailure& failure);
 
-// One message for all of them: the heading, then a line for each, "item: reason".
-QString failureReport(const QString& heading, const StepFailures& failures);
+// One message for all of them: the heading, then a line for each, "item: reason", with the colon spaced as the
+// language spaces it.
+QString failureReport(const QString& heading, const StepFailures& failures, const lang::Spacing& spacing);
 
 // The name a user knows a file in the Windows directory by: "KRVLOG.007" for "\KRVLOG.007".
 QString itemName(const QString& fileLiteral);

@@ -20,7 +20,7 @@ QString SystemSummaryText(const lang::Language& language, const QString& osName,
         language.LanguageText("Out1"),
         osName,
         language.LanguageText("Out2"),
-        kilobytesText(totalPhysBytes) + ' ' + language.LanguageText("Pri4"),
+        language.spacing().numberWithUnit(kilobytesText(totalPhysBytes), language.LanguageText("Pri4")),
     };
     return QStringList(std::begin(lines), std::end(lines)).join("\r\n");
 }

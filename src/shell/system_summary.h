@@ -15,7 +15,7 @@ namespace zl::shell {
 QString kilobytesText(std::uint64_t bytes, const QLocale& locale = QLocale());
 
 // The four lines of the home page's system summary: "Out1", the system's name, "Out2", and the
-// memory in kilobytes followed by "Pri4".
+// memory in kilobytes followed by "Pri4", spaced as the language spaces a unit.
 QString SystemSummaryText(const lang::Language& language, const QString& osName, std::uint64_t totalPhysBytes);
 
 } // namespace zl::shell

@@ -11,7 +11,7 @@ namespace {
 
 struct Scaled {
     double number;
-    const char* unit;
+    int power; // of 1024: the unit
 };
 
 Scaled scale(double value)
@@ -21,14 +21,14 @@ Scaled scale(double value)
     constexpr double GB = MB * 1024;
     constexpr double TB = GB * 1024;
     if (value <= KB)
-        return {value, " bytes"};
+        return {value, 0};
     if (value < MB)
-        return {value / KB, " KB"};
+        return {value / KB, 1};
     if (value < GB)
-        return {value / MB, " MB"};
+        return {value / MB, 2};
     if (value < TB)
-        return {value / GB, " GB"};
-    return {value / TB, " TB"};
+        return {value / GB, 3};
+    return {value / TB, 4};
 }
 
 // The locale as it stands when it groups digits, which is the usual case, so no copy is made.
@@ -43,10 +43,10 @@ QLocale grouped(const QLocale& locale)
 
 } // namespace
 
-QString CalSize(double lngvalue, const QLocale& locale)
+QString CalSize(double lngvalue, const LanguageTextFunction& LanguageText, const QLocale& locale)
 {
     const Scaled scaled = scale(lngvalue);
-    return grouped(locale).toString(scaled.number, 'f', 3) + QLatin1String(scaled.unit);
+    return withUnit(sizeUnit(scaled.power), grouped(locale).toString(scaled.number, 'f', 3), LanguageText);
 }
 
 QString File_ByteConversion(double lngvalue, const QLocale& locale)
@@ -106,7 +106,7 @@ NumberTexts::NumberTexts(const QLocale& locale)
 {
 }
 
-QString NumberTexts::CalSize(double lngvalue) const
+QString NumberTexts::CalSize(double lngvalue, const LanguageTextFunction& LanguageText) const
 {
     const Scaled scaled = scale(lngvalue);
     const double number = scaled.number;
@@ -123,11 +123,10 @@ QString NumberTexts::CalSize(double lngvalue) const
             appendLatin1(text, digits, static_cast<std::size_t>(length - 4));
             text += m_decimalPoint;
             appendLatin1(text, digits + length - 3, 3);
-            text += QLatin1StringView(scaled.unit);
-            return text;
+            return withUnit(sizeUnit(scaled.power), text, LanguageText);
         }
     }
-    return traffic::CalSize(lngvalue, m_locale);
+    return traffic::CalSize(lngvalue, LanguageText, m_locale);
 }
 
 QString NumberTexts::RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "traffic/unit_texts.h"
+
 #include <QLocale>
 #include <QString>
 #include <chrono>
@@ -7,9 +9,9 @@
 
 namespace zl::traffic {
 
-// A byte count with three decimals, grouped digits and a unit (" bytes", " KB", " MB", " GB", " TB"),
-// in the locale's number format. Counts up to 1024, negative ones included, stay in bytes.
-QString CalSize(double lngvalue, const QLocale& locale = QLocale());
+// A byte count with three decimals and grouped digits in the locale's number format, and its unit (bytes, KB, MB,
+// GB, TB) as the language writes it. Counts up to 1024, negative ones included, stay in bytes.
+QString CalSize(double lngvalue, const LanguageTextFunction& LanguageText, const QLocale& locale = QLocale());
 
 // The byte count scaled as CalSize scales it, as a whole number with grouped digits and no unit.
 QString File_ByteConversion(double lngvalue, const QLocale& locale = QLocale());
@@ -26,7 +28,7 @@ class NumberTexts {
 public:
     NumberTexts(const QLocale& locale = QLocale()); // NOLINT: a locale stands for its number texts
 
-    QString CalSize(double lngvalue) const;
+    QString CalSize(double lngvalue, const LanguageTextFunction& LanguageText) const;
     QString RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed) const;
 
 private:

@@ -60,20 +60,20 @@ const NetworkInterface* carryingInterface(const NetworkInterfaces& interfaces, s
 }
 
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
-                       std::chrono::nanoseconds elapsed, const NumberTexts& numbers)
+                       std::chrono::nanoseconds elapsed, const LanguageTextFunction& LanguageText,
+                       const NumberTexts& numbers)
 {
-    const QString size = numbers.CalSize(static_cast<double>(total));
-    const QString rate = numbers.RateText(deltaBytes, elapsed);
+    const QString size = numbers.CalSize(static_cast<double>(total), LanguageText);
+    const QString rate = withUnit(rateUnit(0), numbers.RateText(deltaBytes, elapsed), LanguageText);
     const QLatin1StringView between(" - ");
-    const QLatin1StringView unit(" kb/s.");
     QString text;
-    text.reserve(heading.size() + CrLf.size() + size.size() + between.size() + rate.size() + unit.size());
+    text.reserve(heading.size() + CrLf.size() + size.size() + between.size() + rate.size() + 1);
     text += heading;
     text += CrLf;
     text += size;
     text += between;
     text += rate;
-    text += unit;
+    text += u'.';
     return text;
 }
 

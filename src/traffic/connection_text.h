@@ -1,20 +1,16 @@
 #pragma once
 
 #include "traffic/byte_format.h"
+#include "traffic/unit_texts.h"
 
-#include <QLocale>
 #include <QString>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 
 namespace zl::traffic {
 
 struct NetworkInterface;
 class NetworkInterfaces;
-
-// The text of a language key.
-using LanguageTextFunction = std::function<QString(const QString& key)>;
 
 // The first lines of the connection text: the heading "Out3" and what the interface is. Every
 // type gives a caption built afresh, so the text never grows from one tick to the next; without an
@@ -26,9 +22,10 @@ QString InterfaceCaption(const NetworkInterface* first, const LanguageTextFuncti
 // empty table.
 const NetworkInterface* carryingInterface(const NetworkInterfaces& interfaces, std::uint32_t routeInterface);
 
-// The lines of one direction: heading, total and the rate of the bytes moved in elapsed ("Received:",
-// "1.500 KB - 12.30 kb/s.").
+// The lines of one direction: heading, total and the rate of the bytes moved in elapsed, each with its unit as the
+// language writes it ("Received:", "1.500 KB - 12.30 kb/s.").
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
-                       std::chrono::nanoseconds elapsed, const NumberTexts& numbers = NumberTexts());
+                       std::chrono::nanoseconds elapsed, const LanguageTextFunction& LanguageText,
+                       const NumberTexts& numbers = NumberTexts());
 
 } // namespace zl::traffic

@@ -18,20 +18,20 @@ double readableScale(double kilobits)
 
 QString ScaleText(double kilobits, const LanguageTextFunction& LanguageText, const QLocale& locale)
 {
-    const char* unit = "Unit1";
+    int power = 0;
     double number = kilobits;
     if (kilobits >= 1'000'000) {
-        unit = "Unit3";
+        power = 2;
         number = kilobits / 1'000'000;
     } else if (kilobits >= 1000) {
-        unit = "Unit2";
+        power = 1;
         number = kilobits / 1000;
     }
     // Whole numbers from 100 up; below, a decimal where the scale has one ("1.5").
     const double tenths = std::round(number * 10);
     const int decimals = number < 100 && std::fmod(tenths, 10) != 0 ? 1 : 0;
-    return LanguageText(QLatin1StringView(unit))
-        .arg(locale.toString(decimals ? tenths / 10 : std::round(number), 'f', decimals));
+    return withUnit(rateUnit(power), locale.toString(decimals ? tenths / 10 : std::round(number), 'f', decimals),
+                    LanguageText);
 }
 
 } // namespace zl::traffic

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traffic/connection_text.h"
+#include "traffic/unit_texts.h"
 
 #include <QLocale>
 #include <QString>

@@ -101,10 +101,11 @@ const QString& TrafficSampling::Label4() const
         if (reading.interfaces && reading.interfaces->Count() > 0)
             shown = carryingInterface(*reading.interfaces, reading.routeInterface);
         const QString caption = InterfaceCaption(shown, m_languageText);
-        const QString received = DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received,
-                                                reading.rate.bytes.received, reading.rate.elapsed, m_numbers);
+        const QString received =
+            DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received, reading.rate.bytes.received,
+                           reading.rate.elapsed, m_languageText, m_numbers);
         const QString sent = DirectionLines(m_languageText(QStringLiteral("Out5")), reading.sent,
-                                            reading.rate.bytes.sent, reading.rate.elapsed, m_numbers);
+                                            reading.rate.bytes.sent, reading.rate.elapsed, m_languageText, m_numbers);
         QString text;
         text.reserve(caption.size() + received.size() + sent.size() + 4);
         text += caption;

@@ -3,6 +3,7 @@
 #include "lang/locale_language.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
+#include "support/qt_printers.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
@@ -170,6 +171,33 @@ TEST(LanguageTable, CodeGivesItsLanguageAndAnyOtherEnglish)
         EXPECT_EQ(lang::languageOfCode(entry.code).code, entry.code);
     for (const int other : {0, 7, 9, -1})
         EXPECT_STREQ(lang::languageOfCode(other).file, "\\English.lng") << other;
+}
+
+TEST(LanguageTable, FileGivesItsLanguageAndAnyOtherEnglish)
+{
+    for (const lang::LanguageEntry& entry : lang::languageTable())
+        EXPECT_EQ(lang::languageOfFile(QString::fromUtf8(entry.file)).code, entry.code);
+    for (const char* other : {"", "\\Missing.lng", "\\french.lng", "French.lng"})
+        EXPECT_STREQ(lang::languageOfFile(other).file, "\\English.lng") << other;
+}
+
+// Where the program joins two texts itself, French sets the unit and the colon off with a no-break space and
+// the other languages as English does; a file the table does not name is spaced as English.
+TEST_F(LanguageFiles, JoinsAreSpacedAsTheLanguageSpacesThem)
+{
+    const QString noBreak(QChar(0x00a0));
+    const std::tuple<const char*, QString, QString> cases[] = {
+        {"\\English.lng", "24683572 KB", "KRVLOG.007: the file is missing"},
+        {"\\French.lng", "24683572" + noBreak + "KB", "KRVLOG.007" + noBreak + ": the file is missing"},
+        {"\\Swedish.lng", "24683572 KB", "KRVLOG.007: the file is missing"},
+        {"\\Portugal.lng", "24683572 KB", "KRVLOG.007: the file is missing"},
+        {"\\Other.lng", "24683572 KB", "KRVLOG.007: the file is missing"},
+    };
+    for (const auto& [file, memory, failure] : cases) {
+        language.setLanguageFile(file);
+        EXPECT_EQ(language.spacing().numberWithUnit("24683572", "KB"), memory) << file;
+        EXPECT_EQ(language.spacing().afterColon("KRVLOG.007", "the file is missing"), failure) << file;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "lang/language_table.h"
 #include "optimizer/tuning_catalogue.h"
-#include "stores/profile_text.h"
+#include "support/qt_printers.h"
+#include "support/shipped_language_texts.h"
 
 #include <QRegularExpression>
 #include <cstring>
@@ -13,8 +14,7 @@ namespace {
 // A text of a language file of the built program, read as the program reads it.
 QString fileText(const lang::LanguageEntry& entry, const char* key)
 {
-    return stores::ProfileText::ReadProfileText(lang::LanguageSection, key,
-                                                QString(ZEPHLANE_PROGRAM_DIR) + QString::fromUtf8(entry.file));
+    return test::shippedLanguageTexts(entry.file)(key);
 }
 
 // The value a SetDword or profile row of the tuning writes under a name, as text; empty when no row writes it.
@@ -34,23 +34,55 @@ QString writtenValue(const char* name)
 }
 
 // French sets ":", ";", "?" and "!" off with a no-break space (U+00A0), so that a mark never starts a line
-// alone; the other languages put no space of any kind before them.
+// alone; the other languages put no space of any kind before them. The files space them as the program does
+// where it puts a colon after a text itself.
 TEST(LanguageTexts, MarksAreSpacedAsEachLanguageWritesThem)
 {
+    EXPECT_EQ(QString::fromUtf16(lang::languageOfCode(4).spacing.beforeMark), QChar(0x00a0));
     const QRegularExpression mark("[:;?!]");
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
-        const bool french = std::strcmp(entry.file, "\\French.lng") == 0;
+        const QString beforeMark = QString::fromUtf16(entry.spacing.beforeMark);
         for (const char* key : lang::languageKeys()) {
             const QString text = fileText(entry, key);
             for (auto marks = mark.globalMatch(text); marks.hasNext();) {
                 const qsizetype at = marks.next().capturedStart();
-                const QChar before = at > 0 ? text.at(at - 1) : QChar();
-                if (french)
-                    EXPECT_EQ(before, QChar(0x00a0)) << entry.file << " " << key << ": " << text.toStdString();
-                else
-                    EXPECT_FALSE(before.isSpace()) << entry.file << " " << key << ": " << text.toStdString();
+                const QString before = text.left(at);
+                const QString word = before.endsWith(beforeMark) ? before.chopped(beforeMark.size()) : QString();
+                EXPECT_TRUE(!word.isEmpty() && !word.back().isSpace())
+                    << entry.file << " " << key << ": " << text.toStdString();
             }
         }
+    }
+}
+
+// The units of the sizes and rates put the number first, set off as the program sets off the memory figure's
+// unit: French with a no-break space, so that a unit never starts a line alone, the others with a space.
+TEST(LanguageTexts, UnitsFollowTheirNumberSpacedAsTheLanguageSpacesThem)
+{
+    EXPECT_EQ(QString::fromUtf16(lang::languageOfCode(4).spacing.beforeUnit), QChar(0x00a0));
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        const QString number = "%1" + QString::fromUtf16(entry.spacing.beforeUnit);
+        for (const char* key : {"Size1", "Size2", "Size3", "Size4", "Size5", "Unit1", "Unit2", "Unit3"}) {
+            const QString text = fileText(entry, key);
+            EXPECT_TRUE(text.startsWith(number) && text.size() > number.size() && !text.at(number.size()).isSpace())
+                << entry.file << " " << key << ": " << text.toStdString();
+        }
+    }
+}
+
+// A kilobyte is written one way in each language: the memory figure's unit and the traffic's are the same, so
+// French writes Ko on both.
+TEST(LanguageTexts, KilobytesAreWrittenAlikeForTheMemoryAndTheTraffic)
+{
+    for (const lang::LanguageEntry& entry : lang::languageTable()) {
+        EXPECT_EQ(fileText(entry, "Size2"), entry.spacing.numberWithUnit("%1", fileText(entry, "Pri4"))) << entry.file;
+    }
+    const lang::LanguageEntry& french = lang::languageOfCode(4);
+    const char16_t* const frenchUnits[] = {u"octets", u"Ko", u"Mo", u"Go", u"To"};
+    for (int power = 0; power < 5; ++power) {
+        const QByteArray key = "Size" + QByteArray::number(power + 1);
+        EXPECT_EQ(fileText(french, key.constData()),
+                  french.spacing.numberWithUnit("%1", QString::fromUtf16(frenchUnits[power])));
     }
 }
 
@@ -91,8 +123,7 @@ TEST(LanguageTexts, RegistryOnlyOptionsSaySo)
     };
     for (const auto& [file, marker] : markers) {
         for (const char* key : {"Conf15", "Conf16", "Conf17", "Conf19"}) {
-            const QString text =
-                stores::ProfileText::ReadProfileText(lang::LanguageSection, key, QString(ZEPHLANE_PROGRAM_DIR) + file);
+            const QString text = test::shippedLanguageTexts(file)(key);
             EXPECT_TRUE(text.endsWith(marker)) << file << " " << key << ": " << text.toStdString();
         }
     }

@@ -133,6 +133,19 @@ TEST_F(RestoreAndUninstall, OnlyTheBackupsThatAreThereAndAreRegistryFilesAreImpo
     EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
 }
 
+// French sets the colon between an item and its reason off with a no-break space, as its own texts do.
+TEST_F(RestoreAndUninstall, FailureListSpacesTheColonAsTheLanguageSpacesIt)
+{
+    ASSERT_TRUE(writeFile(m_programFolder + "/French.lng",
+                          "[Language]\r\nMsg5=Non rétablis\u00a0:\r\nFail1=sauvegarde endommagée\r\n"));
+    m_language.setLanguageFile("\\French.lng");
+    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.000"), "not a registry file\r\n"));
+    m_messages.answers = {true};
+    EXPECT_FALSE(restore());
+    EXPECT_EQ(journal().back(),
+              QString::fromUtf8("warn Zephlane: Non rétablis\u00a0:\n\nKRVLOG.000\u00a0: sauvegarde endommagée"));
+}
+
 TEST_F(RestoreAndUninstall, AnImportThatCannotStartDeletesNothing)
 {
     ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"),

@@ -179,7 +179,8 @@ void TestLanguageSwitching::missingLanguageFileSwitchesToBlankTexts()
     QCOMPARE(program.window.windowTitle(), "Zephlane Version Orvex - ");
     QCOMPARE(program.control<QToolButton>("Command7")->text(), "");
     QCOMPARE(program.control<QLabel>("Label5")->text(), "");
-    QCOMPARE(program.control<QLabel>("Label1")->text(), "\r\nTest OS 1\r\n\r\n262144 ");
+    // French still sets the (missing) unit off from the figure with its no-break space.
+    QCOMPARE(program.control<QLabel>("Label1")->text(), QString::fromUtf8("\r\nTest OS 1\r\n\r\n262144\u00a0"));
     QVERIFY(program.messages.shown.isEmpty());
     // The flags keep a name a screen reader can say, so the user can find a way back.
     QCOMPARE(accessibleName(program.control("Image6")), "English");

@@ -110,9 +110,11 @@ void TestMainWindowLayout::longestConnectionTextFitsItsLabel()
     ethernet.InterfaceDescription = "Intel Corporation 82574L Gigabit Network Connection";
     const QLocale locale;
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
-    const QString text = traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" +
-                         traffic::DirectionLines(languageText("Out4"), 987654321098, 1250000000, 1s, locale) + "\r\n" +
-                         traffic::DirectionLines(languageText("Out5"), 987654321098, 1250000000, 1s, locale);
+    const auto direction = [&](const char* heading) {
+        return traffic::DirectionLines(languageText(heading), 987654321098, 1250000000, 1s, languageText, locale);
+    };
+    const QString text =
+        traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" + direction("Out4") + "\r\n" + direction("Out5");
     QCOMPARE(text.count('\n'), 7);
     label4->setText(text);
 

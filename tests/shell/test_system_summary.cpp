@@ -51,3 +51,24 @@ TEST(SystemSummaryText, FourLinesFromTheLanguageFileWithoutTrailingLineEnd)
     EXPECT_EQ(shell::SystemSummaryText(language, "", 1024), "\r\n\r\n\r\n1 ");
     QLocale::setDefault(previous);
 }
+
+// French sets the unit off with a no-break space, so that it never starts a line alone; the others with a space.
+TEST(SystemSummaryText, MemoryUnitIsSpacedAsTheLanguageSpacesIt)
+{
+    test::TempRegistry registry;
+    test::RecordingMessageBoxes messages;
+    const stores::RegistryAccess registryAccess(registry.store(), messages);
+    lang::Language language(registryAccess, ZEPHLANE_PROGRAM_DIR);
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    const std::pair<const char*, QString> cases[] = {
+        {"\\English.lng", "262144 KB"},
+        {"\\French.lng", QString::fromUtf8("262144\u00a0Ko")},
+        {"\\Swedish.lng", "262144 KB"},
+    };
+    for (const auto& [file, memory] : cases) {
+        language.setLanguageFile(file);
+        EXPECT_TRUE(shell::SystemSummaryText(language, "Debian", 268435456).endsWith("\r\n" + memory)) << file;
+    }
+    QLocale::setDefault(previous);
+}

@@ -1,3 +1,5 @@
+#include "support/qt_printers.h"
+#include "support/shipped_language_texts.h"
 #include "traffic/byte_format.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +8,12 @@
 #include <vector>
 
 using namespace zl::traffic;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QLocale German(QLocale::German, QLocale::Germany);
+const LanguageTextFunction EnglishTexts = zl::test::shippedLanguageTexts("\\English.lng");
 } // namespace
 
 TEST(CalSize, ScalesToTheUnitOfItsRangeWithThreeDecimals)
@@ -30,13 +34,55 @@ TEST(CalSize, ScalesToTheUnitOfItsRangeWithThreeDecimals)
         {1099511627776.0 * 2048, "2,048.000 TB"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(CalSize(value, English).toStdString(), text) << value;
+        EXPECT_EQ(CalSize(value, EnglishTexts, English).toStdString(), text) << value;
 }
 
 TEST(CalSize, UsesTheLocalesSeparators)
 {
-    EXPECT_EQ(CalSize(1024, German), "1.024,000 bytes");
-    EXPECT_EQ(CalSize(1536, German), "1,500 KB");
+    EXPECT_EQ(CalSize(1024, EnglishTexts, German), "1.024,000 bytes");
+    EXPECT_EQ(CalSize(1536, EnglishTexts, German), "1,500 KB");
+}
+
+// Each language writes the units its own way: French its octets and Ko to To, set off by a no-break space so that
+// a unit never starts a line alone; Swedish a byte count without a plural.
+TEST(CalSize, WritesTheUnitsAsTheLanguageWritesThem)
+{
+    const QLocale french(QLocale::French, QLocale::France);
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    struct Case {
+        const char* file;
+        const QLocale& locale;
+        double value;
+        QString text;
+    };
+    const Case cases[] = {
+        {"\\English.lng", English, 1536, "1.500 KB"},
+        {"\\French.lng", french, 0, u"0,000\u00a0octets"_s},
+        {"\\French.lng", french, 1536, u"1,500\u00a0Ko"_s},
+        {"\\French.lng", french, 1048576, u"1,000\u00a0Mo"_s},
+        {"\\French.lng", french, 1073741824, u"1,000\u00a0Go"_s},
+        {"\\French.lng", french, 1099511627776.0, u"1,000\u00a0To"_s},
+        {"\\Swedish.lng", swedish, 12, "12,000 byte"},
+        {"\\Swedish.lng", swedish, 1536, "1,500 KB"},
+        {"\\Spanish.lng", English, 1536, "1.500 KB"},
+    };
+    for (const Case& c : cases) {
+        const LanguageTextFunction texts = zl::test::shippedLanguageTexts(c.file);
+        EXPECT_EQ(CalSize(c.value, texts, c.locale), c.text) << c.file << " " << c.value;
+        EXPECT_EQ(NumberTexts(c.locale).CalSize(c.value, texts), c.text) << c.file << " " << c.value;
+    }
+}
+
+// A translation made before the units were keys has none, and one whose text lost its %1 would drop the number:
+// both write the English units.
+TEST(CalSize, FileWithoutAUsableUnitWritesTheEnglishOne)
+{
+    const LanguageTextFunction missing = [](const QString&) { return QString(); };
+    const LanguageTextFunction withoutNumber = [](const QString&) { return QStringLiteral("Ko"); };
+    for (const LanguageTextFunction& texts : {missing, withoutNumber}) {
+        EXPECT_EQ(CalSize(1536, texts, English), "1.500 KB");
+        EXPECT_EQ(NumberTexts(English).CalSize(1099511627776.0, texts), "1.000 TB");
+    }
 }
 
 TEST(FileByteConversion, ScalesLikeCalSizeToAWholeGroupedNumber)
@@ -122,10 +168,12 @@ TEST(NumberTexts, WriteWhatTheLocaleWrites)
         }
     }
     const std::chrono::nanoseconds intervals[] = {1s, 800ms, 1130ms, 0s};
+    const LanguageTextFunction unitKeys = [](const QString& key) { return "%1 <" + key + ">"; };
     for (const QLocale& locale : locales) {
         const NumberTexts numbers(locale);
         for (double value : values)
-            ASSERT_EQ(numbers.CalSize(value), CalSize(value, locale)) << locale.name().toStdString() << " " << value;
+            ASSERT_EQ(numbers.CalSize(value, unitKeys), CalSize(value, unitKeys, locale))
+                << locale.name().toStdString() << " " << value;
         for (std::uint64_t bytes = 0; bytes < 200'000; bytes += 97)
             for (std::chrono::nanoseconds elapsed : intervals)
                 ASSERT_EQ(numbers.RateText(bytes, elapsed), RateText(bytes, elapsed, locale))

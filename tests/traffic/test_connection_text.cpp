@@ -1,7 +1,10 @@
 #include "traffic/connection_text.h"
+#include "traffic/graph_scale.h"
 #include "traffic/ip_helper.h"
 #include "traffic/network_interface.h"
 #include "traffic/network_interfaces.h"
+#include "support/qt_printers.h"
+#include "support/shipped_language_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +71,35 @@ TEST(DirectionLines, ShowHeadingTotalAndRate)
 {
     using namespace std::chrono_literals;
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(DirectionLines("Received:", 1536, 1536, 1s, english).toStdString(), "Received:\r\n1.500 KB - 12.30 kb/s.");
-    EXPECT_EQ(DirectionLines("Sent:", 0, 0, 1s, english).toStdString(), "Sent:\r\n0.000 bytes - 00.00 kb/s.");
+    const LanguageTextFunction texts = zl::test::shippedLanguageTexts("\\English.lng");
+    EXPECT_EQ(DirectionLines("Received:", 1536, 1536, 1s, texts, english), "Received:\r\n1.500 KB - 12.30 kb/s.");
+    EXPECT_EQ(DirectionLines("Sent:", 0, 0, 1s, texts, english), "Sent:\r\n0.000 bytes - 00.00 kb/s.");
+}
+
+// The size and the rate carry the units of the language, the rate the one the graph's description uses too:
+// Swedish writes kbit/s, French sets each unit off with a no-break space.
+TEST(DirectionLines, WriteTheUnitsOfTheLanguage)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* file;
+        QLocale locale;
+        QString text;
+    };
+    const Case cases[] = {
+        {"\\English.lng", QLocale(QLocale::English, QLocale::UnitedStates), "1.500 KB - 12.30 kb/s."},
+        {"\\Swedish.lng", QLocale(QLocale::Swedish, QLocale::Sweden), "1,500 KB - 12,30 kbit/s."},
+        {"\\French.lng", QLocale(QLocale::French, QLocale::France),
+         QString::fromUtf8("1,500\u00a0Ko - 12,30\u00a0kb/s.")},
+        {"\\Portugal.lng", QLocale(QLocale::Portuguese, QLocale::Portugal), "1,500 KB - 12,30 kb/s."},
+    };
+    for (const Case& c : cases) {
+        const LanguageTextFunction texts = zl::test::shippedLanguageTexts(c.file);
+        const QString lines = DirectionLines("<Out4>", 1536, 1536, 1s, texts, c.locale);
+        EXPECT_EQ(lines, "<Out4>\r\n" + c.text) << c.file;
+        const QString graphScale = ScaleText(270, texts, c.locale);
+        EXPECT_TRUE(lines.endsWith(graphScale.mid(3) + '.')) << c.file << ": " << graphScale.toStdString();
+    }
 }
 
 TEST(CarryingInterface, IsTheDefaultRoutesThenTheFirstUpNotLoopbackThenTheFirst)

@@ -3,11 +3,13 @@
 #include "support/manual_clock.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
+#include "support/shipped_language_texts.h"
 #include "support/veth_namespaces.h"
 #include "traffic/byte_format.h"
 #include "traffic/traffic_sampling.h"
 
 #include <gtest/gtest.h>
+#include <list>
 #include <thread>
 
 using namespace zl;
@@ -118,8 +120,9 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
 
     // The rate of that second shows at the next tick, beside the totals.
     tick();
-    const QString sent = "<Out5>\r\n" + CalSize(static_cast<double>(sampling->ipHelper().BytesSent()), English) +
-                         " - " + RateText(Bytes, 1s, English) + " kb/s.";
+    const QString sent = "<Out5>\r\n" +
+                         CalSize(static_cast<double>(sampling->ipHelper().BytesSent()), keyText, English) + " - " +
+                         RateText(Bytes, 1s, English) + " kb/s.";
     EXPECT_EQ(RateText(Bytes, 1s, English), "83.40");
     EXPECT_TRUE(sampling->Label4().endsWith(sent)) << sampling->Label4().toStdString();
     // Without a default route the text names the first interface that is up and not loopback.
@@ -308,33 +311,65 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
+// One Ethernet interface whose counters the test moves, read without IP counters, and samples of it.
+class TrafficSamplingText : public testing::Test {
+protected:
+    TrafficSamplingText() { table.rows = {interfaceRow("eth0", 2, platform::if_type::Ethernet, "Wired")}; }
+
+    // A sample of the table with its own graph.
+    std::unique_ptr<TrafficSampling> sample(LanguageTextFunction texts, const QLocale& locale)
+    {
+        TrafficGraph& graph = graphs.emplace_back(GraphSettings{}, QSize(297, 56), Qt::white);
+        return std::make_unique<TrafficSampling>(table, missing, messages, std::move(texts), graph, clock, locale);
+    }
+
+    // A second later, with these bytes moved.
+    void move(std::uint64_t received, std::uint64_t sent)
+    {
+        table.rows[0].inOctets += received;
+        table.rows[0].outOctets += sent;
+        clock.time += 1s;
+    }
+
+    test::ScriptedInterfaceTable table;
+    platform::SnmpFile missing{"/nonexistent/snmp"};
+    test::RecordingMessageBoxes messages;
+    test::ManualClock clock;
+    std::list<TrafficGraph> graphs;
+};
+
+TEST_F(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
 {
     // Two samples of one table: the text of one is asked for after every tick, as in a shown window; the
     // other's only now and then, as in a window hidden in the tray and shown again.
-    test::ScriptedInterfaceTable table;
-    table.rows = {interfaceRow("eth0", 2, platform::if_type::Ethernet, "Wired")};
-    platform::SnmpFile missing("/nonexistent/snmp");
-    test::RecordingMessageBoxes messages;
-    TrafficGraph shownGraph(GraphSettings{}, QSize(297, 56), Qt::white);
-    TrafficGraph hiddenGraph(GraphSettings{}, QSize(297, 56), Qt::white);
-    test::ManualClock clock;
-    TrafficSampling shown(table, missing, messages, keyText, shownGraph, clock, English);
-    TrafficSampling hidden(table, missing, messages, keyText, hiddenGraph, clock, English);
+    const auto shown = sample(keyText, English);
+    const auto hidden = sample(keyText, English);
 
     QString previous;
     for (int tick = 1; tick <= 6; ++tick) {
-        table.rows[0].inOctets += 1024u * tick;
-        table.rows[0].outOctets += 512u * tick;
-        clock.time += 1s;
-        shown.Timer2_Timer();
-        hidden.Timer2_Timer();
-        const QString text = shown.Label4();
+        move(1024u * tick, 512u * tick);
+        shown->Timer2_Timer();
+        hidden->Timer2_Timer();
+        const QString text = shown->Label4();
         EXPECT_NE(text, previous) << "tick " << tick;
         previous = text;
         if (tick % 3 == 0)
-            EXPECT_EQ(hidden.Label4().toStdString(), text.toStdString()) << "tick " << tick;
+            EXPECT_EQ(hidden->Label4().toStdString(), text.toStdString()) << "tick " << tick;
     }
-    EXPECT_EQ(shown.Label4().toStdString(),
-              "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 41.00 kb/s.\r\n<Out5>\r\n10.500 KB - 20.50 kb/s.");
+    EXPECT_EQ(
+        shown->Label4().toStdString(),
+        "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 41.00 kb/s.\r\n<Out5>\r\n10.500 KB - 20.50 kb/s.");
+}
+
+// The sizes and rates carry the units of the sample's language, the rate the unit of the graph's description.
+TEST_F(TrafficSamplingText, UnitsAreTheLanguagesOwn)
+{
+    const auto french = sample(test::shippedLanguageTexts("\\French.lng"), QLocale(QLocale::French, QLocale::France));
+    for (int tick = 1; tick <= 3; ++tick) {
+        move(1024, 512);
+        french->Timer2_Timer();
+    }
+    EXPECT_TRUE(french->Label4().endsWith(QString::fromUtf8("Reçu\u00a0:\r\n3,000\u00a0Ko - 08,20\u00a0kb/s.\r\n"
+                                                            "Envoyé\u00a0:\r\n1,500\u00a0Ko - 04,10\u00a0kb/s.")))
+        << french->Label4().toStdString();
 }
