@@ -45,7 +45,7 @@ ActivityPicture activityPicture(const IpActivity& last, const IpActivity& now)
 TrafficSampling::TrafficSampling(platform::InterfaceTable& table, platform::SnmpFile& ipStatistics,
                                  platform::MessageBoxes& messages, LanguageTextFunction languageText,
                                  TrafficGraph& graph, const platform::MonotonicClock& clock, const QLocale& locale)
-    : m_ipHelper(table, messages), m_ipStatistics(ipStatistics), m_languageText(std::move(languageText)),
+    : m_interfaces(table, messages), m_ipStatistics(ipStatistics), m_languageText(std::move(languageText)),
       m_graph(graph), m_clock(clock), m_numbers(locale)
 {
 }
@@ -72,20 +72,20 @@ void TrafficSampling::showActivity()
 void TrafficSampling::readInterfaces()
 {
     m_moved.reset();
-    m_interfaces = m_ipHelper.Interfaces();
+    m_interfaces.read();
     const std::chrono::nanoseconds now = m_clock.now();
     // A read without interfaces measures nothing: the counts and the time of the last good read stay.
-    if (m_interfaces->Count() == 0)
+    if (m_interfaces.rows().empty())
         return;
     const std::chrono::nanoseconds elapsed = m_lastRead ? now - *m_lastRead : std::chrono::nanoseconds(0);
-    m_moved = Interval{m_counter.next(*m_interfaces, elapsed), elapsed};
+    m_moved = Interval{m_counter.next(m_interfaces.rows(), elapsed), elapsed};
     m_lastRead = now;
 }
 
 void TrafficSampling::readConnectionText()
 {
-    m_textReading = TextReading{m_interfaces, m_ipHelper.DefaultRouteInterface(), m_ipHelper.BytesReceived(),
-                                m_ipHelper.BytesSent(), m_rate};
+    m_textReading = TextReading{carryingInterface(m_interfaces.rows(), m_interfaces.defaultRouteInterface()),
+                                m_interfaces.bytesReceived(), m_interfaces.bytesSent(), m_rate};
     // The rate shown at a tick is the traffic between the two previous reads.
     m_rate = m_moved.value_or(Interval{});
 }
@@ -97,10 +97,7 @@ const QString& TrafficSampling::Label4() const
     const TextReading reading = *std::exchange(m_textReading, std::nullopt);
     // A text that cannot be written leaves the previous one, as a failing step of the tick does.
     guarded([&] {
-        const NetworkInterface* shown = nullptr;
-        if (reading.interfaces && reading.interfaces->Count() > 0)
-            shown = carryingInterface(*reading.interfaces, reading.routeInterface);
-        const QString caption = InterfaceCaption(shown, m_languageText);
+        const QString caption = InterfaceCaption(reading.shown, m_languageText);
         const QString received = DirectionLines(m_languageText(QStringLiteral("Out4")), reading.received,
                                                 reading.rate.bytes.received, reading.rate.elapsed, m_numbers);
         const QString sent = DirectionLines(m_languageText(QStringLiteral("Out5")), reading.sent,

@@ -3,14 +3,13 @@
 #include "traffic/byte_format.h"
 #include "traffic/connection_text.h"
 #include "traffic/counter_delta.h"
-#include "traffic/ip_helper.h"
+#include "traffic/interface_reader.h"
 #include "traffic/traffic_graph.h"
 
 #include <QLocale>
 #include <QString>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 namespace zl::platform {
@@ -59,7 +58,7 @@ public:
     // hidden in the tray asks for none and so writes none.
     const QString& Label4() const;
 
-    IpHelper& ipHelper() { return m_ipHelper; }
+    InterfaceReader& interfaces() { return m_interfaces; }
     // Bytes between the two latest good reads of the table, shown as rates at the next tick; zero after a
     // read that failed.
     std::uint64_t RateRecvDelta() const { return m_rate.bytes.received; }
@@ -75,14 +74,14 @@ private:
 
     // What the last tick's connection text is written from.
     struct TextReading {
-        std::shared_ptr<NetworkInterfaces> interfaces;
-        std::uint32_t routeInterface = 0;
+        // The interface the text names, null for none; one of the rows of this tick's read.
+        const platform::InterfaceRow* shown = nullptr;
         std::uint64_t received = 0;
         std::uint64_t sent = 0;
         Interval rate;
     };
 
-    IpHelper m_ipHelper;
+    InterfaceReader m_interfaces;
     platform::SnmpFile& m_ipStatistics;
     LanguageTextFunction m_languageText;
     TrafficGraph& m_graph;
@@ -94,7 +93,6 @@ private:
     mutable std::optional<TextReading> m_textReading;
     mutable QString m_label4;
     // This tick's read of the table, for the text and the graph alike, and what moved since the last good one.
-    std::shared_ptr<NetworkInterfaces> m_interfaces;
     std::optional<Interval> m_moved;
     CounterDelta m_counter;
     std::optional<std::chrono::nanoseconds> m_lastRead;

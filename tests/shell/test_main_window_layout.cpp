@@ -1,6 +1,7 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "platform/network/interface_table.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
@@ -9,7 +10,6 @@
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
 #include "traffic/connection_text.h"
-#include "traffic/network_interface.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
@@ -105,9 +105,9 @@ void TestMainWindowLayout::longestConnectionTextFitsItsLabel()
     QVERIFY(label4);
 
     // An adapter with a long hardware name, totals in the gigabytes and 10 Gbit/s: eight lines.
-    traffic::NetworkInterface ethernet;
-    ethernet.InterfaceType = 6;
-    ethernet.InterfaceDescription = "Intel Corporation 82574L Gigabit Network Connection";
+    platform::InterfaceRow ethernet;
+    ethernet.type = platform::if_type::Ethernet;
+    ethernet.description = "Intel Corporation 82574L Gigabit Network Connection";
     const QLocale locale;
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
     const QString text = traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" +

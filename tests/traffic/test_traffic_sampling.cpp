@@ -96,21 +96,23 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
     constexpr std::uint64_t Bytes = Datagrams * (Payload + test::VethNamespaces::UdpFrameOverhead);
 
     tick();
-    const std::uint64_t sentBefore = sampling->ipHelper().BytesSent();
-    const std::uint64_t receivedBefore = sampling->ipHelper().BytesReceived();
-    const std::shared_ptr<NetworkInterfaces> before = sampling->ipHelper().Interfaces();
-    ASSERT_EQ(before->Count(), 2);
-    EXPECT_EQ(before->Item(1).InterfaceName, "lo");
-    EXPECT_EQ(before->Item(2).InterfaceName, "v0");
+    const std::uint64_t sentBefore = sampling->interfaces().bytesSent();
+    const std::uint64_t receivedBefore = sampling->interfaces().bytesReceived();
+    const std::vector<platform::InterfaceRow> before(sampling->interfaces().rows().begin(),
+                                                     sampling->interfaces().rows().end());
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].name, "lo");
+    EXPECT_EQ(before[1].name, "v0");
 
     ASSERT_TRUE(namespaces.sendUdp('a', Datagrams, Payload));
     tick();
-    const std::shared_ptr<NetworkInterfaces> after = sampling->ipHelper().Interfaces();
-    EXPECT_EQ(after->Item(2).OctetsSent - before->Item(2).OctetsSent, Bytes);
-    EXPECT_EQ(after->Item(2).OctetsReceived, before->Item(2).OctetsReceived);
-    const std::uint64_t sentWithV1 = sampling->ipHelper().BytesSent();
+    const std::span<const platform::InterfaceRow> after = sampling->interfaces().rows();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].outOctets - before[1].outOctets, Bytes);
+    EXPECT_EQ(after[1].inOctets, before[1].inOctets);
+    const std::uint64_t sentWithV1 = sampling->interfaces().bytesSent();
     EXPECT_EQ(sentWithV1 - sentBefore, Bytes);
-    EXPECT_EQ(sampling->ipHelper().BytesReceived(), receivedBefore);
+    EXPECT_EQ(sampling->interfaces().bytesReceived(), receivedBefore);
     EXPECT_EQ(sampling->RateSentDelta(), Bytes);
     EXPECT_EQ(sampling->RateRecvDelta(), 0u);
     EXPECT_EQ(sampling->graphDeltas().GraphSentDelta, static_cast<std::int64_t>(Bytes));
@@ -118,7 +120,7 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
 
     // The rate of that second shows at the next tick, beside the totals.
     tick();
-    const QString sent = "<Out5>\r\n" + CalSize(static_cast<double>(sampling->ipHelper().BytesSent()), English) +
+    const QString sent = "<Out5>\r\n" + CalSize(static_cast<double>(sampling->interfaces().bytesSent()), English) +
                          " - " + RateText(Bytes, 1s, English) + " kb/s.";
     EXPECT_EQ(RateText(Bytes, 1s, English), "83.40");
     EXPECT_TRUE(sampling->Label4().endsWith(sent)) << sampling->Label4().toStdString();
@@ -164,15 +166,15 @@ TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
         EXPECT_EQ(sampling->graphDeltas().GraphSentDelta, 0) << what;
     };
     // v1 moves in from the other namespace with the counters it gathered there: the sums jump, the rates do not.
-    const std::uint64_t sentBefore = sampling->ipHelper().BytesSent();
+    const std::uint64_t sentBefore = sampling->interfaces().bytesSent();
     ASSERT_TRUE(namespaces.ip('b', {"link", "set", "v1", "netns", namespaces.name('a')}));
     quiet("v1 arrived");
-    const std::uint64_t sentWithV1 = sampling->ipHelper().BytesSent();
+    const std::uint64_t sentWithV1 = sampling->interfaces().bytesSent();
     EXPECT_EQ(sentWithV1 - sentBefore, Bytes);
     // Both ends go away: the sums fall, the rates stay at zero and do not jump back afterwards.
     ASSERT_TRUE(namespaces.ip('a', {"link", "del", "v0"}));
     quiet("v0 and v1 went away");
-    EXPECT_LT(sampling->ipHelper().BytesSent(), sentWithV1);
+    EXPECT_LT(sampling->interfaces().bytesSent(), sentWithV1);
     quiet("the second after");
     tick();
     EXPECT_TRUE(sampling->Label4().endsWith("<Out5>\r\n0.000 bytes - 00.00 kb/s.")) << sampling->Label4().toStdString();
@@ -335,6 +337,7 @@ TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
         if (tick % 3 == 0)
             EXPECT_EQ(hidden.Label4().toStdString(), text.toStdString()) << "tick " << tick;
     }
-    EXPECT_EQ(shown.Label4().toStdString(),
-              "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 41.00 kb/s.\r\n<Out5>\r\n10.500 KB - 20.50 kb/s.");
+    EXPECT_EQ(
+        shown.Label4().toStdString(),
+        "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 41.00 kb/s.\r\n<Out5>\r\n10.500 KB - 20.50 kb/s.");
 }
