@@ -1,6 +1,7 @@
 #include "traffic/traffic_graph.h"
 
 #include "traffic/graph_scale.h"
+#include "traffic/traffic_sample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,12 @@ void TrafficGraph::draw(bool refresh, GraphDeltas deltas)
     m_picbuffer.setDevicePixelRatio(m_ratio);
     std::swap(m_picbuffer, m_picdisplay);
     ++m_frames;
+}
+
+void TrafficGraph::take(const TrafficSample& sample)
+{
+    if (sample.graphColumn)
+        draw(false, *sample.graphColumn);
 }
 
 void TrafficGraph::paint(QImage& image) const

@@ -8,6 +8,8 @@
 
 namespace zl::traffic {
 
+struct TrafficSample;
+
 // The graph settings of the main window; colours in the 0x00BBGGRR form.
 struct GraphSettings {
     std::uint32_t GraphRecvColor = 0x0000FF;
@@ -43,6 +45,8 @@ public:
 
     // With refresh false the histories first take in deltas (in bytes); then the picture is drawn.
     void draw(bool refresh, GraphDeltas deltas = {});
+    // Takes in the sample's column, if it has one, and draws.
+    void take(const TrafficSample& sample);
 
     // The visible picture (picdisplay), at the device pixel ratio.
     const QImage& picture() const { return m_picdisplay; }

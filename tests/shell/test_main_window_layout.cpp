@@ -8,6 +8,7 @@
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 #include "traffic/connection_text.h"
 #include "widgets/twips.h"
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
+    test::ScriptedTraffic m_traffic;
 };
 
 void TestMainWindowLayout::init()
@@ -78,9 +80,9 @@ void TestMainWindowLayout::cleanup()
 std::unique_ptr<shell::MainWindow> TestMainWindowLayout::makeWindow(int language)
 {
     m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language);
-    auto window =
-        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer,
-                                            shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
+    auto window = std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon,
+                                                      **m_optimizer, m_traffic.monitor,
+                                                      shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
     window->load();
     return window;
 }

@@ -1,4 +1,5 @@
 #include "platform/network/netlink_interface_table.h"
+#include "support/interface_rows.h"
 #include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
 #include "support/veth_namespaces.h"
@@ -9,19 +10,6 @@
 using namespace zl;
 using namespace zl::traffic;
 
-namespace {
-
-platform::InterfaceRow rowOf(const char* name, std::uint64_t received, std::uint64_t sent)
-{
-    platform::InterfaceRow row;
-    row.name = name;
-    row.inOctets = received;
-    row.outOctets = sent;
-    return row;
-}
-
-} // namespace
-
 TEST(InterfaceReader, EachReadGivesItsOwnRowsAndSums)
 {
     test::ScriptedInterfaceTable table;
@@ -31,7 +19,7 @@ TEST(InterfaceReader, EachReadGivesItsOwnRowsAndSums)
     EXPECT_EQ(reader.bytesReceived(), 0u);
 
     // Three gigabytes and more: far beyond what 32-bit sums hold.
-    table.rows = {rowOf("lo", 1000, 2000), rowOf("eth0", 3'000'000'000, 4'000'000'000)};
+    table.rows = {test::interfaceRow("lo", 1, 1000, 2000), test::interfaceRow("eth0", 2, 3'000'000'000, 4'000'000'000)};
     EXPECT_EQ(reader.read(), platform::TableRead::Ok);
     ASSERT_EQ(reader.rows().size(), 2u);
     EXPECT_EQ(reader.rows()[1].name, "eth0");
@@ -39,7 +27,7 @@ TEST(InterfaceReader, EachReadGivesItsOwnRowsAndSums)
     EXPECT_EQ(reader.bytesReceived(), 3'000'001'000u);
     EXPECT_EQ(reader.bytesSent(), 4'000'002'000u);
 
-    table.rows = {rowOf("lo", 1, 2)};
+    table.rows = {test::interfaceRow("lo", 1, 1, 2)};
     reader.read();
     ASSERT_EQ(reader.rows().size(), 1u);
     EXPECT_EQ(reader.rows()[0].name, "lo");
@@ -54,7 +42,7 @@ TEST(InterfaceReader, FailuresGiveAnEmptyTableAndZeroSums)
     test::ScriptedInterfaceTable table;
     test::RecordingMessageBoxes messages;
     InterfaceReader reader(table, messages);
-    table.rows = {rowOf("lo", 1, 2)};
+    table.rows = {test::interfaceRow("lo", 1, 1, 2)};
     reader.read();
 
     // A table that hands back rows with its failure is not believed.
