@@ -43,15 +43,15 @@ QLocale grouped(const QLocale& locale)
 
 } // namespace
 
-QString CalSize(double lngvalue, const QLocale& locale)
+QString sizeText(double bytes, const QLocale& locale)
 {
-    const Scaled scaled = scale(lngvalue);
+    const Scaled scaled = scale(bytes);
     return grouped(locale).toString(scaled.number, 'f', 3) + QLatin1String(scaled.unit);
 }
 
-QString File_ByteConversion(double lngvalue, const QLocale& locale)
+QString wholeSizeText(double bytes, const QLocale& locale)
 {
-    return grouped(locale).toString(scale(lngvalue).number, 'f', 0);
+    return grouped(locale).toString(scale(bytes).number, 'f', 0);
 }
 
 namespace {
@@ -106,9 +106,9 @@ NumberTexts::NumberTexts(const QLocale& locale)
 {
 }
 
-QString NumberTexts::CalSize(double lngvalue) const
+QString NumberTexts::sizeText(double bytes) const
 {
-    const Scaled scaled = scale(lngvalue);
+    const Scaled scaled = scale(bytes);
     const double number = scaled.number;
     // Written here when it has no digit group and no sign, and is not a tie on the third decimal, which the
     // locale rounds its own way; printf rounds the exact binary value as the locale does otherwise.
@@ -127,7 +127,7 @@ QString NumberTexts::CalSize(double lngvalue) const
             return text;
         }
     }
-    return traffic::CalSize(lngvalue, m_locale);
+    return traffic::sizeText(bytes, m_locale);
 }
 
 QString NumberTexts::RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed) const

@@ -60,7 +60,7 @@ const platform::InterfaceRow* carryingInterface(std::span<const platform::Interf
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
                        std::chrono::nanoseconds elapsed, const NumberTexts& numbers)
 {
-    const QString size = numbers.CalSize(static_cast<double>(total));
+    const QString size = numbers.sizeText(static_cast<double>(total));
     const QString rate = numbers.RateText(deltaBytes, elapsed);
     const QLatin1StringView between(" - ");
     const QLatin1StringView unit(" kb/s.");

@@ -16,7 +16,7 @@ double readableScale(double kilobits)
     return 10 * power;
 }
 
-QString ScaleText(double kilobits, const LanguageTextFunction& LanguageText, const QLocale& locale)
+QString ScaleText(double kilobits, const LanguageTextFunction& languageText, const QLocale& locale)
 {
     const char* unit = "Unit1";
     double number = kilobits;
@@ -30,7 +30,7 @@ QString ScaleText(double kilobits, const LanguageTextFunction& LanguageText, con
     // Whole numbers from 100 up; below, a decimal where the scale has one ("1.5").
     const double tenths = std::round(number * 10);
     const int decimals = number < 100 && std::fmod(tenths, 10) != 0 ? 1 : 0;
-    return LanguageText(QLatin1StringView(unit))
+    return languageText(QLatin1StringView(unit))
         .arg(locale.toString(decimals ? tenths / 10 : std::round(number), 'f', decimals));
 }
 

@@ -12,7 +12,7 @@ const QLocale English(QLocale::English, QLocale::UnitedStates);
 const QLocale German(QLocale::German, QLocale::Germany);
 } // namespace
 
-TEST(CalSize, ScalesToTheUnitOfItsRangeWithThreeDecimals)
+TEST(SizeText, ScalesToTheUnitOfItsRangeWithThreeDecimals)
 {
     const std::pair<double, const char*> cases[] = {
         {0, "0.000 bytes"},
@@ -30,16 +30,16 @@ TEST(CalSize, ScalesToTheUnitOfItsRangeWithThreeDecimals)
         {1099511627776.0 * 2048, "2,048.000 TB"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(CalSize(value, English).toStdString(), text) << value;
+        EXPECT_EQ(sizeText(value, English).toStdString(), text) << value;
 }
 
-TEST(CalSize, UsesTheLocalesSeparators)
+TEST(SizeText, UsesTheLocalesSeparators)
 {
-    EXPECT_EQ(CalSize(1024, German), "1.024,000 bytes");
-    EXPECT_EQ(CalSize(1536, German), "1,500 KB");
+    EXPECT_EQ(sizeText(1024, German), "1.024,000 bytes");
+    EXPECT_EQ(sizeText(1536, German), "1,500 KB");
 }
 
-TEST(FileByteConversion, ScalesLikeCalSizeToAWholeGroupedNumber)
+TEST(WholeSizeText, ScalesLikeSizeTextToAWholeGroupedNumber)
 {
     const std::pair<double, const char*> cases[] = {
         {0, "0"},
@@ -52,8 +52,8 @@ TEST(FileByteConversion, ScalesLikeCalSizeToAWholeGroupedNumber)
         {1099511627776.0 * 4096, "4,096"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(File_ByteConversion(value, English).toStdString(), text) << value;
-    EXPECT_EQ(File_ByteConversion(1024, German), "1.024");
+        EXPECT_EQ(wholeSizeText(value, English).toStdString(), text) << value;
+    EXPECT_EQ(wholeSizeText(1024, German), "1.024");
 }
 
 TEST(RateText, IsKilobitsOverTheRealSecondsRoundedHalfToEvenWithTwoIntegerDigits)
@@ -125,7 +125,7 @@ TEST(NumberTexts, WriteWhatTheLocaleWrites)
     for (const QLocale& locale : locales) {
         const NumberTexts numbers(locale);
         for (double value : values)
-            ASSERT_EQ(numbers.CalSize(value), CalSize(value, locale)) << locale.name().toStdString() << " " << value;
+            ASSERT_EQ(numbers.sizeText(value), sizeText(value, locale)) << locale.name().toStdString() << " " << value;
         for (std::uint64_t bytes = 0; bytes < 200'000; bytes += 97)
             for (std::chrono::nanoseconds elapsed : intervals)
                 ASSERT_EQ(numbers.RateText(bytes, elapsed), RateText(bytes, elapsed, locale))

@@ -107,8 +107,8 @@ TEST(TrafficMonitor, SubscribersGetEachTicksSample)
         EXPECT_EQ(sample.movedByInterface[1].received, received) << n;
         EXPECT_EQ(sample.movedByInterface[1].sent, sent) << n;
         ASSERT_TRUE(sample.graphColumn) << n;
-        EXPECT_EQ(sample.graphColumn->GraphRecvDelta, static_cast<std::int64_t>(received)) << n;
-        EXPECT_EQ(sample.graphColumn->GraphSentDelta, static_cast<std::int64_t>(sent)) << n;
+        EXPECT_EQ(sample.graphColumn->received, static_cast<std::int64_t>(received)) << n;
+        EXPECT_EQ(sample.graphColumn->sent, static_cast<std::int64_t>(sent)) << n;
         // The rates shown at a tick are what moved by the one before.
         const Interval shown = n == 0 ? Interval{} : *first.samples[n - 1].moved;
         EXPECT_EQ(sample.rate.bytes.received, shown.bytes.received) << n;

@@ -138,13 +138,13 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
     EXPECT_EQ(after.moved->bytes.received, 0u);
     ASSERT_EQ(after.movedByInterface.size(), 2u);
     EXPECT_EQ(after.movedByInterface[1].sent, Bytes) << "all of it through v0";
-    EXPECT_EQ(after.graphColumn->GraphSentDelta, static_cast<std::int64_t>(Bytes));
-    EXPECT_DOUBLE_EQ(shown->graph.SentHistory(1), Bytes / 1024.0);
+    EXPECT_EQ(after.graphColumn->sent, static_cast<std::int64_t>(Bytes));
+    EXPECT_DOUBLE_EQ(shown->graph.sentHistory(1), Bytes / 1024.0);
 
     // The rate of that second shows at the next tick, beside the totals.
     tick();
     const QString text = shown->text.connectionText();
-    const QString sent = "<Out5>\r\n" + CalSize(static_cast<double>(shown->last.bytesSent), English) + " - " +
+    const QString sent = "<Out5>\r\n" + sizeText(static_cast<double>(shown->last.bytesSent), English) + " - " +
                          RateText(Bytes, 1s, English) + " kb/s.";
     EXPECT_EQ(RateText(Bytes, 1s, English), "83.40");
     EXPECT_TRUE(text.endsWith(sent)) << text.toStdString();
@@ -189,8 +189,8 @@ TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
         ASSERT_TRUE(shown->last.moved) << what;
         EXPECT_EQ(shown->last.moved->bytes.received, 0u) << what;
         EXPECT_EQ(shown->last.moved->bytes.sent, 0u) << what;
-        EXPECT_EQ(shown->last.graphColumn->GraphRecvDelta, 0) << what;
-        EXPECT_EQ(shown->last.graphColumn->GraphSentDelta, 0) << what;
+        EXPECT_EQ(shown->last.graphColumn->received, 0) << what;
+        EXPECT_EQ(shown->last.graphColumn->sent, 0) << what;
     };
     // v1 moves in from the other namespace with the counters it gathered there: the sums jump, the rates do not.
     const std::uint64_t sentBefore = shown->last.bytesSent;
@@ -265,10 +265,10 @@ TEST(TrafficSamplingGraph, CounterResetBlanksItsColumnOnlyAndTextAndGraphShareOn
     for (const Step& step : steps) {
         traffic.table.rows = scriptedRows(step.received, step.sent);
         traffic.tick();
-        EXPECT_DOUBLE_EQ(shown.graph.RecvHistory(1), step.graphed) << step.received;
+        EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), step.graphed) << step.received;
         EXPECT_EQ(shown.last.moved->bytes.received, step.rate) << step.received;
     }
-    EXPECT_EQ(shown.graph.SentHistory(2), 0) << "the reset blanked both bars";
+    EXPECT_EQ(shown.graph.sentHistory(2), 0) << "the reset blanked both bars";
     EXPECT_EQ(traffic.table.reads, 4) << "one read of the table a tick";
     const QImage& picture = shown.graph.picture();
     const auto columnEmpty = [&](int column) {
@@ -297,7 +297,7 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     traffic.tick();
     EXPECT_EQ(shown.last.picture, NoActivity);
     EXPECT_EQ(shown.last.moved->bytes.received, 2048u);
-    EXPECT_DOUBLE_EQ(shown.graph.RecvHistory(1), 2);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), 2);
 
     traffic.table.result = platform::TableRead::Failed;
     traffic.tick();
@@ -307,8 +307,8 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     EXPECT_FALSE(shown.last.graphColumn);
     EXPECT_EQ(shown.text.connectionText().toStdString(),
               "<Out3>\r\n<Out4>\r\n0.000 bytes - 16.40 kb/s.\r\n<Out5>\r\n0.000 bytes - 00.00 kb/s.");
-    EXPECT_DOUBLE_EQ(shown.graph.RecvHistory(1), 2); // no column added
-    EXPECT_EQ(shown.graph.RecvHistory(2), 0);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), 2); // no column added
+    EXPECT_EQ(shown.graph.receivedHistory(2), 0);
 
     // Back again: the rate and the graph both go on from the last good read, over the two seconds since.
     traffic.table.result = platform::TableRead::Ok;
@@ -317,8 +317,8 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     EXPECT_EQ(shown.last.moved->bytes.received, 1024u);
     EXPECT_EQ(shown.last.moved->elapsed, 2s);
     EXPECT_EQ(shown.last.rate.bytes.received, 0u) << "nothing moved by the failed tick";
-    EXPECT_DOUBLE_EQ(shown.graph.RecvHistory(1), 1);
-    EXPECT_DOUBLE_EQ(shown.graph.RecvHistory(2), 2);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), 1);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(2), 2);
     traffic.tick();
     EXPECT_TRUE(shown.text.connectionText().startsWith(
         "<Out3>\r\nLoopback\r\nLoopback interface\r\n\r\n<Out4>\r\n7.883 KB - 04.10 kb/s."))
