@@ -33,7 +33,7 @@ public:
     const QTimer& timer() const { return m_timer; }
 
     // One sample now, told to the subscribers. Every step is guarded on its own, so a failing step leaves the
-    // others running; reading the table never waits for the kernel.
+    // others running.
     void tick();
 
 signals:
