@@ -2,6 +2,9 @@
 
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
+#include "platform/network/netlink_interface_table.h"
+#include "platform/network/snmp_counters.h"
+#include "platform/system/monotonic_clock.h"
 #include "platform/system/system_facts.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
@@ -10,6 +13,7 @@
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/temp_registry.h"
+#include "traffic/traffic_monitor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,15 +44,27 @@ struct WindowParts {
     desktop::TrayIcon trayIcon{opener};
 };
 
+// The traffic monitor over the system's own interface table and counters, as the program builds it for its window.
+struct ProgramTraffic {
+    explicit ProgramTraffic(platform::MessageBoxes& messages) : monitor(table, ipCounters, clock, messages) {}
+
+    platform::NetlinkInterfaceTable table;
+    platform::SnmpIpCounters ipCounters;
+    const platform::SystemMonotonicClock clock;
+    traffic::TrafficMonitor monitor;
+};
+
 // Memory held by the process and by one shown window once start-up has settled. Runs first, so that
 // nothing else has been loaded yet.
 void shownWindowResidentMemory(benchmark::State& state)
 {
     WindowParts parts;
     const double before = residentKilobytes();
+    ProgramTraffic traffic(parts.messages);
     shell::MainWindow window(parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer,
-                             {{}, "/tmp", "bench", 1024});
+                             traffic.monitor, {{}, "/tmp", "bench", 1024});
     window.load();
+    traffic.monitor.start();
     for (auto _ : state)
         QApplication::processEvents();
     state.counters["rss_kib"] = residentKilobytes();
@@ -61,10 +77,12 @@ void startupToShownWindow(benchmark::State& state)
 {
     for (auto _ : state) {
         WindowParts parts;
+        ProgramTraffic traffic(parts.messages);
         shell::MainWindow window(
-            parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer,
+            parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer, traffic.monitor,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
         window.load();
+        traffic.monitor.start();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.windowTitle());
     }

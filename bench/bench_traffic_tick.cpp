@@ -10,7 +10,8 @@
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 #include "traffic/cached_language_texts.h"
-#include "traffic/traffic_sampling.h"
+#include "traffic/connection_text_writer.h"
+#include "traffic/traffic_monitor.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -35,13 +36,18 @@ void bareLinkDump(benchmark::State& state)
 }
 BENCHMARK(bareLinkDump)->Unit(benchmark::kMicrosecond);
 
-// A traffic sample as the program runs it, on an empty registry file of its own.
+// The traffic monitor as the program runs it, on an empty registry file of its own, with what the main window
+// makes of its samples: the graph's columns and the connection text.
 struct Sample {
     explicit Sample(bool shown)
     {
         stores::createDefaultKeys(registry.store());
         language.ResolveLanguage();
         graph.setDrawing(shown);
+        QObject::connect(&monitor, &traffic::TrafficMonitor::sampled, [this](const traffic::TrafficSample& sample) {
+            graph.take(sample);
+            connection.take(sample);
+        });
     }
 
     test::TempRegistry registry;
@@ -49,11 +55,11 @@ struct Sample {
     const stores::RegistryAccess registryAccess{registry.store(), messages};
     lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
     platform::NetlinkInterfaceTable table;
-    platform::SnmpFile ipStatistics;
-    traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};
+    platform::SnmpIpCounters ipCounters;
     const platform::SystemMonotonicClock clock;
-    traffic::TrafficSampling sampling{table, ipStatistics, messages, traffic::CachedLanguageTexts(language),
-                                      graph, clock};
+    traffic::TrafficMonitor monitor{table, ipCounters, clock, messages};
+    traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};
+    traffic::ConnectionTextWriter connection{traffic::CachedLanguageTexts(language)};
 };
 
 // One whole tick as the program runs it: IP counters and one table read with the default route; when shown, also the
@@ -63,9 +69,9 @@ void wholeTick(benchmark::State& state)
     const bool shown = state.range(0) != 0;
     Sample sample(shown);
     for (auto _ : state) {
-        sample.sampling.Timer2_Timer();
+        sample.monitor.tick();
         if (shown)
-            benchmark::DoNotOptimize(sample.sampling.Label4());
+            benchmark::DoNotOptimize(sample.connection.connectionText());
     }
 }
 BENCHMARK(wholeTick)->ArgName("shown")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -80,8 +86,8 @@ void tickAgainstBareDump(benchmark::State& state)
     bench::timeInTurn(
         state, "tick",
         [&] {
-            sample.sampling.Timer2_Timer();
-            benchmark::DoNotOptimize(sample.sampling.Label4());
+            sample.monitor.tick();
+            benchmark::DoNotOptimize(sample.connection.connectionText());
         },
         "dump",
         [&] {

@@ -1,6 +1,7 @@
 #include "shell/graph_display.h"
 
 #include "traffic/traffic_graph.h"
+#include "traffic/traffic_sample.h"
 #include "widgets/controls.h"
 
 #include <QPainter>
@@ -22,6 +23,14 @@ GraphDisplay::GraphDisplay(traffic::TrafficGraph& graph, QWidget* parent) : QFra
 QSize GraphDisplay::innerSize(QSize outer)
 {
     return outer - QSize(2 * BorderWidth, 2 * BorderWidth);
+}
+
+void GraphDisplay::addColumn(const traffic::TrafficSample& sample)
+{
+    const std::uint64_t frames = m_graph.frames();
+    m_graph.take(sample);
+    if (m_graph.frames() != frames)
+        update();
 }
 
 void GraphDisplay::paintEvent(QPaintEvent* event)

@@ -4,7 +4,8 @@
 
 namespace zl::traffic {
 class TrafficGraph;
-}
+struct TrafficSample;
+} // namespace zl::traffic
 
 namespace zl::shell {
 
@@ -17,6 +18,9 @@ public:
 
     // The graph's inner size in logical pixels for a box of the given outer size.
     static QSize innerSize(QSize outer);
+
+    // Adds the sample's column to the graph; the box is painted again only when the graph drew a new picture.
+    void addColumn(const traffic::TrafficSample& sample);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "platform/network/kernel_protocol_statistics.h"
 #include "shell/graph_display.h"
 #include "stats/statistics_window.h"
+#include "traffic/traffic_monitor.h"
 #include "widgets/clickable_picture.h"
 #include "widgets/controls.h"
 #include "widgets/image_list.h"
@@ -17,7 +18,7 @@
 
 namespace zl::shell {
 
-void MainWindow::buildHomePage()
+void MainWindow::buildHomePage(traffic::TrafficMonitor& traffic)
 {
     m_frame2 = widgets::makePage(this, "Frame2", widgets::twipsRect(2640, 0, 7095, 5535));
     const QFont bold = widgets::boldFont(9.75);
@@ -31,7 +32,10 @@ void MainWindow::buildHomePage()
     const QRect graphPlace = widgets::twipsRect(840, 4560, 4515, 900);
     m_graph = std::make_unique<traffic::TrafficGraph>(m_graphSettings, GraphDisplay::innerSize(graphPlace.size()),
                                                       palette().color(QPalette::Base));
-    m_picdisplay = new GraphDisplay(*m_graph, m_frame2);
+    auto* graphDisplay = new GraphDisplay(*m_graph, m_frame2);
+    // The graph takes each sample's column before the window, which then reads its new scale.
+    connect(&traffic, &traffic::TrafficMonitor::sampled, graphDisplay, &GraphDisplay::addColumn);
+    m_picdisplay = graphDisplay;
     m_picdisplay->setObjectName("picdisplay");
     m_picdisplay->setGeometry(graphPlace);
     m_command9 = widgets::makeButton(m_frame2, "Command9", 5640, 4800);

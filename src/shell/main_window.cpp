@@ -1,5 +1,5 @@
-// MainWindow, the main window: built from its pages and button row, started by load(), ticking the traffic
-// sample once a second, and its window events.
+// MainWindow, the main window: built from its pages and button row, started by load(), showing the traffic
+// monitor's samples, and its window events.
 
 #include "shell/main_window.h"
 
@@ -11,7 +11,7 @@
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
 #include "traffic/cached_language_texts.h"
-#include "traffic/traffic_sampling.h"
+#include "traffic/traffic_monitor.h"
 #include "widgets/accessible_role.h"
 #include "widgets/image_list.h"
 #include "widgets/twips.h"
@@ -35,12 +35,14 @@ constexpr const char* TrayTip = "Zephlane";
 
 } // namespace
 
-MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& language, platform::MessageBoxes& messages,
-             desktop::TrayIcon& trayIcon, optimizer::Optimizer& optimizer, StartupFacts facts, QWidget* parent)
+MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& language,
+                       platform::MessageBoxes& messages, desktop::TrayIcon& trayIcon, optimizer::Optimizer& optimizer,
+                       traffic::TrafficMonitor& traffic, StartupFacts facts, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_registry(registry), m_language(language), m_trayIcon(trayIcon), m_optimizer(optimizer),
-      m_facts(std::move(facts)), m_messages(messages), m_background("background.svg")
+      m_facts(std::move(facts)), m_messages(messages), m_background("background.svg"),
+      m_connectionText(traffic::CachedLanguageTexts(language))
 {
     setObjectName("MainWindow");
     widgets::setAccessibleRole(this, QAccessible::Window);
@@ -55,10 +57,14 @@ MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& l
     // The tray icon's menu.
     m_mnuf = new QMenu("Fechar", this);
     m_mnuf->setObjectName("mnuf");
-    connect(this, &MainWindow::trayIconPicture, &m_trayIcon, &desktop::TrayIcon::SetTrayIcon);
+    // The tray picture tells of every sample, whether this window is shown or not.
+    connect(&traffic, &traffic::TrafficMonitor::sampled, this, [this](const traffic::TrafficSample& sample) {
+        m_trayIcon.SetTrayIcon(widgets::ImageList2(sample.picture));
+    });
 
-    buildHomePage();
+    buildHomePage(traffic);
     buildButtonRow();
+    connect(&traffic, &traffic::TrafficMonitor::sampled, this, &MainWindow::showSample);
 }
 
 void MainWindow::load()
@@ -66,8 +72,6 @@ void MainWindow::load()
     m_trayAlreadyRemoved = 0;
     m_language.ResolveLanguage();
     applyWindowCaption();
-    m_sampling = std::make_unique<traffic::TrafficSampling>(
-        m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
     // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
     // around this area, which ends with the button row.
     setFixedHeight(widgets::twips(Frame1Top + Frame1Height));
@@ -106,9 +110,6 @@ void MainWindow::load()
     fitConnectionText();
     if (hidden)
         hideWindow();
-
-    connect(&m_timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer, Qt::UniqueConnection);
-    m_timer2.start(1000);
 }
 
 MainWindow::~MainWindow()
@@ -117,25 +118,21 @@ MainWindow::~MainWindow()
     delete m_picdisplay;
 }
 
-void MainWindow::Timer2_Timer()
+void MainWindow::showSample(const traffic::TrafficSample& sample)
 {
-    const std::uint64_t frames = m_graph->frames();
-    m_sampling->Timer2_Timer();
-    emit trayIconPicture(widgets::ImageList2(m_sampling->picture()));
+    m_connectionText.take(sample);
     // A hidden window gets its texts when it is shown again: laying out text nobody sees costs more
     // than the sample itself, and a new scale's description is read from the language file.
     if (isVisible()) {
         showConnectionText();
         showGraphScale();
     }
-    if (m_graph->frames() != frames)
-        m_picdisplay->update();
 }
 
 void MainWindow::showConnectionText()
 {
-    if (m_sampling && m_label4->text() != m_sampling->Label4())
-        m_label4->setText(m_sampling->Label4());
+    if (m_label4->text() != m_connectionText.connectionText())
+        m_label4->setText(m_connectionText.connectionText());
 }
 
 void MainWindow::showEvent(QShowEvent* event)

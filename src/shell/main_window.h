@@ -2,14 +2,10 @@
 
 #pragma once
 
-#include "platform/network/netlink_interface_table.h"
-#include "platform/network/snmp_counters.h"
-#include "platform/system/monotonic_clock.h"
+#include "traffic/connection_text_writer.h"
 #include "traffic/traffic_graph.h"
 #include "widgets/image_list.h"
 
-#include <QIcon>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -34,8 +30,9 @@ namespace zl::platform {
 class MessageBoxes;
 }
 namespace zl::traffic {
-class TrafficSampling;
-}
+class TrafficMonitor;
+struct TrafficSample;
+} // namespace zl::traffic
 namespace zl::desktop {
 class TrayIcon;
 }
@@ -57,13 +54,14 @@ struct StartupFacts {
 };
 
 // The main window: home page, optimization page and the button row. It hides rather than closes in
-// everyday use; closing it ends the program.
+// everyday use; closing it ends the program. Its texts, its graph and the tray picture follow the traffic
+// monitor's samples.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     MainWindow(const stores::RegistryAccess& registry, lang::Language& language, platform::MessageBoxes& messages,
-               desktop::TrayIcon& trayIcon, optimizer::Optimizer& optimizer, StartupFacts facts,
-               QWidget* parent = nullptr);
+               desktop::TrayIcon& trayIcon, optimizer::Optimizer& optimizer, traffic::TrafficMonitor& traffic,
+               StartupFacts facts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The blocker that watches the browser windows; it follows the switch and this window's state.
@@ -77,18 +75,11 @@ public:
     const QString& OsName() const { return m_facts.osName; }
     std::int32_t PopupBlockerOn() const { return m_popupBlockerOn; }
     std::int32_t TrayAlreadyRemoved() const { return m_trayAlreadyRemoved; }
-    // The traffic sample behind the connection text, the tray picture and the graph; null before load().
-    const traffic::TrafficSampling* trafficSampling() const { return m_sampling.get(); }
     const traffic::TrafficGraph& trafficGraph() const { return *m_graph; }
 
     // The descriptions that tell the buttons with one shared caption apart and the graph's, in the current
     // language; part of setting the captions.
     void applyAccessibleTexts();
-
-    // Removes the tray icon (TrayRemove) when the uninstall ends the program.
-signals:
-    // Every traffic tick: the tray picture telling whether packets came in, went out, both or neither.
-    void trayIconPicture(const QIcon& picture);
 
 protected:
     bool event(QEvent* event) override;
@@ -104,7 +95,7 @@ private:
     static constexpr int Frame1Height = 975;
 
     // The home page (home_page.cpp).
-    void buildHomePage();
+    void buildHomePage(traffic::TrafficMonitor& traffic);
     void fitConnectionText();
     // Enter and the Tab order over both pages and the button row (keyboard.cpp).
     void setUpKeyboard();
@@ -131,8 +122,8 @@ private:
     void togglePopupBlocker();
     void showPopupBlockerPicture();
     void updatePopupBlocker();
-    // The traffic tick and the window's own state (main_window.cpp).
-    void Timer2_Timer();
+    // The traffic samples and the window's own state (main_window.cpp).
+    void showSample(const traffic::TrafficSample& sample);
     void showConnectionText();
     // The graph's description with the traffic its top stands for, renewed when that changes.
     void showGraphScale();
@@ -148,12 +139,8 @@ private:
     const widgets::BackgroundPicture m_background;
 
     traffic::GraphSettings m_graphSettings;
-    platform::NetlinkInterfaceTable m_interfaceTable;
-    platform::SystemMonotonicClock m_clock;
-    platform::SnmpFile m_ipStatistics;
     std::unique_ptr<traffic::TrafficGraph> m_graph;
-    std::unique_ptr<traffic::TrafficSampling> m_sampling;
-    QTimer m_timer2;
+    traffic::ConnectionTextWriter m_connectionText;
     std::optional<double> m_describedScale; // kilobits a second, as the graph's description gives it
 
     std::int32_t m_popupBlockerOn = 0;

@@ -43,15 +43,15 @@ QLocale grouped(const QLocale& locale)
 
 } // namespace
 
-QString CalSize(double lngvalue, const LanguageTextFunction& LanguageText, const QLocale& locale)
+QString sizeText(double bytes, const LanguageTextFunction& languageText, const QLocale& locale)
 {
-    const Scaled scaled = scale(lngvalue);
-    return withUnit(sizeUnit(scaled.power), grouped(locale).toString(scaled.number, 'f', 3), LanguageText);
+    const Scaled scaled = scale(bytes);
+    return withUnit(sizeUnit(scaled.power), grouped(locale).toString(scaled.number, 'f', 3), languageText);
 }
 
-QString File_ByteConversion(double lngvalue, const QLocale& locale)
+QString wholeSizeText(double bytes, const QLocale& locale)
 {
-    return grouped(locale).toString(scale(lngvalue).number, 'f', 0);
+    return grouped(locale).toString(scale(bytes).number, 'f', 0);
 }
 
 namespace {
@@ -106,9 +106,9 @@ NumberTexts::NumberTexts(const QLocale& locale)
 {
 }
 
-QString NumberTexts::CalSize(double lngvalue, const LanguageTextFunction& LanguageText) const
+QString NumberTexts::sizeText(double bytes, const LanguageTextFunction& languageText) const
 {
-    const Scaled scaled = scale(lngvalue);
+    const Scaled scaled = scale(bytes);
     const double number = scaled.number;
     // Written here when it has no digit group and no sign, and is not a tie on the third decimal, which the
     // locale rounds its own way; printf rounds the exact binary value as the locale does otherwise.
@@ -123,10 +123,10 @@ QString NumberTexts::CalSize(double lngvalue, const LanguageTextFunction& Langua
             appendLatin1(text, digits, static_cast<std::size_t>(length - 4));
             text += m_decimalPoint;
             appendLatin1(text, digits + length - 3, 3);
-            return withUnit(sizeUnit(scaled.power), text, LanguageText);
+            return withUnit(sizeUnit(scaled.power), text, languageText);
         }
     }
-    return traffic::CalSize(lngvalue, LanguageText, m_locale);
+    return traffic::sizeText(bytes, languageText, m_locale);
 }
 
 QString NumberTexts::RateText(std::uint64_t deltaBytes, std::chrono::nanoseconds elapsed) const

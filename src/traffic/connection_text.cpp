@@ -1,8 +1,6 @@
 #include "traffic/connection_text.h"
 
-#include "platform/network/interface_table.h"
 #include "traffic/byte_format.h"
-#include "traffic/network_interfaces.h"
 
 #include <algorithm>
 
@@ -13,7 +11,7 @@ namespace {
 constexpr QLatin1StringView CrLf("\r\n");
 
 struct TypeCaption {
-    std::int32_t type;
+    std::uint32_t type;
     const char* name;
     bool withDescription;
 };
@@ -26,45 +24,45 @@ constexpr TypeCaption TypeCaptions[] = {
 
 } // namespace
 
-QString InterfaceCaption(const NetworkInterface* first, const LanguageTextFunction& LanguageText)
+QString InterfaceCaption(const platform::InterfaceRow* first, const LanguageTextFunction& languageText)
 {
-    QString caption = LanguageText(QStringLiteral("Out3"));
+    QString caption = languageText(QStringLiteral("Out3"));
     if (!first)
         return caption;
     caption += CrLf;
     for (const TypeCaption& known : TypeCaptions) {
-        if (known.type != first->InterfaceType)
+        if (known.type != first->type)
             continue;
         caption += QLatin1StringView(known.name);
         if (known.withDescription)
-            caption += CrLf + first->InterfaceDescription + CrLf;
+            caption += CrLf + first->description + CrLf;
         return caption;
     }
-    return caption + LanguageText(QStringLiteral("Pri5"));
+    return caption + languageText(QStringLiteral("Pri5"));
 }
 
-const NetworkInterface* carryingInterface(const NetworkInterfaces& interfaces, std::uint32_t routeInterface)
+const platform::InterfaceRow* carryingInterface(std::span<const platform::InterfaceRow> interfaces,
+                                                std::uint32_t routeInterface)
 {
-    const auto routed = std::find_if(interfaces.begin(), interfaces.end(), [&](const NetworkInterface& row) {
-        return routeInterface != 0 && static_cast<std::uint32_t>(row.InterfaceIndex) == routeInterface;
+    const auto routed = std::find_if(interfaces.begin(), interfaces.end(), [&](const platform::InterfaceRow& row) {
+        return routeInterface != 0 && row.index == routeInterface;
     });
     if (routed != interfaces.end())
         return &*routed;
-    const auto up = std::find_if(interfaces.begin(), interfaces.end(), [](const NetworkInterface& row) {
-        return row.InterfaceType != static_cast<std::int32_t>(platform::if_type::Loopback) &&
-               row.OperationalStatus == static_cast<std::int32_t>(platform::if_status::Operational);
+    const auto up = std::find_if(interfaces.begin(), interfaces.end(), [](const platform::InterfaceRow& row) {
+        return row.type != platform::if_type::Loopback && row.operStatus == platform::if_status::Operational;
     });
     if (up != interfaces.end())
         return &*up;
-    return interfaces.Count() > 0 ? &interfaces.Item(1) : nullptr;
+    return interfaces.empty() ? nullptr : &interfaces.front();
 }
 
 QString DirectionLines(const QString& heading, std::uint64_t total, std::uint64_t deltaBytes,
-                       std::chrono::nanoseconds elapsed, const LanguageTextFunction& LanguageText,
+                       std::chrono::nanoseconds elapsed, const LanguageTextFunction& languageText,
                        const NumberTexts& numbers)
 {
-    const QString size = numbers.CalSize(static_cast<double>(total), LanguageText);
-    const QString rate = withUnit(rateUnit(0), numbers.RateText(deltaBytes, elapsed), LanguageText);
+    const QString size = numbers.sizeText(static_cast<double>(total), languageText);
+    const QString rate = withUnit(rateUnit(0), numbers.RateText(deltaBytes, elapsed), languageText);
     const QLatin1StringView between(" - ");
     QString text;
     text.reserve(heading.size() + CrLf.size() + size.size() + between.size() + rate.size() + 1);

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/network/interface_table.h"
+
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zl::traffic {
-
-class NetworkInterfaces;
 
 struct ByteCounts {
     std::uint64_t received = 0;
@@ -27,11 +28,14 @@ public:
     static constexpr std::chrono::seconds CounterLag{2};
 
     // The bytes since the previous call, elapsed after it; the first call gives zero.
-    ByteCounts next(const NetworkInterfaces& interfaces, std::chrono::nanoseconds elapsed = {});
+    ByteCounts next(std::span<const platform::InterfaceRow> rows, std::chrono::nanoseconds elapsed = {});
+    // What each row of the last call moved, in the rows' order: nothing for an interface the call before
+    // did not have, and each direction's count as next() sums it.
+    std::span<const ByteCounts> byInterface() const { return m_moved; }
 
 private:
     struct Counters {
-        std::int32_t index;
+        std::uint32_t index;
         QString name;
         std::uint64_t received;
         std::uint64_t sent;
@@ -39,6 +43,7 @@ private:
 
     std::vector<Counters> m_previous;
     std::vector<Counters> m_current;
+    std::vector<ByteCounts> m_moved;
 };
 
 } // namespace zl::traffic

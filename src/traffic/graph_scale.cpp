@@ -16,7 +16,7 @@ double readableScale(double kilobits)
     return 10 * power;
 }
 
-QString ScaleText(double kilobits, const LanguageTextFunction& LanguageText, const QLocale& locale)
+QString ScaleText(double kilobits, const LanguageTextFunction& languageText, const QLocale& locale)
 {
     int power = 0;
     double number = kilobits;
@@ -31,7 +31,7 @@ QString ScaleText(double kilobits, const LanguageTextFunction& LanguageText, con
     const double tenths = std::round(number * 10);
     const int decimals = number < 100 && std::fmod(tenths, 10) != 0 ? 1 : 0;
     return withUnit(rateUnit(power), locale.toString(decimals ? tenths / 10 : std::round(number), 'f', decimals),
-                    LanguageText);
+                    languageText);
 }
 
 } // namespace zl::traffic

@@ -16,6 +16,6 @@ double readableScale(double kilobits);
 
 // A scale in kilobits a second as the language writes it, in kb/s, Mb/s or Gb/s ("Unit1" to "Unit3", each
 // with %1 where the number goes): "270 kb/s", "1.5 Gb/s".
-QString ScaleText(double kilobits, const LanguageTextFunction& LanguageText, const QLocale& locale = QLocale());
+QString ScaleText(double kilobits, const LanguageTextFunction& languageText, const QLocale& locale = QLocale());
 
 } // namespace zl::traffic

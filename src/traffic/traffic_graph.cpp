@@ -1,6 +1,7 @@
 #include "traffic/traffic_graph.h"
 
 #include "traffic/graph_scale.h"
+#include "traffic/traffic_sample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ QColor colorFromBgr(std::uint32_t bbggrr)
 
 GraphDeltas filterGraphDeltas(GraphDeltas deltas, bool plausible)
 {
-    if (!plausible || deltas.GraphRecvDelta < 0)
+    if (!plausible || deltas.received < 0)
         return {};
     return deltas;
 }
@@ -32,12 +33,12 @@ void TrafficGraph::setDevicePixelRatio(qreal ratio)
 
 double TrafficGraph::fullScale() const
 {
-    const auto settings = static_cast<double>(std::lround(m_settings.GraphScale * 1.3 / 10000));
+    const auto settings = static_cast<double>(std::lround(m_settings.scale * 1.3 / 10000));
     // Index x shows in column W - x: indices 1 to W are in view.
     const int lastInView = std::min(m_size.width(), HistorySize - 2);
     double largest = 0;
     for (int x = 1; x <= lastInView; ++x)
-        largest = std::max({largest, m_recvHistory[x], m_sentHistory[x]});
+        largest = std::max({largest, m_receivedHistory[x], m_sentHistory[x]});
     if (largest <= settings)
         return settings;
     return std::max(settings, readableScale(largest * Headroom * KilobitsPerKilobyte) / KilobitsPerKilobyte);
@@ -53,23 +54,29 @@ void TrafficGraph::draw(bool refresh, GraphDeltas deltas)
     if (!refresh) {
         // Index 1 is the newest sample; 0 and the last index stay zero.
         for (int i = HistorySize - 3; i >= 1; --i) {
-            m_recvHistory[i + 1] = m_recvHistory[i];
+            m_receivedHistory[i + 1] = m_receivedHistory[i];
             m_sentHistory[i + 1] = m_sentHistory[i];
         }
-        m_recvHistory[1] = static_cast<double>(deltas.GraphRecvDelta) / 1024;
-        m_sentHistory[1] = static_cast<double>(deltas.GraphSentDelta) / 1024;
+        m_receivedHistory[1] = static_cast<double>(deltas.received) / 1024;
+        m_sentHistory[1] = static_cast<double>(deltas.sent) / 1024;
     }
     if (!m_drawing)
         return;
     const QSize device(static_cast<int>(std::lround(m_size.width() * m_ratio)),
                        static_cast<int>(std::lround(m_size.height() * m_ratio)));
-    if (m_picbuffer.size() != device)
-        m_picbuffer = QImage(device, QImage::Format_RGB32);
-    m_picbuffer.setDevicePixelRatio(1);
-    paint(m_picbuffer);
-    m_picbuffer.setDevicePixelRatio(m_ratio);
-    std::swap(m_picbuffer, m_picdisplay);
+    if (m_buffer.size() != device)
+        m_buffer = QImage(device, QImage::Format_RGB32);
+    m_buffer.setDevicePixelRatio(1);
+    paint(m_buffer);
+    m_buffer.setDevicePixelRatio(m_ratio);
+    std::swap(m_buffer, m_visible);
     ++m_frames;
+}
+
+void TrafficGraph::take(const TrafficSample& sample)
+{
+    if (sample.graphColumn)
+        draw(false, *sample.graphColumn);
 }
 
 void TrafficGraph::paint(QImage& image) const
@@ -81,8 +88,8 @@ void TrafficGraph::paint(QImage& image) const
     const int width = m_size.width();
     const double height = m_size.height();
     const int bottom = image.height();
-    const QRgb recvColor = colorFromBgr(m_settings.GraphRecvColor).rgb();
-    const QRgb sentColor = colorFromBgr(m_settings.GraphSentColor).rgb();
+    const QRgb recvColor = colorFromBgr(m_settings.receivedColor).rgb();
+    const QRgb sentColor = colorFromBgr(m_settings.sentColor).rgb();
 
     // A vertical bar from H - H * v / S down to the bottom edge, in whole device pixels so that it
     // stays crisp at any scale; what lies above the top or beyond the edges is clipped.
@@ -101,7 +108,7 @@ void TrafficGraph::paint(QImage& image) const
         const int column = width - x;
         if (column < 0 || column >= width)
             continue;
-        const double recv = m_recvHistory[x];
+        const double recv = m_receivedHistory[x];
         const double sent = m_sentHistory[x];
         if (recv <= 0 && sent <= 0)
             continue;

@@ -8,11 +8,13 @@
 
 namespace zl::traffic {
 
+struct TrafficSample;
+
 // The graph settings of the main window; colours in the 0x00BBGGRR form.
 struct GraphSettings {
-    std::uint32_t GraphRecvColor = 0x0000FF;
-    std::uint32_t GraphSentColor = 0x00FF00;
-    std::int32_t GraphScale = 256000;
+    std::uint32_t receivedColor = 0x0000FF;
+    std::uint32_t sentColor = 0x00FF00;
+    std::int32_t scale = 256000; // the top row is 1.3 / 10,000 of it, in kilobytes
 };
 
 QColor colorFromBgr(std::uint32_t bbggrr);
@@ -20,8 +22,8 @@ QColor colorFromBgr(std::uint32_t bbggrr);
 // Bytes of one second that the graph takes in: counts that something other than traffic moved (implausible),
 // or a received count below zero, zero both. Any amount of real traffic passes.
 struct GraphDeltas {
-    std::int64_t GraphRecvDelta = 0;
-    std::int64_t GraphSentDelta = 0;
+    std::int64_t received = 0;
+    std::int64_t sent = 0;
 };
 GraphDeltas filterGraphDeltas(GraphDeltas deltas, bool plausible);
 
@@ -43,14 +45,16 @@ public:
 
     // With refresh false the histories first take in deltas (in bytes); then the picture is drawn.
     void draw(bool refresh, GraphDeltas deltas = {});
+    // Takes in the sample's column, if it has one, and draws.
+    void take(const TrafficSample& sample);
 
-    // The visible picture (picdisplay), at the device pixel ratio.
-    const QImage& picture() const { return m_picdisplay; }
+    // The visible picture, at the device pixel ratio.
+    const QImage& picture() const { return m_visible; }
     // How many pictures have been drawn: the visible one changes only when this grows.
     std::uint64_t frames() const { return m_frames; }
 
-    double RecvHistory(int index) const { return m_recvHistory.at(static_cast<std::size_t>(index)); }
-    double SentHistory(int index) const { return m_sentHistory.at(static_cast<std::size_t>(index)); }
+    double receivedHistory(int index) const { return m_receivedHistory.at(static_cast<std::size_t>(index)); }
+    double sentHistory(int index) const { return m_sentHistory.at(static_cast<std::size_t>(index)); }
     // The value in kilobytes that reaches the top row: the settings' scale (33 KB), or, when a sample in view
     // is larger, a readable scale a little above the largest one.
     double fullScale() const;
@@ -65,10 +69,10 @@ private:
     QColor m_background;
     qreal m_ratio = 1;
     bool m_drawing = true;
-    std::array<double, HistorySize> m_recvHistory{};
+    std::array<double, HistorySize> m_receivedHistory{};
     std::array<double, HistorySize> m_sentHistory{};
-    QImage m_picbuffer;
-    QImage m_picdisplay;
+    QImage m_buffer;
+    QImage m_visible;
     std::uint64_t m_frames = 0;
 };
 

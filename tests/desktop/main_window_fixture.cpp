@@ -11,8 +11,8 @@
 namespace zl::test {
 
 MainWindowFixture::MainWindowFixture(const QString& argumentText, const QString& languageFolder)
-    : language(registryAccess, languageFolder),
-      window(registryAccess, language, messages, trayIcon, *optimizer, {argumentText, "/tmp", "Test OS", 268435456})
+    : language(registryAccess, languageFolder), window(registryAccess, language, messages, trayIcon, *optimizer,
+                                                       traffic.monitor, {argumentText, "/tmp", "Test OS", 268435456})
 {
     window.load();
 }

@@ -7,6 +7,7 @@
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 
 #include <QImage>
@@ -17,7 +18,7 @@
 namespace zl::test {
 
 // The real main window with the program's language files (or those in another folder), a registry of its own
-// and the tray module, started as the program starts it.
+// and the tray module, started as the program starts it. Its traffic monitor ticks only when a test ticks it.
 struct MainWindowFixture {
     explicit MainWindowFixture(const QString& argumentText = {}, const QString& languageFolder = ZEPHLANE_PROGRAM_DIR);
 
@@ -28,6 +29,7 @@ struct MainWindowFixture {
     RecordingUrlOpener opener;
     desktop::TrayIcon trayIcon{opener};
     QuietOptimizer optimizer{registryAccess, messages, language, "/tmp"};
+    ScriptedTraffic traffic;
     shell::MainWindow window;
 };
 

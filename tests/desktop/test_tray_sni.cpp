@@ -105,17 +105,25 @@ void TestTraySni::pictureFollowsActivityAndOnlyChangesGoOut()
 {
     QVERIFY(start());
     int expected = m_host->newIcons;
+    test::ScriptedTraffic& traffic = m_program->traffic;
+    platform::IpPacketCounts counts;
+    // How the IP counters move at each tick for pictures 1 to 4: neither, in, out, both.
+    const std::pair<int, int> moves[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int picture = 1; picture <= 4; ++picture) {
-        const QIcon activity = widgets::programPicture(QString("tray/%1.svg").arg(picture));
-        for (int tick = 0; tick < 3; ++tick)
-            emit m_program->window.trayIconPicture(activity);
+        for (int tick = 0; tick < 3; ++tick) {
+            counts.inReceives += moves[picture - 1].first;
+            counts.outRequests += moves[picture - 1].second;
+            traffic.ipCounters.counts = counts;
+            traffic.tick();
+        }
         ++expected;
+        const QIcon activity = widgets::programPicture(QString("tray/%1.svg").arg(picture));
         const QImage shown = m_host->iconPixmap();
         QCOMPARE(shown, rendered(activity, shown.size()));
         QTest::qWait(100);
         QCOMPARE(m_host->newIcons, expected);
     }
-    emit m_program->window.trayIconPicture(QIcon());
+    m_program->trayIcon.SetTrayIcon(QIcon());
     m_host->iconPixmap();
     QTest::qWait(100);
     QCOMPARE(m_host->newIcons, expected);

@@ -171,8 +171,6 @@ void TestTrayXembed::pictureChangesInTheTray()
 {
     m_program = std::make_unique<test::MainWindowFixture>("/HIDE");
     QTRY_VERIFY(test::embeddedIcon());
-    // The window's own ticks would put the picture of the machine's traffic in between.
-    disconnect(&m_program->window, &shell::MainWindow::trayIconPicture, nullptr, nullptr);
     // Once the icon has painted the picture, the X server has it before it answers for the screen's contents:
     // both go over the same connection.
     const auto shownFor = [&](int picture) {

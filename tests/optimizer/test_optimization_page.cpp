@@ -10,6 +10,7 @@
 #include "support/recording_process_starter.h"
 #include "support/recording_url_opener.h"
 #include "support/scoped_variable.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 
 #include <QCheckBox>
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<optimizer::Optimizer> m_optimizer;
     test::RecordingUrlOpener m_opener;
     desktop::TrayIcon m_trayIcon{m_opener};
+    test::ScriptedTraffic m_traffic;
     std::unique_ptr<shell::MainWindow> m_window;
 };
 
@@ -127,9 +129,9 @@ void TestOptimizationPage::cleanup()
 
 void TestOptimizationPage::makeWindow()
 {
-    m_window =
-        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, m_trayIcon, *m_optimizer,
-                                            shell::StartupFacts{{}, m_folder->filePath("windows"), "Test OS", 1024});
+    m_window = std::make_unique<shell::MainWindow>(
+        *m_registryAccess, *m_language, m_messages, m_trayIcon, *m_optimizer, m_traffic.monitor,
+        shell::StartupFacts{{}, m_folder->filePath("windows"), "Test OS", 1024});
     m_window->load();
 }
 

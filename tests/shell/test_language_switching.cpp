@@ -10,15 +10,14 @@
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
 #include "support/scoped_variable.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
-#include "traffic/traffic_sampling.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -63,8 +62,14 @@ struct MarkedProgram {
     test::RecordingUrlOpener opener;
     desktop::TrayIcon trayIcon{opener};
     test::QuietOptimizer optimizer{registryAccess, messages, language, folder.path()};
-    shell::MainWindow window{registryAccess, language,   messages,
-                             trayIcon,       *optimizer, {{}, "/tmp", "Test OS 1", 268435456}};
+    test::ScriptedTraffic traffic;
+    shell::MainWindow window{registryAccess,
+                             language,
+                             messages,
+                             trayIcon,
+                             *optimizer,
+                             traffic.monitor,
+                             {{}, "/tmp", "Test OS 1", 268435456}};
 };
 
 QString accessibleName(QWidget* widget)
@@ -136,15 +141,14 @@ void TestLanguageSwitching::spanishFlagSwitchesTheWindowAtOnce()
 void TestLanguageSwitching::connectionTextAndOptimizationPageFollow()
 {
     MarkedProgram program(4);
-    QSignalSpy ticks(&program.window, &shell::MainWindow::trayIconPicture);
-    QVERIFY(ticks.wait(3000));
+    program.traffic.tick();
     auto* label4 = program.control<QLabel>("Label4");
     QVERIFY2(label4->text().startsWith("4:Out3\r\n"), qPrintable(label4->text()));
 
     program.click("Image7");
     // Until the next tick the text stays as it was.
     QVERIFY(label4->text().startsWith("4:Out3\r\n"));
-    QVERIFY(ticks.wait(3000));
+    program.traffic.tick();
     const QString text = label4->text();
     QVERIFY2(text.startsWith("2:Out3\r\n") && text.contains("2:Out4\r\n") && text.contains("2:Out5\r\n"),
              qPrintable(text));

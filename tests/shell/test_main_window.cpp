@@ -11,6 +11,7 @@
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 #include "widgets/image_list.h"
 
@@ -96,6 +97,7 @@ private:
     test::RecordingUrlOpener m_opener;
     std::unique_ptr<desktop::TrayIcon> m_trayIcon;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
+    std::unique_ptr<test::ScriptedTraffic> m_traffic;
 };
 
 void TestMainWindow::init()
@@ -109,10 +111,12 @@ void TestMainWindow::init()
     m_language = std::make_unique<lang::Language>(*m_registryAccess, m_folder->path());
     m_trayIcon = std::make_unique<desktop::TrayIcon>(m_opener);
     m_optimizer = std::make_unique<test::QuietOptimizer>(*m_registryAccess, m_messages, *m_language, m_folder->path());
+    m_traffic = std::make_unique<test::ScriptedTraffic>();
 }
 
 void TestMainWindow::cleanup()
 {
+    m_traffic.reset();
     m_trayIcon.reset();
     m_optimizer.reset();
     m_language.reset();
@@ -123,9 +127,9 @@ void TestMainWindow::cleanup()
 
 std::unique_ptr<shell::MainWindow> TestMainWindow::makeWindow(const QString& argumentText)
 {
-    auto window =
-        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer,
-                                            shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
+    auto window = std::make_unique<shell::MainWindow>(
+        *m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer, m_traffic->monitor,
+        shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
     window->load();
     return window;
 }
@@ -374,9 +378,9 @@ void TestMainWindow::trayIconFollowsTheWindow()
     QCOMPARE(icon->contextMenu(), menu);
 
     // The tick's picture reaches the tray.
-    const QIcon received = widgets::programPicture("tray/2.svg");
-    emit window->trayIconPicture(received);
-    QCOMPARE(icon->icon().cacheKey(), received.cacheKey());
+    m_traffic->ipCounters.counts = platform::IpPacketCounts{10, 0};
+    m_traffic->tick();
+    QCOMPARE(icon->icon().cacheKey(), widgets::ImageList2(traffic::Receiving).cacheKey());
 
     // Closing the window takes the icon with it.
     QVERIFY(window->close());

@@ -1,15 +1,16 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
+#include "platform/network/interface_table.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 #include "traffic/connection_text.h"
-#include "traffic/network_interface.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
+    test::ScriptedTraffic m_traffic;
 };
 
 void TestMainWindowLayout::init()
@@ -78,9 +80,9 @@ void TestMainWindowLayout::cleanup()
 std::unique_ptr<shell::MainWindow> TestMainWindowLayout::makeWindow(int language)
 {
     m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language);
-    auto window =
-        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer,
-                                            shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
+    auto window = std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon,
+                                                      **m_optimizer, m_traffic.monitor,
+                                                      shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});
     window->load();
     return window;
 }
@@ -105,9 +107,9 @@ void TestMainWindowLayout::longestConnectionTextFitsItsLabel()
     QVERIFY(label4);
 
     // An adapter with a long hardware name, totals in the gigabytes and 10 Gbit/s: eight lines.
-    traffic::NetworkInterface ethernet;
-    ethernet.InterfaceType = 6;
-    ethernet.InterfaceDescription = "Intel Corporation 82574L Gigabit Network Connection";
+    platform::InterfaceRow ethernet;
+    ethernet.type = platform::if_type::Ethernet;
+    ethernet.description = "Intel Corporation 82574L Gigabit Network Connection";
     const QLocale locale;
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
     const auto direction = [&](const char* heading) {

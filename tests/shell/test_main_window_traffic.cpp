@@ -1,28 +1,29 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
-#include "platform/network/netlink_interface_table.h"
-#include "platform/system/monotonic_clock.h"
 #include "shell/main_window.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
+#include "support/interface_rows.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
-#include "support/veth_namespaces.h"
+#include "traffic/byte_format.h"
 #include "traffic/graph_scale.h"
 #include "traffic/traffic_graph.h"
-#include "traffic/traffic_sampling.h"
 #include "widgets/image_list.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace zl;
+using namespace std::chrono_literals;
 
 class TestMainWindowTraffic : public QObject {
     Q_OBJECT
@@ -38,8 +39,11 @@ private slots:
 
 private:
     std::unique_ptr<shell::MainWindow> makeWindow(const QString& argumentText = {});
-    // Waits for the next tick and gives the picture it handed to the tray.
-    QIcon nextTick(shell::MainWindow& window);
+    // The picture the tray shows now.
+    qint64 trayPicture() const;
+    // Moves eth0's byte counters and the IP counters on, then ticks after the given time.
+    void tick(std::uint64_t received, std::uint64_t sent, std::chrono::nanoseconds after = 1s);
+    QString languageText(const QString& key) const { return m_language->LanguageText(key); }
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
@@ -48,6 +52,8 @@ private:
     std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     std::unique_ptr<test::QuietOptimizer> m_optimizer;
+    // Loopback and eth0, the interface of the default route; nothing but the test moves their counters.
+    std::unique_ptr<test::ScriptedTraffic> m_traffic;
 };
 
 void TestMainWindowTraffic::init()
@@ -58,10 +64,21 @@ void TestMainWindowTraffic::init()
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
     m_optimizer =
         std::make_unique<test::QuietOptimizer>(*m_registryAccess, m_messages, *m_language, ZEPHLANE_PROGRAM_DIR);
+    m_traffic = std::make_unique<test::ScriptedTraffic>();
+    platform::InterfaceRow lo = test::interfaceRow("lo", 1, 5000, 5000);
+    lo.type = platform::if_type::Loopback;
+    lo.description = "Loopback interface";
+    platform::InterfaceRow eth0 = test::interfaceRow("eth0", 2, 6'000'000'000, 2'000'000);
+    eth0.type = platform::if_type::Ethernet;
+    eth0.operStatus = platform::if_status::Operational;
+    eth0.description = "Intel Ethernet";
+    m_traffic->table.rows = {lo, eth0};
+    m_traffic->table.ipv4Route = 2;
 }
 
 void TestMainWindowTraffic::cleanup()
 {
+    m_traffic.reset();
     m_optimizer.reset();
     m_language.reset();
     m_registryAccess.reset();
@@ -70,19 +87,29 @@ void TestMainWindowTraffic::cleanup()
 
 std::unique_ptr<shell::MainWindow> TestMainWindowTraffic::makeWindow(const QString& argumentText)
 {
-    auto window =
-        std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, m_trayIcon, **m_optimizer,
-                                            shell::StartupFacts{argumentText, "/tmp", "Test OS", 268435456});
+    auto window = std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, m_trayIcon,
+                                                      **m_optimizer, m_traffic->monitor,
+                                                      shell::StartupFacts{argumentText, "/tmp", "Test OS", 268435456});
     window->load();
     return window;
 }
 
-QIcon TestMainWindowTraffic::nextTick(shell::MainWindow& window)
+qint64 TestMainWindowTraffic::trayPicture() const
 {
-    QSignalSpy ticks(&window, &shell::MainWindow::trayIconPicture);
-    if (!ticks.wait(3000))
-        return {};
-    return ticks.takeFirst().at(0).value<QIcon>();
+    const auto* icon = m_trayIcon.findChild<QSystemTrayIcon*>();
+    return icon ? icon->icon().cacheKey() : 0;
+}
+
+void TestMainWindowTraffic::tick(std::uint64_t received, std::uint64_t sent, std::chrono::nanoseconds after)
+{
+    platform::InterfaceRow& eth0 = m_traffic->table.rows[1];
+    eth0.inOctets += received;
+    eth0.outOctets += sent;
+    platform::IpPacketCounts counts = m_traffic->ipCounters.counts.value_or(platform::IpPacketCounts{});
+    counts.inReceives += received > 0;
+    counts.outRequests += sent > 0;
+    m_traffic->ipCounters.counts = counts;
+    m_traffic->tick(after);
 }
 
 void TestMainWindowTraffic::trayPicturesAreKeptIcons()
@@ -107,27 +134,29 @@ void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
     QVERIFY(label4->text().isEmpty());
 
     const std::uint64_t framesBefore = window->trafficGraph().frames();
-    const QIcon picture = nextTick(*window);
-    const int shown = window->trafficSampling()->picture();
-    QCOMPARE(picture.cacheKey(), widgets::ImageList2(shown).cacheKey());
+    tick(1536, 0);
+    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::Receiving).cacheKey());
     QVERIFY(window->trafficGraph().frames() > framesBefore);
     QCOMPARE(window->trafficGraph().picture().size(), QSize(297, 56) * picdisplay->devicePixelRatioF());
 
+    // The interface of the default route, and the totals of every interface.
     const QString text = label4->text();
-    QVERIFY2(text.startsWith(m_language->LanguageText("Out3") + "\r\n"), qPrintable(text));
-    QVERIFY2(text.contains(m_language->LanguageText("Out4") + "\r\n"), qPrintable(text));
-    QVERIFY2(text.contains(m_language->LanguageText("Out5") + "\r\n"), qPrintable(text));
+    QVERIFY2(text.startsWith(languageText("Out3") + "\r\nEthernet\r\nIntel Ethernet\r\n\r\n"), qPrintable(text));
+    QVERIFY2(text.contains(languageText("Out4") + "\r\n" + traffic::sizeText(6'000'006'536) + " - "), qPrintable(text));
+    QVERIFY2(text.contains(languageText("Out5") + "\r\n" + traffic::sizeText(2'005'000) + " - "), qPrintable(text));
     QVERIFY2(text.endsWith(" kb/s."), qPrintable(text));
 
     // The graph tells what its top stands for, in the window's language.
-    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    const auto languageText = [this](const QString& key) { return this->languageText(key); };
     const QString scale = traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText);
     QVERIFY(!scale.isEmpty());
     QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(scale));
     QCOMPARE(picdisplay->accessibleDescription(), picdisplay->toolTip());
 
     // The text is built afresh on every tick: it never grows.
-    QVERIFY(!nextTick(*window).isNull());
+    tick(0, 2048);
+    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::Sending).cacheKey());
+    QVERIFY(label4->text() != text);
     QCOMPARE(label4->text().count("\r\n"), text.count("\r\n"));
 }
 
@@ -136,70 +165,47 @@ void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
     // Offscreen there is no tray, so "/HIDE" would go to the task bar: hide the window as the tray would.
     const auto window = makeWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    tick(1024, 1024);
+    auto* label4 = window->findChild<QLabel*>("Label4");
+    const QString shownText = label4->text();
     window->hide();
     QVERIFY(!window->isVisible());
     const auto framesWhenHidden = window->trafficGraph().frames();
-    QVERIFY(!nextTick(*window).isNull());
-    QVERIFY(!nextTick(*window).isNull());
+    // Nobody sees the texts and the graph: neither is written, while the tray goes on telling the activity.
+    tick(50'000, 0);
+    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::Receiving).cacheKey());
+    tick(0, 0);
+    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::NoActivity).cacheKey());
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden);
+    QCOMPARE(label4->text(), shownText);
 
-    // Shown again, the graph draws what it gathered meanwhile.
+    // Shown again, the graph draws what it gathered meanwhile, and the text is the last tick's.
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
-    QVERIFY(!window->findChild<QLabel*>("Label4")->text().isEmpty());
+    QCOMPARE(window->trafficGraph().receivedHistory(2), 50'000 / 1024.0);
+    QVERIFY2(label4->text().contains(traffic::sizeText(6'000'056'024) + " - 400.00 kb/s."), qPrintable(label4->text()));
     // And its description tells the scale of what it gathered.
-    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    const auto languageText = [this](const QString& key) { return this->languageText(key); };
     QCOMPARE(window->findChild<QFrame*>("picdisplay")->toolTip(),
              m_language->LanguageText("Desc4").arg(
                  traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
-// A TCP stream through a veth pair into the window's own network namespace, as fast as this machine carries
-// it: the rates shown follow the kernel's counters over the ticks' real length, and the graph draws the
-// stream to scale.
+// A stream of a fast link, its ticks not quite a second apart: the rates shown follow the counters over the
+// ticks' real length, and the graph draws the stream to scale.
 void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
 {
-    if (!test::VethNamespaces::isRoot())
-        QSKIP("needs root for network namespaces");
-    test::VethNamespaces namespaces;
-    QVERIFY(namespaces.ok());
-    std::unique_ptr<shell::MainWindow> window;
-    platform::NetlinkInterfaceTable* reference = nullptr;
-    std::unique_ptr<platform::NetlinkInterfaceTable> ownTable;
-    {
-        // Both the window's table and the test's own read namespace "a": lo and v0.
-        const test::VethNamespaces::Inside inside(namespaces, 'a');
-        window = makeWindow();
-        ownTable = std::make_unique<platform::NetlinkInterfaceTable>();
-        reference = ownTable.get();
+    const auto window = makeWindow();
+    auto* label4 = window->findChild<QLabel*>("Label4");
+    constexpr std::uint64_t Received = 12'000'000; // bytes a tick
+    constexpr std::uint64_t Sent = 300'000;
+    const std::chrono::nanoseconds intervals[] = {1s, 1100ms, 900ms, 1050ms, 1s, 950ms};
+    QStringList texts;
+    for (const std::chrono::nanoseconds interval : intervals) {
+        tick(Received, Sent, interval);
+        texts << label4->text();
     }
-    std::vector<platform::InterfaceRow> rows;
-    QTRY_VERIFY_WITH_TIMEOUT(reference->GetIfTable(rows) == platform::TableRead::Ok && rows.size() == 2 &&
-                                 rows[1].operStatus == platform::if_status::Operational,
-                             30000);
-    const test::VethNamespaces::Stream stream(namespaces, 'b');
-    QVERIFY(stream.ok());
-
-    // The kernel's counters and the time, read as each tick hands over its picture, right after its own read.
-    struct Reading {
-        std::chrono::nanoseconds time;
-        std::uint64_t received = 0;
-        std::uint64_t sent = 0;
-        QString text;
-    };
-    std::vector<Reading> readings;
-    const platform::SystemMonotonicClock clock;
-    connect(window.get(), &shell::MainWindow::trayIconPicture, this, [&] {
-        reference->GetIfTable(rows);
-        Reading reading{clock.now(), 0, 0, window->trafficSampling()->Label4()};
-        for (const platform::InterfaceRow& row : rows) {
-            reading.received += row.inOctets;
-            reading.sent += row.outOctets;
-        }
-        readings.push_back(reading);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(readings.size() >= 5, 15000);
 
     // The text of tick n shows the rate between the reads of ticks n - 2 and n - 1.
     const auto shownRate = [&](const QString& text, const QString& heading) {
@@ -207,19 +213,16 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
         const QRegularExpressionMatch match = line.match(text);
         return match.hasMatch() ? QLocale().toDouble(match.captured(1)) : -1.0;
     };
-    for (std::size_t n = 2; n < readings.size(); ++n) {
-        const Reading& from = readings[n - 2];
-        const Reading& to = readings[n - 1];
-        const double seconds = std::chrono::duration<double>(to.time - from.time).count();
-        const double received = static_cast<double>(to.received - from.received) * 8 / 1000 / seconds;
-        const double sent = static_cast<double>(to.sent - from.sent) * 8 / 1000 / seconds;
-        const double shownReceived = shownRate(readings[n].text, m_language->LanguageText("Out4"));
-        const double shownSent = shownRate(readings[n].text, m_language->LanguageText("Out5"));
+    for (std::size_t n = 2; n < std::size(intervals); ++n) {
+        const double seconds = std::chrono::duration<double>(intervals[n - 1]).count();
+        const double received = Received * 8 / 1000.0 / seconds;
+        const double sent = Sent * 8 / 1000.0 / seconds;
+        const double shownReceived = shownRate(texts[n], languageText("Out4"));
+        const double shownSent = shownRate(texts[n], languageText("Out5"));
         qInfo("tick %zu: %.3f s, received %.1f kb/s (shown %.1f), sent %.1f kb/s (shown %.1f)", n, seconds, received,
               shownReceived, sent, shownSent);
-        QVERIFY2(received > 10'000, "the stream carried less than 10 Mbit/s");
-        QVERIFY2(std::abs(shownReceived - received) <= 0.03 * received, qPrintable(readings[n].text));
-        QVERIFY2(std::abs(shownSent - sent) <= 0.03 * sent, qPrintable(readings[n].text));
+        QVERIFY2(std::abs(shownReceived - received) <= 0.05, qPrintable(texts[n]));
+        QVERIFY2(std::abs(shownSent - sent) <= 0.05, qPrintable(texts[n]));
     }
 
     // The graph's newest columns show the stream in red, to a scale that holds it: none reaches the top row.
@@ -240,7 +243,7 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     }
     QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
     QVERIFY(window->trafficGraph().fullScale() > 33);
-    const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
+    const auto languageText = [this](const QString& key) { return this->languageText(key); };
     QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(
                                         traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }

@@ -16,7 +16,7 @@ const QLocale German(QLocale::German, QLocale::Germany);
 const LanguageTextFunction EnglishTexts = zl::test::shippedLanguageTexts("\\English.lng");
 } // namespace
 
-TEST(CalSize, ScalesToTheUnitOfItsRangeWithThreeDecimals)
+TEST(SizeText, ScalesToTheUnitOfItsRangeWithThreeDecimals)
 {
     const std::pair<double, const char*> cases[] = {
         {0, "0.000 bytes"},
@@ -34,18 +34,18 @@ TEST(CalSize, ScalesToTheUnitOfItsRangeWithThreeDecimals)
         {1099511627776.0 * 2048, "2,048.000 TB"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(CalSize(value, EnglishTexts, English).toStdString(), text) << value;
+        EXPECT_EQ(sizeText(value, EnglishTexts, English).toStdString(), text) << value;
 }
 
-TEST(CalSize, UsesTheLocalesSeparators)
+TEST(SizeText, UsesTheLocalesSeparators)
 {
-    EXPECT_EQ(CalSize(1024, EnglishTexts, German), "1.024,000 bytes");
-    EXPECT_EQ(CalSize(1536, EnglishTexts, German), "1,500 KB");
+    EXPECT_EQ(sizeText(1024, EnglishTexts, German), "1.024,000 bytes");
+    EXPECT_EQ(sizeText(1536, EnglishTexts, German), "1,500 KB");
 }
 
 // Each language writes the units its own way: French its octets and Ko to To, set off by a no-break space so that
 // a unit never starts a line alone; Swedish a byte count without a plural.
-TEST(CalSize, WritesTheUnitsAsTheLanguageWritesThem)
+TEST(SizeText, WritesTheUnitsAsTheLanguageWritesThem)
 {
     const QLocale french(QLocale::French, QLocale::France);
     const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
@@ -68,24 +68,24 @@ TEST(CalSize, WritesTheUnitsAsTheLanguageWritesThem)
     };
     for (const Case& c : cases) {
         const LanguageTextFunction texts = zl::test::shippedLanguageTexts(c.file);
-        EXPECT_EQ(CalSize(c.value, texts, c.locale), c.text) << c.file << " " << c.value;
-        EXPECT_EQ(NumberTexts(c.locale).CalSize(c.value, texts), c.text) << c.file << " " << c.value;
+        EXPECT_EQ(sizeText(c.value, texts, c.locale), c.text) << c.file << " " << c.value;
+        EXPECT_EQ(NumberTexts(c.locale).sizeText(c.value, texts), c.text) << c.file << " " << c.value;
     }
 }
 
 // A translation made before the units were keys has none, and one whose text lost its %1 would drop the number:
 // both write the English units.
-TEST(CalSize, FileWithoutAUsableUnitWritesTheEnglishOne)
+TEST(SizeText, FileWithoutAUsableUnitWritesTheEnglishOne)
 {
     const LanguageTextFunction missing = [](const QString&) { return QString(); };
     const LanguageTextFunction withoutNumber = [](const QString&) { return QStringLiteral("Ko"); };
     for (const LanguageTextFunction& texts : {missing, withoutNumber}) {
-        EXPECT_EQ(CalSize(1536, texts, English), "1.500 KB");
-        EXPECT_EQ(NumberTexts(English).CalSize(1099511627776.0, texts), "1.000 TB");
+        EXPECT_EQ(sizeText(1536, texts, English), "1.500 KB");
+        EXPECT_EQ(NumberTexts(English).sizeText(1099511627776.0, texts), "1.000 TB");
     }
 }
 
-TEST(FileByteConversion, ScalesLikeCalSizeToAWholeGroupedNumber)
+TEST(WholeSizeText, ScalesLikeSizeTextToAWholeGroupedNumber)
 {
     const std::pair<double, const char*> cases[] = {
         {0, "0"},
@@ -98,8 +98,8 @@ TEST(FileByteConversion, ScalesLikeCalSizeToAWholeGroupedNumber)
         {1099511627776.0 * 4096, "4,096"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(File_ByteConversion(value, English).toStdString(), text) << value;
-    EXPECT_EQ(File_ByteConversion(1024, German), "1.024");
+        EXPECT_EQ(wholeSizeText(value, English).toStdString(), text) << value;
+    EXPECT_EQ(wholeSizeText(1024, German), "1.024");
 }
 
 TEST(RateText, IsKilobitsOverTheRealSecondsRoundedHalfToEvenWithTwoIntegerDigits)
@@ -172,7 +172,7 @@ TEST(NumberTexts, WriteWhatTheLocaleWrites)
     for (const QLocale& locale : locales) {
         const NumberTexts numbers(locale);
         for (double value : values)
-            ASSERT_EQ(numbers.CalSize(value, unitKeys), CalSize(value, unitKeys, locale))
+            ASSERT_EQ(numbers.sizeText(value, unitKeys), sizeText(value, unitKeys, locale))
                 << locale.name().toStdString() << " " << value;
         for (std::uint64_t bytes = 0; bytes < 200'000; bytes += 97)
             for (std::chrono::nanoseconds elapsed : intervals)

@@ -1,13 +1,12 @@
 #include "traffic/connection_text.h"
 #include "traffic/graph_scale.h"
-#include "traffic/ip_helper.h"
-#include "traffic/network_interface.h"
-#include "traffic/network_interfaces.h"
+#include "traffic/interface_reader.h"
 #include "support/qt_printers.h"
 #include "support/shipped_language_texts.h"
 
 #include <gtest/gtest.h>
 
+using namespace zl;
 using namespace zl::traffic;
 
 namespace {
@@ -18,11 +17,11 @@ QString keyText(const QString& key)
     return "<" + key + ">";
 }
 
-NetworkInterface interfaceOf(std::int32_t type)
+platform::InterfaceRow interfaceOf(std::uint32_t type)
 {
-    NetworkInterface row;
-    row.InterfaceType = type;
-    row.InterfaceDescription = "Acme NIC";
+    platform::InterfaceRow row;
+    row.type = type;
+    row.description = "Acme NIC";
     return row;
 }
 
@@ -30,7 +29,7 @@ NetworkInterface interfaceOf(std::int32_t type)
 
 TEST(InterfaceCaption, DependsOnTheType)
 {
-    const std::pair<std::int32_t, const char*> cases[] = {
+    const std::pair<std::uint32_t, const char*> cases[] = {
         {1, "<Out3>\r\n<Pri5>"},
         {6, "<Out3>\r\nEthernet\r\nAcme NIC\r\n"},
         {9, "<Out3>\r\nTokenRing"},
@@ -45,7 +44,7 @@ TEST(InterfaceCaption, DependsOnTheType)
         {0, "<Out3>\r\n<Pri5>"},
     };
     for (const auto& [type, caption] : cases) {
-        const NetworkInterface row = interfaceOf(type);
+        const platform::InterfaceRow row = interfaceOf(type);
         EXPECT_EQ(InterfaceCaption(&row, keyText).toStdString(), caption) << type;
     }
 }
@@ -62,7 +61,7 @@ TEST(InterfaceCaption, ReadsTheOtherTypeTextOnlyWhenItShowsIt)
         read << key;
         return key;
     };
-    const NetworkInterface ethernet = interfaceOf(6);
+    const platform::InterfaceRow ethernet = interfaceOf(6);
     InterfaceCaption(&ethernet, recording);
     EXPECT_EQ(read, QStringList{"Out3"});
 }
@@ -105,19 +104,19 @@ TEST(DirectionLines, WriteTheUnitsOfTheLanguage)
 TEST(CarryingInterface, IsTheDefaultRoutesThenTheFirstUpNotLoopbackThenTheFirst)
 {
     struct Row {
-        std::int32_t index;
-        std::int32_t type;
+        std::uint32_t index;
+        std::uint32_t type;
         bool up;
     };
     struct Case {
         const char* what;
         std::vector<Row> rows;
         std::uint32_t route;
-        std::int32_t named; // index, 0 for none
+        std::uint32_t named; // index, 0 for none
     };
-    constexpr std::int32_t Loopback = 24;
-    constexpr std::int32_t Ethernet = 6;
-    constexpr std::int32_t Wireless = 71;
+    constexpr std::uint32_t Loopback = 24;
+    constexpr std::uint32_t Ethernet = 6;
+    constexpr std::uint32_t Wireless = 71;
     const Case cases[] = {
         {"the route's, though later", {{1, Loopback, true}, {2, Ethernet, true}, {3, Wireless, true}}, 3, 3},
         {"the route's, though down", {{1, Loopback, true}, {2, Ethernet, true}, {3, Wireless, false}}, 3, 3},
@@ -128,15 +127,15 @@ TEST(CarryingInterface, IsTheDefaultRoutesThenTheFirstUpNotLoopbackThenTheFirst)
         {"empty table", {}, 0, 0},
     };
     for (const Case& c : cases) {
-        NetworkInterfaces table;
+        std::vector<platform::InterfaceRow> table;
         for (const Row& row : c.rows) {
-            NetworkInterface& item = table.Add({});
-            item.InterfaceIndex = row.index;
-            item.InterfaceType = row.type;
-            item.OperationalStatus = row.up ? 5 : 2;
+            platform::InterfaceRow& item = table.emplace_back();
+            item.index = row.index;
+            item.type = row.type;
+            item.operStatus = row.up ? 5 : 2;
         }
-        const NetworkInterface* named = carryingInterface(table, c.route);
-        EXPECT_EQ(named ? named->InterfaceIndex : 0, c.named) << c.what;
+        const platform::InterfaceRow* named = carryingInterface(table, c.route);
+        EXPECT_EQ(named ? named->index : 0, c.named) << c.what;
     }
 }
 

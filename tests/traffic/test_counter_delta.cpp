@@ -1,28 +1,28 @@
 #include "traffic/counter_delta.h"
-#include "traffic/network_interfaces.h"
 
 #include <gtest/gtest.h>
 
+using namespace zl;
 using namespace zl::traffic;
 
 namespace {
 
 struct Row {
-    std::int32_t index;
+    std::uint32_t index;
     const char* name;
     std::uint64_t received;
     std::uint64_t sent;
 };
 
-NetworkInterfaces tableOf(std::initializer_list<Row> rows)
+std::vector<platform::InterfaceRow> tableOf(std::initializer_list<Row> rows)
 {
-    NetworkInterfaces table;
+    std::vector<platform::InterfaceRow> table;
     for (const Row& row : rows) {
-        NetworkInterface& item = table.Add({});
-        item.InterfaceIndex = row.index;
-        item.InterfaceName = row.name;
-        item.OctetsReceived = row.received;
-        item.OctetsSent = row.sent;
+        platform::InterfaceRow& item = table.emplace_back();
+        item.index = row.index;
+        item.name = row.name;
+        item.inOctets = row.received;
+        item.outOctets = row.sent;
     }
     return table;
 }
@@ -38,6 +38,13 @@ TEST(CounterDelta, CountsWhatEachInterfaceMovedSinceThePreviousRead)
     const ByteCounts second = delta.next(tableOf({{1, "lo", 150, 150}, {2, "eth0", 5'000'001'000, 17}}));
     EXPECT_EQ(second.received, 1050u);
     EXPECT_EQ(second.sent, 60u);
+    // And each interface on its own, in the rows' order.
+    const std::span<const ByteCounts> each = delta.byInterface();
+    ASSERT_EQ(each.size(), 2u);
+    EXPECT_EQ(each[0].received, 50u);
+    EXPECT_EQ(each[0].sent, 50u);
+    EXPECT_EQ(each[1].received, 1000u);
+    EXPECT_EQ(each[1].sent, 10u);
 }
 
 TEST(CounterDelta, InterfacesThatComeGoOrStartAgainGiveNoPhantomTraffic)
@@ -47,16 +54,18 @@ TEST(CounterDelta, InterfacesThatComeGoOrStartAgainGiveNoPhantomTraffic)
         std::initializer_list<Row> before;
         std::initializer_list<Row> after;
         ByteCounts moved;
+        std::vector<std::uint64_t> receivedByInterface; // in the order of after
     };
     const Case cases[] = {
-        {"one removed", {{1, "lo", 10, 10}, {3, "ppp0", 900, 900}}, {{1, "lo", 20, 30}}, {10, 20}},
+        {"one removed", {{1, "lo", 10, 10}, {3, "ppp0", 900, 900}}, {{1, "lo", 20, 30}}, {10, 20}, {10}},
         {"one added with old counters",
          {{1, "lo", 10, 10}},
          {{1, "lo", 20, 30}, {4, "wg0", 1 << 30, 1 << 30}},
-         {10, 20}},
-        {"a counter reset", {{2, "eth0", 70000, 70000}}, {{2, "eth0", 12, 70100}}, {0, 100}},
-        {"index taken by another name", {{5, "usb0", 100, 100}}, {{5, "usb1", 900, 900}}, {0, 0}},
-        {"empty table after a failed read", {{1, "lo", 10, 10}}, {}, {0, 0}},
+         {10, 20},
+         {10, 0}},
+        {"a counter reset", {{2, "eth0", 70000, 70000}}, {{2, "eth0", 12, 70100}}, {0, 100}, {0}},
+        {"index taken by another name", {{5, "usb0", 100, 100}}, {{5, "usb1", 900, 900}}, {0, 0}, {0}},
+        {"empty table after a failed read", {{1, "lo", 10, 10}}, {}, {0, 0}, {}},
     };
     for (const Case& c : cases) {
         CounterDelta delta;
@@ -64,6 +73,10 @@ TEST(CounterDelta, InterfacesThatComeGoOrStartAgainGiveNoPhantomTraffic)
         const ByteCounts moved = delta.next(tableOf(c.after));
         EXPECT_EQ(moved.received, c.moved.received) << c.what;
         EXPECT_EQ(moved.sent, c.moved.sent) << c.what;
+        std::vector<std::uint64_t> received;
+        for (const ByteCounts& interface : delta.byInterface())
+            received.push_back(interface.received);
+        EXPECT_EQ(received, c.receivedByInterface) << c.what;
     }
 }
 
@@ -95,14 +108,9 @@ TEST(CounterDelta, ResetsAndMoreThanAHardwareLinkCarriesAreImplausible)
     };
     for (const Case& c : cases) {
         const auto eth0 = [&](std::uint64_t received, std::uint64_t sent) {
-            NetworkInterfaces table;
-            NetworkInterface& row = table.Add({});
-            row.InterfaceIndex = 2;
-            row.InterfaceName = "eth0";
-            row.Speed = c.link.speed;
-            row.Hardware = c.link.hardware;
-            row.OctetsReceived = received;
-            row.OctetsSent = sent;
+            std::vector<platform::InterfaceRow> table = tableOf({{2, "eth0", received, sent}});
+            table[0].speed = c.link.speed;
+            table[0].hardware = c.link.hardware;
             return table;
         };
         CounterDelta delta;
@@ -117,6 +125,8 @@ TEST(CounterDelta, ResetsAndMoreThanAHardwareLinkCarriesAreImplausible)
     const ByteCounts reset = delta.next(tableOf({{1, "lo", 600, 600}, {2, "eth0", 12, 70100}}));
     EXPECT_FALSE(reset.plausible) << "a counter reset";
     EXPECT_EQ(reset.received, 100u);
+    EXPECT_TRUE(delta.byInterface()[0].plausible) << "the interface without a reset";
+    EXPECT_FALSE(delta.byInterface()[1].plausible) << "the one with it";
     EXPECT_TRUE(delta.next(tableOf({{1, "lo", 700, 700}, {2, "eth0", 20, 70200}})).plausible) << "the second after";
     EXPECT_TRUE(delta.next(tableOf({{1, "lo", 800, 800}, {7, "wg0", 1ULL << 40, 1ULL << 40}})).plausible)
         << "an interface that came back with old counters counts nothing";

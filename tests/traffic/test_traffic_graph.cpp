@@ -47,8 +47,8 @@ using Runs = std::vector<std::pair<QRgb, int>>;
 TEST(TrafficGraph, SettingsGiveAFullScaleOf33Kilobytes)
 {
     EXPECT_EQ(makeGraph().fullScale(), 33);
-    EXPECT_EQ(colorFromBgr(GraphSettings{}.GraphRecvColor), QColor(Qt::red));
-    EXPECT_EQ(colorFromBgr(GraphSettings{}.GraphSentColor), QColor(Qt::green));
+    EXPECT_EQ(colorFromBgr(GraphSettings{}.receivedColor), QColor(Qt::red));
+    EXPECT_EQ(colorFromBgr(GraphSettings{}.sentColor), QColor(Qt::green));
 }
 
 TEST(TrafficGraph, FilterDropsOnlyImplausibleCounts)
@@ -69,8 +69,8 @@ TEST(TrafficGraph, FilterDropsOnlyImplausibleCounts)
     };
     for (const Case& c : cases) {
         const GraphDeltas out = filterGraphDeltas(c.in, c.plausible);
-        EXPECT_EQ(out.GraphRecvDelta, c.out.GraphRecvDelta) << c.in.GraphRecvDelta;
-        EXPECT_EQ(out.GraphSentDelta, c.out.GraphSentDelta) << c.in.GraphRecvDelta;
+        EXPECT_EQ(out.received, c.out.received) << c.in.received;
+        EXPECT_EQ(out.sent, c.out.sent) << c.in.received;
     }
 }
 
@@ -123,7 +123,7 @@ TEST(TrafficGraph, ScaleFollowsTheLargestSampleInViewAndComesBackDown)
     // The burst reaches the left edge, then leaves the view: the settings' scale is back.
     for (int i = 0; i < 296; ++i)
         graph.draw(false, {16896, 0});
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(297), 125'000'000 / 1024.0);
+    EXPECT_DOUBLE_EQ(graph.receivedHistory(297), 125'000'000 / 1024.0);
     EXPECT_DOUBLE_EQ(graph.fullScaleKilobits(), 1'500'000);
     EXPECT_EQ(runs(graph.picture(), 0), (Runs{{Background, 0}, {Red, 19}, {Green, 55}}));
     graph.draw(false, {16896, 0});
@@ -176,16 +176,16 @@ TEST(TrafficGraph, SamplesMoveLeftAndLeaveAfter299More)
     for (int i = 0; i < 295; ++i)
         graph.draw(false, {});
     // Index 297 is the leftmost column that the box shows.
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(297), 16.5);
+    EXPECT_DOUBLE_EQ(graph.receivedHistory(297), 16.5);
     EXPECT_EQ(runs(graph.picture(), 0), (Runs{{Background, 0}, {Red, H / 2}}));
     graph.draw(false, {});
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(298), 16.5);
+    EXPECT_DOUBLE_EQ(graph.receivedHistory(298), 16.5);
     EXPECT_TRUE(onlyBackgroundOutside(graph.picture(), -1));
     graph.draw(false, {});
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(299), 16.5);
+    EXPECT_DOUBLE_EQ(graph.receivedHistory(299), 16.5);
     graph.draw(false, {});
     for (int i = 0; i < TrafficGraph::HistorySize; ++i)
-        EXPECT_EQ(graph.RecvHistory(i), 0) << i;
+        EXPECT_EQ(graph.receivedHistory(i), 0) << i;
 }
 
 TEST(TrafficGraph, RefreshDrawsTheSameHistoriesAgain)
@@ -196,9 +196,9 @@ TEST(TrafficGraph, RefreshDrawsTheSameHistoriesAgain)
     graph.draw(true, {99999, 99999});
     graph.draw(true);
     EXPECT_EQ(graph.picture(), first);
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 10);
-    EXPECT_DOUBLE_EQ(graph.SentHistory(1), 20);
-    EXPECT_EQ(graph.RecvHistory(2), 0);
+    EXPECT_DOUBLE_EQ(graph.receivedHistory(1), 10);
+    EXPECT_DOUBLE_EQ(graph.sentHistory(1), 20);
+    EXPECT_EQ(graph.receivedHistory(2), 0);
     EXPECT_EQ(graph.frames(), 3u);
 }
 
@@ -220,7 +220,7 @@ TEST(TrafficGraph, HiddenGraphKeepsItsHistoriesWithoutDrawing)
     graph.setDrawing(false);
     graph.draw(false, {16896, 0});
     EXPECT_EQ(graph.frames(), 0u);
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 16.5);
+    EXPECT_DOUBLE_EQ(graph.receivedHistory(1), 16.5);
     graph.setDrawing(true);
     graph.draw(true);
     EXPECT_EQ(runs(graph.picture(), W - 1), (Runs{{Background, 0}, {Red, H / 2}}));

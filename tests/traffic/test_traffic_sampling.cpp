@@ -1,15 +1,16 @@
 #include "platform/network/netlink_interface_table.h"
 #include "platform/network/snmp_counters.h"
+#include "support/interface_rows.h"
 #include "support/manual_clock.h"
 #include "support/recording_message_boxes.h"
-#include "support/scripted_interface_table.h"
+#include "support/scripted_traffic.h"
 #include "support/shipped_language_texts.h"
 #include "support/veth_namespaces.h"
 #include "traffic/byte_format.h"
-#include "traffic/traffic_sampling.h"
+#include "traffic/connection_text_writer.h"
+#include "traffic/traffic_monitor.h"
 
 #include <gtest/gtest.h>
-#include <list>
 #include <thread>
 
 using namespace zl;
@@ -25,17 +26,36 @@ QString keyText(const QString& key)
     return "<" + key + ">";
 }
 
-platform::InterfaceRow interfaceRow(const char* name, std::uint32_t index, std::uint32_t type, const char* description)
+platform::InterfaceRow describedRow(const char* name, std::uint32_t index, std::uint32_t type, const char* description)
 {
-    platform::InterfaceRow row;
-    row.name = name;
-    row.index = index;
+    platform::InterfaceRow row = test::interfaceRow(name, index);
     row.type = type;
     row.description = description;
     return row;
 }
 
-// The sample as the program runs it, inside namespace "a" of a veth pair: its only interfaces are
+// What a shown window makes of a monitor's samples: the graph's columns and the connection text. The last
+// sample is kept as told, its rows valid until the next tick.
+struct Subscribers {
+    explicit Subscribers(TrafficMonitor& monitor, LanguageTextFunction texts = keyText, const QLocale& locale = English)
+        : text(std::move(texts), locale)
+    {
+        QObject::connect(&monitor, &TrafficMonitor::sampled, &context, [this](const TrafficSample& sample) {
+            graph.take(sample);
+            text.take(sample);
+            last = sample;
+            ++samples;
+        });
+    }
+
+    QObject context;
+    TrafficGraph graph{GraphSettings{}, QSize(297, 56), Qt::white};
+    ConnectionTextWriter text;
+    TrafficSample last;
+    int samples = 0;
+};
+
+// The monitor as the program runs it, inside namespace "a" of a veth pair: its only interfaces are
 // lo and v0, and nothing but the test moves their counters.
 class TrafficSamplingTest : public testing::Test {
 protected:
@@ -46,8 +66,9 @@ protected:
         ASSERT_TRUE(namespaces.ok());
         const test::VethNamespaces::Inside inside(namespaces, 'a');
         table = std::make_unique<platform::NetlinkInterfaceTable>();
-        ipStatistics = std::make_unique<platform::SnmpFile>();
-        sampling = std::make_unique<TrafficSampling>(*table, *ipStatistics, messages, keyText, graph, clock, English);
+        ipCounters = std::make_unique<platform::SnmpIpCounters>();
+        monitor = std::make_unique<TrafficMonitor>(*table, *ipCounters, clock, messages);
+        shown = std::make_unique<Subscribers>(*monitor);
         waitForCarrier();
     }
 
@@ -55,14 +76,14 @@ protected:
     void tick()
     {
         clock.time += 1s;
-        sampling->Timer2_Timer();
+        monitor->tick();
     }
 
     // The first lines of the text at the next tick: what it says the interface is.
     std::string caption()
     {
         tick();
-        const QString text = sampling->Label4();
+        const QString text = shown->text.connectionText();
         return text.left(text.indexOf("<Out4>")).toStdString();
     }
 
@@ -83,10 +104,10 @@ protected:
     test::VethNamespaces namespaces;
     test::RecordingMessageBoxes messages;
     test::ManualClock clock;
-    TrafficGraph graph{GraphSettings{}, QSize(297, 56), Qt::white};
     std::unique_ptr<platform::NetlinkInterfaceTable> table;
-    std::unique_ptr<platform::SnmpFile> ipStatistics;
-    std::unique_ptr<TrafficSampling> sampling;
+    std::unique_ptr<platform::SnmpIpCounters> ipCounters;
+    std::unique_ptr<TrafficMonitor> monitor;
+    std::unique_ptr<Subscribers> shown;
 };
 
 } // namespace
@@ -98,56 +119,61 @@ TEST_F(TrafficSamplingTest, KnownBytesMoveCountersSumsRateAndGraph)
     constexpr std::uint64_t Bytes = Datagrams * (Payload + test::VethNamespaces::UdpFrameOverhead);
 
     tick();
-    const std::uint64_t sentBefore = sampling->ipHelper().BytesSent();
-    const std::uint64_t receivedBefore = sampling->ipHelper().BytesReceived();
-    const std::shared_ptr<NetworkInterfaces> before = sampling->ipHelper().Interfaces();
-    ASSERT_EQ(before->Count(), 2);
-    EXPECT_EQ(before->Item(1).InterfaceName, "lo");
-    EXPECT_EQ(before->Item(2).InterfaceName, "v0");
+    const std::uint64_t sentBefore = shown->last.bytesSent;
+    const std::uint64_t receivedBefore = shown->last.bytesReceived;
+    const std::vector<platform::InterfaceRow> before(shown->last.interfaces.begin(), shown->last.interfaces.end());
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].name, "lo");
+    EXPECT_EQ(before[1].name, "v0");
 
     ASSERT_TRUE(namespaces.sendUdp('a', Datagrams, Payload));
     tick();
-    const std::shared_ptr<NetworkInterfaces> after = sampling->ipHelper().Interfaces();
-    EXPECT_EQ(after->Item(2).OctetsSent - before->Item(2).OctetsSent, Bytes);
-    EXPECT_EQ(after->Item(2).OctetsReceived, before->Item(2).OctetsReceived);
-    const std::uint64_t sentWithV1 = sampling->ipHelper().BytesSent();
+    const TrafficSample& after = shown->last;
+    ASSERT_EQ(after.interfaces.size(), 2u);
+    EXPECT_EQ(after.interfaces[1].outOctets - before[1].outOctets, Bytes);
+    EXPECT_EQ(after.interfaces[1].inOctets, before[1].inOctets);
+    const std::uint64_t sentWithV1 = after.bytesSent;
     EXPECT_EQ(sentWithV1 - sentBefore, Bytes);
-    EXPECT_EQ(sampling->ipHelper().BytesReceived(), receivedBefore);
-    EXPECT_EQ(sampling->RateSentDelta(), Bytes);
-    EXPECT_EQ(sampling->RateRecvDelta(), 0u);
-    EXPECT_EQ(sampling->graphDeltas().GraphSentDelta, static_cast<std::int64_t>(Bytes));
-    EXPECT_DOUBLE_EQ(graph.SentHistory(1), Bytes / 1024.0);
+    EXPECT_EQ(after.bytesReceived, receivedBefore);
+    ASSERT_TRUE(after.moved);
+    EXPECT_EQ(after.moved->bytes.sent, Bytes);
+    EXPECT_EQ(after.moved->bytes.received, 0u);
+    ASSERT_EQ(after.movedByInterface.size(), 2u);
+    EXPECT_EQ(after.movedByInterface[1].sent, Bytes) << "all of it through v0";
+    EXPECT_EQ(after.graphColumn->sent, static_cast<std::int64_t>(Bytes));
+    EXPECT_DOUBLE_EQ(shown->graph.sentHistory(1), Bytes / 1024.0);
 
     // The rate of that second shows at the next tick, beside the totals.
     tick();
-    const QString sent = "<Out5>\r\n" +
-                         CalSize(static_cast<double>(sampling->ipHelper().BytesSent()), keyText, English) + " - " +
+    const QString text = shown->text.connectionText();
+    const QString sent = "<Out5>\r\n" + sizeText(static_cast<double>(shown->last.bytesSent), keyText, English) + " - " +
                          RateText(Bytes, 1s, English) + " kb/s.";
     EXPECT_EQ(RateText(Bytes, 1s, English), "83.40");
-    EXPECT_TRUE(sampling->Label4().endsWith(sent)) << sampling->Label4().toStdString();
+    EXPECT_TRUE(text.endsWith(sent)) << text.toStdString();
     // Without a default route the text names the first interface that is up and not loopback.
-    EXPECT_TRUE(sampling->Label4().startsWith("<Out3>\r\nEthernet\r\nveth interface\r\n\r\n<Out4>\r\n"))
-        << sampling->Label4().toStdString();
-    EXPECT_EQ(sampling->RateSentDelta(), 0u);
+    EXPECT_TRUE(text.startsWith("<Out3>\r\nEthernet\r\nveth interface\r\n\r\n<Out4>\r\n")) << text.toStdString();
+    EXPECT_EQ(shown->last.rate.bytes.sent, Bytes);
+    EXPECT_EQ(shown->last.moved->bytes.sent, 0u);
 }
 
 TEST_F(TrafficSamplingTest, PictureTellsWhichWayPacketsWent)
 {
     tick();
     tick();
-    EXPECT_EQ(sampling->picture(), NoActivity);
+    EXPECT_EQ(shown->last.picture, NoActivity);
+    EXPECT_TRUE(shown->last.ipCountersRead);
     ASSERT_TRUE(namespaces.sendUdp('a', 3, 100));
     tick();
-    EXPECT_EQ(sampling->picture(), Sending);
+    EXPECT_EQ(shown->last.picture, Sending);
     ASSERT_TRUE(namespaces.sendUdp('b', 3, 100));
     tick();
-    EXPECT_EQ(sampling->picture(), Receiving);
+    EXPECT_EQ(shown->last.picture, Receiving);
     ASSERT_TRUE(namespaces.sendUdp('a', 3, 100));
     ASSERT_TRUE(namespaces.sendUdp('b', 3, 100));
     tick();
-    EXPECT_EQ(sampling->picture(), ReceivingAndSending);
+    EXPECT_EQ(shown->last.picture, ReceivingAndSending);
     tick();
-    EXPECT_EQ(sampling->picture(), NoActivity);
+    EXPECT_EQ(shown->last.picture, NoActivity);
 }
 
 TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
@@ -156,29 +182,32 @@ TEST_F(TrafficSamplingTest, InterfacesThatComeAndGoGiveNoSpikeAndNoNegativeRate)
     tick();
     ASSERT_TRUE(namespaces.sendUdp('b', 20, 1400));
     tick();
-    EXPECT_EQ(sampling->RateRecvDelta(), Bytes);
-    EXPECT_EQ(sampling->RateSentDelta(), 0u);
+    ASSERT_TRUE(shown->last.moved);
+    EXPECT_EQ(shown->last.moved->bytes.received, Bytes);
+    EXPECT_EQ(shown->last.moved->bytes.sent, 0u);
 
     const auto quiet = [&](const char* what) {
         tick();
-        EXPECT_EQ(sampling->RateRecvDelta(), 0u) << what;
-        EXPECT_EQ(sampling->RateSentDelta(), 0u) << what;
-        EXPECT_EQ(sampling->graphDeltas().GraphRecvDelta, 0) << what;
-        EXPECT_EQ(sampling->graphDeltas().GraphSentDelta, 0) << what;
+        ASSERT_TRUE(shown->last.moved) << what;
+        EXPECT_EQ(shown->last.moved->bytes.received, 0u) << what;
+        EXPECT_EQ(shown->last.moved->bytes.sent, 0u) << what;
+        EXPECT_EQ(shown->last.graphColumn->received, 0) << what;
+        EXPECT_EQ(shown->last.graphColumn->sent, 0) << what;
     };
     // v1 moves in from the other namespace with the counters it gathered there: the sums jump, the rates do not.
-    const std::uint64_t sentBefore = sampling->ipHelper().BytesSent();
+    const std::uint64_t sentBefore = shown->last.bytesSent;
     ASSERT_TRUE(namespaces.ip('b', {"link", "set", "v1", "netns", namespaces.name('a')}));
     quiet("v1 arrived");
-    const std::uint64_t sentWithV1 = sampling->ipHelper().BytesSent();
+    const std::uint64_t sentWithV1 = shown->last.bytesSent;
     EXPECT_EQ(sentWithV1 - sentBefore, Bytes);
     // Both ends go away: the sums fall, the rates stay at zero and do not jump back afterwards.
     ASSERT_TRUE(namespaces.ip('a', {"link", "del", "v0"}));
     quiet("v0 and v1 went away");
-    EXPECT_LT(sampling->ipHelper().BytesSent(), sentWithV1);
+    EXPECT_LT(shown->last.bytesSent, sentWithV1);
     quiet("the second after");
     tick();
-    EXPECT_TRUE(sampling->Label4().endsWith("<Out5>\r\n0.000 bytes - 00.00 kb/s.")) << sampling->Label4().toStdString();
+    const QString text = shown->text.connectionText();
+    EXPECT_TRUE(text.endsWith("<Out5>\r\n0.000 bytes - 00.00 kb/s.")) << text.toStdString();
 }
 
 TEST_F(TrafficSamplingTest, TextNamesTheInterfaceThatCarriesTheDefaultRoute)
@@ -211,28 +240,18 @@ TEST_F(TrafficSamplingTest, TextNamesTheInterfaceThatCarriesTheDefaultRoute)
 // One sample's counters as a scripted table gives them: loopback and one Ethernet interface.
 std::vector<platform::InterfaceRow> scriptedRows(std::uint64_t ethReceived, std::uint64_t ethSent)
 {
-    platform::InterfaceRow lo;
-    lo.name = "lo";
-    lo.index = 1;
+    platform::InterfaceRow lo = test::interfaceRow("lo", 1);
     lo.type = platform::if_type::Loopback;
-    platform::InterfaceRow eth;
-    eth.name = "eth0";
-    eth.index = 2;
+    platform::InterfaceRow eth = test::interfaceRow("eth0", 2, ethReceived, ethSent);
     eth.type = platform::if_type::Ethernet;
     eth.operStatus = platform::if_status::Operational;
-    eth.inOctets = ethReceived;
-    eth.outOctets = ethSent;
     return {lo, eth};
 }
 
 TEST(TrafficSamplingGraph, CounterResetBlanksItsColumnOnlyAndTextAndGraphShareOneRead)
 {
-    test::ScriptedInterfaceTable table;
-    platform::SnmpFile missing("/nonexistent/snmp");
-    test::RecordingMessageBoxes messages;
-    test::ManualClock clock;
-    TrafficGraph graph(GraphSettings{}, QSize(297, 56), Qt::white);
-    TrafficSampling sampling(table, missing, messages, keyText, graph, clock, English);
+    test::ScriptedTraffic traffic;
+    Subscribers shown(traffic.monitor);
     struct Step {
         std::uint64_t received;
         std::uint64_t sent;
@@ -246,15 +265,14 @@ TEST(TrafficSamplingGraph, CounterResetBlanksItsColumnOnlyAndTextAndGraphShareOn
         {17'396, 60'000, 16.5, 16'896},
     };
     for (const Step& step : steps) {
-        table.rows = scriptedRows(step.received, step.sent);
-        clock.time += 1s;
-        sampling.Timer2_Timer();
-        EXPECT_DOUBLE_EQ(graph.RecvHistory(1), step.graphed) << step.received;
-        EXPECT_EQ(sampling.RateRecvDelta(), step.rate) << step.received;
+        traffic.table.rows = scriptedRows(step.received, step.sent);
+        traffic.tick();
+        EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), step.graphed) << step.received;
+        EXPECT_EQ(shown.last.moved->bytes.received, step.rate) << step.received;
     }
-    EXPECT_EQ(graph.SentHistory(2), 0) << "the reset blanked both bars";
-    EXPECT_EQ(table.reads, 4) << "one read of the table a tick";
-    const QImage& picture = graph.picture();
+    EXPECT_EQ(shown.graph.sentHistory(2), 0) << "the reset blanked both bars";
+    EXPECT_EQ(traffic.table.reads, 4) << "one read of the table a tick";
+    const QImage& picture = shown.graph.picture();
     const auto columnEmpty = [&](int column) {
         for (int y = 0; y < picture.height(); ++y)
             if (picture.pixel(column, y) != qRgb(255, 255, 255))
@@ -268,108 +286,88 @@ TEST(TrafficSamplingGraph, CounterResetBlanksItsColumnOnlyAndTextAndGraphShareOn
 
 TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColumn)
 {
-    test::ScriptedInterfaceTable table;
-    table.rows = {interfaceRow("lo", 1, platform::if_type::Loopback, "Loopback interface")};
-    table.rows[0].inOctets = 5000;
-    platform::SnmpFile missing("/nonexistent/snmp");
-    test::RecordingMessageBoxes messages;
-    test::ManualClock clock;
-    TrafficGraph graph(GraphSettings{}, QSize(297, 56), Qt::white);
-    TrafficSampling sampling(table, missing, messages, keyText, graph, clock, English);
+    test::ScriptedTraffic traffic;
+    traffic.table.rows = {describedRow("lo", 1, platform::if_type::Loopback, "Loopback interface")};
+    traffic.table.rows[0].inOctets = 5000;
+    traffic.ipCounters.counts.reset();
+    Subscribers shown(traffic.monitor);
 
-    sampling.Timer2_Timer();
-    EXPECT_EQ(sampling.picture(), NoActivity);
-    table.rows[0].inOctets += 2048;
-    clock.time += 1s;
-    sampling.Timer2_Timer();
-    EXPECT_EQ(sampling.picture(), NoActivity);
-    EXPECT_EQ(sampling.RateRecvDelta(), 2048u);
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 2);
+    traffic.tick(0s);
+    EXPECT_EQ(shown.last.picture, NoActivity);
+    EXPECT_FALSE(shown.last.ipCountersRead);
+    traffic.table.rows[0].inOctets += 2048;
+    traffic.tick();
+    EXPECT_EQ(shown.last.picture, NoActivity);
+    EXPECT_EQ(shown.last.moved->bytes.received, 2048u);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), 2);
 
-    table.result = platform::TableRead::Failed;
-    clock.time += 1s;
-    sampling.Timer2_Timer();
-    EXPECT_EQ(sampling.Label4().toStdString(),
+    traffic.table.result = platform::TableRead::Failed;
+    traffic.tick();
+    EXPECT_EQ(shown.last.tableRead, platform::TableRead::Failed);
+    EXPECT_TRUE(shown.last.interfaces.empty());
+    EXPECT_FALSE(shown.last.moved);
+    EXPECT_FALSE(shown.last.graphColumn);
+    EXPECT_EQ(shown.text.connectionText().toStdString(),
               "<Out3>\r\n<Out4>\r\n0.000 bytes - 16.40 kb/s.\r\n<Out5>\r\n0.000 bytes - 00.00 kb/s.");
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 2); // no column added
-    EXPECT_EQ(graph.RecvHistory(2), 0);
-    EXPECT_EQ(sampling.RateRecvDelta(), 0u);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), 2); // no column added
+    EXPECT_EQ(shown.graph.receivedHistory(2), 0);
 
     // Back again: the rate and the graph both go on from the last good read, over the two seconds since.
-    table.result = platform::TableRead::Ok;
-    table.rows[0].inOctets += 1024;
-    clock.time += 1s;
-    sampling.Timer2_Timer();
-    EXPECT_EQ(sampling.RateRecvDelta(), 1024u);
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(1), 1);
-    EXPECT_DOUBLE_EQ(graph.RecvHistory(2), 2);
-    clock.time += 1s;
-    sampling.Timer2_Timer();
-    EXPECT_TRUE(sampling.Label4().startsWith(
+    traffic.table.result = platform::TableRead::Ok;
+    traffic.table.rows[0].inOctets += 1024;
+    traffic.tick();
+    EXPECT_EQ(shown.last.moved->bytes.received, 1024u);
+    EXPECT_EQ(shown.last.moved->elapsed, 2s);
+    EXPECT_EQ(shown.last.rate.bytes.received, 0u) << "nothing moved by the failed tick";
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(1), 1);
+    EXPECT_DOUBLE_EQ(shown.graph.receivedHistory(2), 2);
+    traffic.tick();
+    EXPECT_TRUE(shown.text.connectionText().startsWith(
         "<Out3>\r\nLoopback\r\nLoopback interface\r\n\r\n<Out4>\r\n7.883 KB - 04.10 kb/s."))
-        << sampling.Label4().toStdString();
-    EXPECT_TRUE(messages.shown.isEmpty());
+        << shown.text.connectionText().toStdString();
+    EXPECT_TRUE(traffic.messages.shown.isEmpty());
 }
 
-// One Ethernet interface whose counters the test moves, read without IP counters, and samples of it.
-class TrafficSamplingText : public testing::Test {
-protected:
-    TrafficSamplingText() { table.rows = {interfaceRow("eth0", 2, platform::if_type::Ethernet, "Wired")}; }
-
-    // A sample of the table with its own graph.
-    std::unique_ptr<TrafficSampling> sample(LanguageTextFunction texts, const QLocale& locale)
-    {
-        TrafficGraph& graph = graphs.emplace_back(GraphSettings{}, QSize(297, 56), Qt::white);
-        return std::make_unique<TrafficSampling>(table, missing, messages, std::move(texts), graph, clock, locale);
-    }
-
-    // A second later, with these bytes moved.
-    void move(std::uint64_t received, std::uint64_t sent)
-    {
-        table.rows[0].inOctets += received;
-        table.rows[0].outOctets += sent;
-        clock.time += 1s;
-    }
-
-    test::ScriptedInterfaceTable table;
-    platform::SnmpFile missing{"/nonexistent/snmp"};
-    test::RecordingMessageBoxes messages;
-    test::ManualClock clock;
-    std::list<TrafficGraph> graphs;
-};
-
-TEST_F(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
+TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)
 {
-    // Two samples of one table: the text of one is asked for after every tick, as in a shown window; the
+    // Two subscribers of one monitor: the text of one is asked for after every tick, as in a shown window; the
     // other's only now and then, as in a window hidden in the tray and shown again.
-    const auto shown = sample(keyText, English);
-    const auto hidden = sample(keyText, English);
+    test::ScriptedTraffic traffic;
+    traffic.table.rows = {describedRow("eth0", 2, platform::if_type::Ethernet, "Wired")};
+    Subscribers shown(traffic.monitor);
+    Subscribers hidden(traffic.monitor);
 
     QString previous;
     for (int tick = 1; tick <= 6; ++tick) {
-        move(1024u * tick, 512u * tick);
-        shown->Timer2_Timer();
-        hidden->Timer2_Timer();
-        const QString text = shown->Label4();
+        traffic.table.rows[0].inOctets += 1024u * tick;
+        traffic.table.rows[0].outOctets += 512u * tick;
+        traffic.tick();
+        const QString text = shown.text.connectionText();
         EXPECT_NE(text, previous) << "tick " << tick;
         previous = text;
-        if (tick % 3 == 0)
-            EXPECT_EQ(hidden->Label4().toStdString(), text.toStdString()) << "tick " << tick;
+        if (tick % 3 == 0) {
+            EXPECT_EQ(hidden.text.connectionText().toStdString(), text.toStdString()) << "tick " << tick;
+        }
     }
     EXPECT_EQ(
-        shown->Label4().toStdString(),
+        shown.text.connectionText().toStdString(),
         "<Out3>\r\nEthernet\r\nWired\r\n\r\n<Out4>\r\n21.000 KB - 41.00 kb/s.\r\n<Out5>\r\n10.500 KB - 20.50 kb/s.");
 }
 
-// The sizes and rates carry the units of the sample's language, the rate the unit of the graph's description.
-TEST_F(TrafficSamplingText, UnitsAreTheLanguagesOwn)
+// The sizes and rates carry the units of the text's language, the rate the unit of the graph's description.
+TEST(TrafficSamplingText, UnitsAreTheLanguagesOwn)
 {
-    const auto french = sample(test::shippedLanguageTexts("\\French.lng"), QLocale(QLocale::French, QLocale::France));
+    test::ScriptedTraffic traffic;
+    traffic.table.rows = {describedRow("eth0", 2, platform::if_type::Ethernet, "Wired")};
+    Subscribers french(traffic.monitor, test::shippedLanguageTexts("\\French.lng"),
+                       QLocale(QLocale::French, QLocale::France));
     for (int tick = 1; tick <= 3; ++tick) {
-        move(1024, 512);
-        french->Timer2_Timer();
+        traffic.table.rows[0].inOctets += 1024;
+        traffic.table.rows[0].outOctets += 512;
+        traffic.tick();
     }
-    EXPECT_TRUE(french->Label4().endsWith(QString::fromUtf8("Reçu\u00a0:\r\n3,000\u00a0Ko - 08,20\u00a0kb/s.\r\n"
-                                                            "Envoyé\u00a0:\r\n1,500\u00a0Ko - 04,10\u00a0kb/s.")))
-        << french->Label4().toStdString();
+    const QString text = french.text.connectionText();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("Reçu\u00a0:\r\n3,000\u00a0Ko - 08,20\u00a0kb/s.\r\n"
+                                                "Envoyé\u00a0:\r\n1,500\u00a0Ko - 04,10\u00a0kb/s.")))
+        << text.toStdString();
 }

@@ -253,4 +253,14 @@ bool SnmpFile::readSection(QByteArrayView section, std::span<const QByteArrayVie
     return SnmpCounters::sectionCounters(*text, section, names, values);
 }
 
+std::optional<IpPacketCounts> SnmpIpCounters::read()
+{
+    static constexpr QByteArrayView Names[] = {"InReceives", "OutRequests"};
+    std::optional<std::uint64_t> values[std::size(Names)];
+    m_file.readSection("Ip", Names, values);
+    if (!values[0] || !values[1])
+        return std::nullopt;
+    return IpPacketCounts{*values[0], *values[1]};
+}
+
 } // namespace zl::platform

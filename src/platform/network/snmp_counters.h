@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/network/ip_counters.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -69,6 +71,17 @@ private:
     QByteArray m_path;
     int m_fd = -1;
     QByteArray m_buffer;
+};
+
+// The IP counters from the "Ip" section of /proc/net/snmp, the file kept open.
+class SnmpIpCounters final : public IpCounters {
+public:
+    explicit SnmpIpCounters(const QString& path = QStringLiteral("/proc/net/snmp")) : m_file(path) {}
+
+    std::optional<IpPacketCounts> read() override;
+
+private:
+    SnmpFile m_file;
 };
 
 } // namespace zl::platform

@@ -8,6 +8,8 @@
 #include "platform/browser/browser_debug_port.h"
 #include "platform/browser/on_demand_browser_windows.h"
 #include "platform/files/program_paths.h"
+#include "platform/network/netlink_interface_table.h"
+#include "platform/network/snmp_counters.h"
 #include "platform/processes/copy_lock.h"
 #include "platform/processes/spawn_process_starter.h"
 #include "platform/registry/sqlite_registry_store.h"
@@ -15,6 +17,7 @@
 #include "platform/session/logind_system_power.h"
 #include "platform/session/widget_message_boxes.h"
 #include "platform/sysctl/helper_kernel_settings.h"
+#include "platform/system/monotonic_clock.h"
 #include "platform/system/system_facts.h"
 #include "platform/uninstall/package_installation.h"
 #include "popup/popup_blocker.h"
@@ -25,6 +28,7 @@
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
+#include "traffic/traffic_monitor.h"
 
 #include <QApplication>
 
@@ -97,11 +101,16 @@ int main(int argc, char* argv[])
     platform::OnDemandBrowserWindows browserWindows(platform::browserDebugPort(),
                                                   platform::browserModulePath(facts::programFolder()));
     popup::PopupBlocker popupBlocker(browserWindows);
+    platform::NetlinkInterfaceTable interfaceTable;
+    platform::SnmpIpCounters ipCounters;
+    const platform::SystemMonotonicClock clock;
+    traffic::TrafficMonitor traffic(interfaceTable, ipCounters, clock, messages);
     shell::MainWindow window(
-        registry, language, messages, trayIcon, optimizer,
+        registry, language, messages, trayIcon, optimizer, traffic,
         {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory(), copyLock.anotherCopyHeldIt()});
     messages.setOwner(&window);
     window.setPopupBlocker(&popupBlocker);
     window.load();
+    traffic.start();
     return QApplication::exec();
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryFile>
 
+using zl::platform::IpPacketCounts;
 using zl::platform::SnmpCounters;
 using zl::platform::SnmpFile;
+using zl::platform::SnmpIpCounters;
 
 TEST(SnmpCounters, ParsesRecordsInTheKernelsOrder)
 {
@@ -130,4 +133,36 @@ TEST(SnmpCounters, FileReadsOneSectionAgainOnEveryRead)
     SnmpFile missing("/nonexistent/snmp");
     EXPECT_FALSE(missing.readSection("Ip", names, first));
     EXPECT_EQ(first[0], std::nullopt);
+}
+
+TEST(SnmpIpCounters, AreTheIpSectionsPacketCountersOrNothing)
+{
+    const QByteArrayView names[] = {"InReceives", "OutRequests"};
+    std::optional<std::uint64_t> before[2];
+    SnmpFile file;
+    ASSERT_TRUE(file.readSection("Ip", names, before));
+    SnmpIpCounters kernel;
+    const std::optional<IpPacketCounts> counts = kernel.read();
+    ASSERT_TRUE(counts);
+    EXPECT_GE(counts->inReceives, *before[0]);
+    EXPECT_GE(counts->outRequests, *before[1]);
+
+    const std::pair<const char*, std::optional<std::pair<std::uint64_t, std::uint64_t>>> cases[] = {
+        {"Ip: OutRequests Forwarding InReceives\nIp: 7 1 18446744073709551615\n", {{18446744073709551615ull, 7}}},
+        {"Ip: Forwarding InReceives\nIp: 1 5\n", std::nullopt}, // one counter missing
+        {"Tcp: MaxConn\nTcp: -1\n", std::nullopt},              // no IP section
+    };
+    for (const auto& [text, expected] : cases) {
+        QTemporaryFile scripted;
+        ASSERT_TRUE(scripted.open());
+        scripted.write(text);
+        scripted.flush();
+        const std::optional<IpPacketCounts> read = SnmpIpCounters(scripted.fileName()).read();
+        ASSERT_EQ(read.has_value(), expected.has_value()) << text;
+        if (read) {
+            EXPECT_EQ(read->inReceives, expected->first) << text;
+            EXPECT_EQ(read->outRequests, expected->second) << text;
+        }
+    }
+    EXPECT_FALSE(SnmpIpCounters("/nonexistent/snmp").read());
 }
