@@ -44,6 +44,10 @@ private:
     // Moves eth0's byte counters and the IP counters on, then ticks after the given time.
     void tick(std::uint64_t received, std::uint64_t sent, std::chrono::nanoseconds after = 1s);
     QString languageText(const QString& key) const { return m_language->LanguageText(key); }
+    traffic::LanguageTextFunction texts() const
+    {
+        return [this](const QString& key) { return languageText(key); };
+    }
 
     std::unique_ptr<test::TempRegistry> m_registry;
     test::RecordingMessageBoxes m_messages;
@@ -142,8 +146,10 @@ void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
     // The interface of the default route, and the totals of every interface.
     const QString text = label4->text();
     QVERIFY2(text.startsWith(languageText("Out3") + "\r\nEthernet\r\nIntel Ethernet\r\n\r\n"), qPrintable(text));
-    QVERIFY2(text.contains(languageText("Out4") + "\r\n" + traffic::sizeText(6'000'006'536) + " - "), qPrintable(text));
-    QVERIFY2(text.contains(languageText("Out5") + "\r\n" + traffic::sizeText(2'005'000) + " - "), qPrintable(text));
+    QVERIFY2(text.contains(languageText("Out4") + "\r\n" + traffic::sizeText(6'000'006'536, texts()) + " - "),
+             qPrintable(text));
+    QVERIFY2(text.contains(languageText("Out5") + "\r\n" + traffic::sizeText(2'005'000, texts()) + " - "),
+             qPrintable(text));
     QVERIFY2(text.endsWith(" kb/s."), qPrintable(text));
 
     // The graph tells what its top stands for, in the window's language.
@@ -184,7 +190,8 @@ void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
     QCOMPARE(window->trafficGraph().receivedHistory(2), 50'000 / 1024.0);
-    QVERIFY2(label4->text().contains(traffic::sizeText(6'000'056'024) + " - 400.00 kb/s."), qPrintable(label4->text()));
+    QVERIFY2(label4->text().contains(traffic::sizeText(6'000'056'024, texts()) + " - 400.00 kb/s."),
+             qPrintable(label4->text()));
     // And its description tells the scale of what it gathered.
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
     QCOMPARE(window->findChild<QFrame*>("picdisplay")->toolTip(),
