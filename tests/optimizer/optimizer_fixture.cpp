@@ -9,7 +9,7 @@ namespace zl::test {
 OptimizerFixture::OptimizerFixture()
     : m_windowsDir(m_dir.filePath("windows")), m_programFolder(m_dir.filePath("program")),
       m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8()),
-      m_optimizer({m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language,
+      m_optimizer({m_registryAccess, m_profiles, m_processes, m_kernel, m_messages, m_language,
                    [this](std::int32_t flags) {
                        m_journal.append(QStringLiteral("restart %1").arg(flags));
                        return true;
@@ -46,7 +46,7 @@ OptimizerFixture::OptimizerFixture()
             return true;
         const QStringList fileAndBranch = commandLine.mid(at + 7).split("  ");
         const QString branch = fileAndBranch.value(1).trimmed();
-        if (m_general2.KeyExists(branch))
+        if (m_registryAccess.KeyExists(branch))
             writeFile(QString(fileAndBranch.front()).replace('\\', '/'),
                       "REGEDIT4\r\n\r\n[" + branch.toLatin1() + "]\r\n\r\n");
         return true;

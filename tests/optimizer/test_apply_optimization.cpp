@@ -340,7 +340,7 @@ TEST_F(ApplyOptimization, AProfileFileThatCannotBeWrittenIsNamedOnceAndTheRestRu
 
 TEST_F(ApplyOptimization, ARestartThatFailsEndsTheApplySilently)
 {
-    optimizer::Optimizer failing({m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language,
+    optimizer::Optimizer failing({m_registryAccess, m_profiles, m_processes, m_kernel, m_messages, m_language,
                                   [](std::int32_t) -> bool { throw std::runtime_error("no privilege"); }},
                                  {m_windowsDir, m_programFolder, m_programFolder + "/zephlane"});
     m_messages.answers = {true, true};

@@ -51,13 +51,13 @@ protected:
     void setParameters(const QList<std::pair<const char*, std::uint32_t>>& values)
     {
         for (const auto& [name, number] : values)
-            m_general2.SetDwordValue(Parameters, name, static_cast<std::int32_t>(number));
+            m_registryAccess.SetDwordValue(Parameters, name, static_cast<std::int32_t>(number));
     }
 
     QString mapped() const
     {
         QStringList settings;
-        for (const platform::KernelSetting& setting : mappedKernelSettings(m_general2, m_kernel))
+        for (const platform::KernelSetting& setting : mappedKernelSettings(m_registryAccess, m_kernel))
             settings.append(setting.name + "=" + setting.value);
         return settings.join(' ');
     }

@@ -77,7 +77,7 @@ TEST_F(RestoreAndUninstall, WithoutBackupsRemovesTheStartupEntryAndStartsTheUnin
     EXPECT_TRUE(restore());
     EXPECT_EQ(journal(), StartupRemoved + Uninstall);
     EXPECT_FALSE(QFileInfo::exists(platform::autostartEntryPath("zephlane.desktop")));
-    EXPECT_EQ(m_general2.GetDwordValue(RunKey, "LaneBoost"), stores::DwordRead::failure());
+    EXPECT_EQ(m_registryAccess.GetDwordValue(RunKey, "LaneBoost"), stores::DwordRead::failure());
 }
 
 TEST_F(RestoreAndUninstall, ReplacesEachBackedUpBranchInOneImportAndCopiesTheProfilesBack)
@@ -165,7 +165,7 @@ TEST_F(RestoreAndUninstall, APackagedCopyPutsTheSettingsBackAndLeavesTheRemovalT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.backup.toStdString() + (c.installation == Installation::Package ? " packaged" : ""));
-        Optimizer optimizer({m_general2, m_profiles, m_processes, m_kernel, m_messages, m_language, {}},
+        Optimizer optimizer({m_registryAccess, m_profiles, m_processes, m_kernel, m_messages, m_language, {}},
                             {m_windowsDir, m_programFolder, m_programFolder + "/zephlane", c.installation});
         ASSERT_TRUE(writeFile(windowsFile("KRVLOG.008"), "[old win]\r\n"));
         ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), c.backup));

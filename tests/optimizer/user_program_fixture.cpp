@@ -12,7 +12,7 @@ UserProgram::UserProgram(std::unique_ptr<platform::KernelSettings> kernel, const
     : m_windowsDir(m_dir.filePath(windowsFolder)), m_registryFile("ZEPHLANE_REGISTRY", m_registry.path().toUtf8()),
       m_winDir("WinDir", m_windowsDir.toUtf8()), m_dataHome("XDG_DATA_HOME", m_dir.filePath("data").toUtf8()),
       m_configHome("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8()), m_kernel(std::move(kernel)),
-      m_optimizer({m_general2, m_profiles, m_processes, *m_kernel, m_messages, m_language,
+      m_optimizer({m_registryAccess, m_profiles, m_processes, *m_kernel, m_messages, m_language,
                    [this](std::int32_t) { return ++m_restarts > 0; }},
                   {m_windowsDir, ProgramFolder, ProgramFolder + "/zephlane"})
 {
