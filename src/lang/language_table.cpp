@@ -5,12 +5,12 @@ namespace zl::lang {
 namespace {
 
 constexpr std::array<LanguageEntry, 6> Languages{{
-    {1, EnglishFile, "Image6", "flags/english.svg", "p=01", "English", "Flag1"},
-    {2, "\\Portugues.lng", "Image7", "flags/portugues.svg", "p=02", "Português (Brasil)", "Flag2"},
-    {3, "\\Swedish.lng", "Image9", "flags/swedish.svg", "p=03", "Svenska", "Flag3"},
-    {4, "\\French.lng", "Image10", "flags/french.svg", "p=04", "Français", "Flag4"},
-    {5, "\\Spanish.lng", "Image11", "flags/spanish.svg", "p=05", "Español", "Flag5"},
-    {6, "\\Portugal.lng", "Image14", "flags/portugal.svg", "p=06", "Português (Portugal)", "Flag6"},
+    {1, EnglishFile, "englishFlag", "flags/english.svg", "p=01", "English", "Flag1"},
+    {2, "\\Portugues.lng", "brazilianPortugueseFlag", "flags/portugues.svg", "p=02", "Português (Brasil)", "Flag2"},
+    {3, "\\Swedish.lng", "swedishFlag", "flags/swedish.svg", "p=03", "Svenska", "Flag3"},
+    {4, "\\French.lng", "frenchFlag", "flags/french.svg", "p=04", "Français", "Flag4"},
+    {5, "\\Spanish.lng", "spanishFlag", "flags/spanish.svg", "p=05", "Español", "Flag5"},
+    {6, "\\Portugal.lng", "europeanPortugueseFlag", "flags/portugal.svg", "p=06", "Português (Portugal)", "Flag6"},
 }};
 
 constexpr std::array Keys{

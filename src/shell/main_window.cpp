@@ -53,8 +53,8 @@ MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& l
     setFixedWidth(widgets::twips(WindowWidth));
 
     // The tray icon's menu.
-    m_mnuf = new QMenu("Fechar", this);
-    m_mnuf->setObjectName("mnuf");
+    m_trayMenu = new QMenu("Fechar", this);
+    m_trayMenu->setObjectName("trayMenu");
     connect(this, &MainWindow::trayIconPicture, &m_trayIcon, &desktop::TrayIcon::SetTrayIcon);
 
     buildHomePage();
@@ -70,7 +70,7 @@ void MainWindow::load()
         m_interfaceTable, m_ipStatistics, m_messages, traffic::CachedLanguageTexts(m_language), *m_graph, m_clock);
     // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
     // around this area, which ends with the button row.
-    setFixedHeight(widgets::twips(Frame1Top + Frame1Height));
+    setFixedHeight(widgets::twips(ButtonRowTop + ButtonRowHeight));
     // Centred now, so that a window started hidden appears centred when it is first shown.
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(screen.center() - rect().center());
@@ -82,19 +82,19 @@ void MainWindow::load()
     // bus that the window need not wait for.
     const bool hidden = isHideSwitch(m_facts.argumentText);
     if (!hidden) {
-        m_frame1->hide();
-        m_frame2->hide();
+        m_buttonRow->hide();
+        m_homePage->hide();
         show();
-        m_frame1->show();
-        m_frame2->show();
+        m_buttonRow->show();
+        m_homePage->show();
     }
-    m_label5->setText("Language ?");
+    m_languageHeadingLabel->setText("Language ?");
     // Hidden at first, and its choices tell screen readers as they are set.
     buildOptimizationPage();
     setUpKeyboard();
     // Before the tray icon, which shows the window's icon.
     setWindowIcon(widgets::programPicture("icon.svg"));
-    m_trayIcon.TrayInstall(this, m_mnuf);
+    m_trayIcon.TrayInstall(this, m_trayMenu);
     m_trayIcon.SetTrayTip(TrayTip);
     connect(&m_trayIcon, &desktop::TrayIcon::trayShownChanged, this, &MainWindow::trayShownChanged,
             Qt::UniqueConnection);
@@ -114,14 +114,14 @@ void MainWindow::load()
 MainWindow::~MainWindow()
 {
     // The graph box goes before the graph it shows: closing the window later still sends it a hide event.
-    delete m_picdisplay;
+    delete m_graphDisplay;
 }
 
 void MainWindow::Timer2_Timer()
 {
     const std::uint64_t frames = m_graph->frames();
     m_sampling->Timer2_Timer();
-    emit trayIconPicture(widgets::ImageList2(m_sampling->picture()));
+    emit trayIconPicture(widgets::trayPicture(m_sampling->picture()));
     // A hidden window gets its texts when it is shown again: laying out text nobody sees costs more
     // than the sample itself, and a new scale's description is read from the language file.
     if (isVisible()) {
@@ -129,13 +129,13 @@ void MainWindow::Timer2_Timer()
         showGraphScale();
     }
     if (m_graph->frames() != frames)
-        m_picdisplay->update();
+        m_graphDisplay->update();
 }
 
 void MainWindow::showConnectionText()
 {
-    if (m_sampling && m_label4->text() != m_sampling->Label4())
-        m_label4->setText(m_sampling->Label4());
+    if (m_sampling && m_connectionLabel->text() != m_sampling->Label4())
+        m_connectionLabel->setText(m_sampling->Label4());
 }
 
 void MainWindow::showEvent(QShowEvent* event)

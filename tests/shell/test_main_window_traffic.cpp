@@ -88,32 +88,32 @@ QIcon TestMainWindowTraffic::nextTick(shell::MainWindow& window)
 void TestMainWindowTraffic::trayPicturesAreKeptIcons()
 {
     for (int index = 1; index <= 4; ++index) {
-        QVERIFY(!widgets::ImageList2(index).isNull());
-        QCOMPARE(widgets::ImageList2(index).cacheKey(), widgets::ImageList2(index).cacheKey());
+        QVERIFY(!widgets::trayPicture(index).isNull());
+        QCOMPARE(widgets::trayPicture(index).cacheKey(), widgets::trayPicture(index).cacheKey());
     }
-    QVERIFY(widgets::ImageList2(1).cacheKey() != widgets::ImageList2(2).cacheKey());
-    QVERIFY(widgets::ImageList2(0).isNull());
-    QVERIFY(widgets::ImageList2(5).isNull());
+    QVERIFY(widgets::trayPicture(1).cacheKey() != widgets::trayPicture(2).cacheKey());
+    QVERIFY(widgets::trayPicture(0).isNull());
+    QVERIFY(widgets::trayPicture(5).isNull());
 }
 
 void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
 {
     const auto window = makeWindow();
-    auto* label4 = window->findChild<QLabel*>("Label4");
-    auto* picdisplay = window->findChild<QFrame*>("picdisplay");
-    QVERIFY(label4 && picdisplay);
-    QCOMPARE(picdisplay->geometry(), QRect(56, 304, 301, 60));
-    QCOMPARE(picdisplay->contentsRect().size(), QSize(297, 56));
-    QVERIFY(label4->text().isEmpty());
+    auto* connectionLabel = window->findChild<QLabel*>("connectionLabel");
+    auto* graphDisplay = window->findChild<QFrame*>("graphDisplay");
+    QVERIFY(connectionLabel && graphDisplay);
+    QCOMPARE(graphDisplay->geometry(), QRect(56, 304, 301, 60));
+    QCOMPARE(graphDisplay->contentsRect().size(), QSize(297, 56));
+    QVERIFY(connectionLabel->text().isEmpty());
 
     const std::uint64_t framesBefore = window->trafficGraph().frames();
     const QIcon picture = nextTick(*window);
     const int shown = window->trafficSampling()->picture();
-    QCOMPARE(picture.cacheKey(), widgets::ImageList2(shown).cacheKey());
+    QCOMPARE(picture.cacheKey(), widgets::trayPicture(shown).cacheKey());
     QVERIFY(window->trafficGraph().frames() > framesBefore);
-    QCOMPARE(window->trafficGraph().picture().size(), QSize(297, 56) * picdisplay->devicePixelRatioF());
+    QCOMPARE(window->trafficGraph().picture().size(), QSize(297, 56) * graphDisplay->devicePixelRatioF());
 
-    const QString text = label4->text();
+    const QString text = connectionLabel->text();
     QVERIFY2(text.startsWith(m_language->LanguageText("Out3") + "\r\n"), qPrintable(text));
     QVERIFY2(text.contains(m_language->LanguageText("Out4") + "\r\n"), qPrintable(text));
     QVERIFY2(text.contains(m_language->LanguageText("Out5") + "\r\n"), qPrintable(text));
@@ -123,12 +123,12 @@ void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
     const QString scale = traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText);
     QVERIFY(!scale.isEmpty());
-    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(scale));
-    QCOMPARE(picdisplay->accessibleDescription(), picdisplay->toolTip());
+    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(scale));
+    QCOMPARE(graphDisplay->accessibleDescription(), graphDisplay->toolTip());
 
     // The text is built afresh on every tick: it never grows.
     QVERIFY(!nextTick(*window).isNull());
-    QCOMPARE(label4->text().count("\r\n"), text.count("\r\n"));
+    QCOMPARE(connectionLabel->text().count("\r\n"), text.count("\r\n"));
 }
 
 void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
@@ -147,10 +147,10 @@ void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
-    QVERIFY(!window->findChild<QLabel*>("Label4")->text().isEmpty());
+    QVERIFY(!window->findChild<QLabel*>("connectionLabel")->text().isEmpty());
     // And its description tells the scale of what it gathered.
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
-    QCOMPARE(window->findChild<QFrame*>("picdisplay")->toolTip(),
+    QCOMPARE(window->findChild<QFrame*>("graphDisplay")->toolTip(),
              m_language->LanguageText("Desc4").arg(
                  traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
@@ -223,10 +223,10 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     }
 
     // The graph's newest columns show the stream in red, to a scale that holds it: none reaches the top row.
-    auto* picdisplay = window->findChild<QFrame*>("picdisplay");
-    QVERIFY(picdisplay);
-    const QImage shot = picdisplay->grab().toImage();
-    const QRect inner = picdisplay->contentsRect();
+    auto* graphDisplay = window->findChild<QFrame*>("graphDisplay");
+    QVERIFY(graphDisplay);
+    const QImage shot = graphDisplay->grab().toImage();
+    const QRect inner = graphDisplay->contentsRect();
     const QRgb red = qRgb(255, 0, 0);
     int tallest = inner.bottom() + 1;
     for (int column = inner.right(); column > inner.right() - 3; --column) {
@@ -241,8 +241,8 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
     QVERIFY(window->trafficGraph().fullScale() > 33);
     const auto languageText = [this](const QString& key) { return m_language->LanguageText(key); };
-    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(
-                                        traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
+    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(traffic::ScaleText(
+                                          window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
 QTEST_MAIN(TestMainWindowTraffic)
