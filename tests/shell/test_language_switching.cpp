@@ -94,6 +94,7 @@ private slots:
     void connectionTextAndOptimizationPageFollow();
     void eachFlagStoresItsCodeForTheNextStart();
     void missingLanguageFileSwitchesToBlankTexts();
+    void anEditedLanguageFileShowsWhenTextsAreNextSet();
     void translatorPageAsksForTheStoredLanguage_data();
     void translatorPageAsksForTheStoredLanguage();
     void templateIsCopiedAfreshOnEveryClick_data();
@@ -187,6 +188,26 @@ void TestLanguageSwitching::missingLanguageFileSwitchesToBlankTexts()
     QVERIFY(!accessibleName(program.control("translatorPagePicture")).isEmpty());
 
     program.click("englishFlag");
+    QCOMPARE(program.control<QToolButton>("optimizationButton")->text(), "1:Bot2");
+}
+
+void TestLanguageSwitching::anEditedLanguageFileShowsWhenTextsAreNextSet()
+{
+    MarkedProgram program(1);
+    // Dated long ago, so that only the edit itself tells that the file changed.
+    const QString file = program.path("English.lng");
+    QVERIFY(test::ageFile(file));
+    program.click("optimizationButton");
+    QCOMPARE(program.control<QLabel>("optimizationTitleLabel")->text(), "1:Conf1");
+
+    // A translator saves the file while the program runs, the way editors do: a new file put in its place.
+    const QByteArray edited = test::readFile(file).replace("Conf1=1:Conf1", "Conf1=Edited title");
+    QVERIFY(test::writeFile(file + ".new", edited) && test::ageFile(file + ".new"));
+    QVERIFY(QFile::remove(file) && QFile::rename(file + ".new", file));
+
+    program.click("homeButton");
+    program.click("optimizationButton");
+    QCOMPARE(program.control<QLabel>("optimizationTitleLabel")->text(), "Edited title");
     QCOMPARE(program.control<QToolButton>("optimizationButton")->text(), "1:Bot2");
 }
 
