@@ -5,12 +5,14 @@ namespace zl::lang {
 namespace {
 
 constexpr std::array<LanguageEntry, 6> Languages{{
-    {1, EnglishFile, "Image6", "flags/english.svg", "p=01", "English", "Flag1", PlainSpacing},
-    {2, "\\Portugues.lng", "Image7", "flags/portugues.svg", "p=02", "Português (Brasil)", "Flag2", PlainSpacing},
-    {3, "\\Swedish.lng", "Image9", "flags/swedish.svg", "p=03", "Svenska", "Flag3", PlainSpacing},
-    {4, "\\French.lng", "Image10", "flags/french.svg", "p=04", "Français", "Flag4", FrenchSpacing},
-    {5, "\\Spanish.lng", "Image11", "flags/spanish.svg", "p=05", "Español", "Flag5", PlainSpacing},
-    {6, "\\Portugal.lng", "Image14", "flags/portugal.svg", "p=06", "Português (Portugal)", "Flag6", PlainSpacing},
+    {1, EnglishFile, "englishFlag", "flags/english.svg", "p=01", "English", "Flag1", PlainSpacing},
+    {2, "\\Portugues.lng", "brazilianPortugueseFlag", "flags/portugues.svg", "p=02", "Português (Brasil)", "Flag2",
+     PlainSpacing},
+    {3, "\\Swedish.lng", "swedishFlag", "flags/swedish.svg", "p=03", "Svenska", "Flag3", PlainSpacing},
+    {4, "\\French.lng", "frenchFlag", "flags/french.svg", "p=04", "Français", "Flag4", FrenchSpacing},
+    {5, "\\Spanish.lng", "spanishFlag", "flags/spanish.svg", "p=05", "Español", "Flag5", PlainSpacing},
+    {6, "\\Portugal.lng", "europeanPortugueseFlag", "flags/portugal.svg", "p=06", "Português (Portugal)", "Flag6",
+     PlainSpacing},
 }};
 
 constexpr std::array Keys{
@@ -26,7 +28,7 @@ constexpr std::array Keys{
     "Ip6",    "Ip7",    "Ip8",    "Ip9",    "Ip10",  "Ip11",   "Ip12",   "Ip13",   "Ip14",   "Ip15",   "Ip16",
     "Ip17",   "Ip18",   "Ip19",   "Ip20",   "Ip21",  "Ip22",   "Ip23",   "Udp1",   "Udp2",   "Udp3",   "Udp4",
     "Udp5",   "Icmp1",  "Icmp2",  "Icmp3",  "Icmp4", "Icmp5",  "Icmp6",  "Icmp7",  "Icmp8",  "Icmp9",  "Icmp10",
-    "Icmp11", "Icmp12", "Icmp13", "Tray1",  "Tray2",  "Msg9",   "Size1",  "Size2",  "Size3",  "Size4",  "Size5",
+    "Icmp11", "Icmp12", "Icmp13", "Tray1",  "Tray2", "Msg9",   "Size1",  "Size2",  "Size3",  "Size4",  "Size5",
 };
 
 } // namespace

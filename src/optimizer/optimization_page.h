@@ -19,11 +19,11 @@ class Language;
 
 namespace zl::optimizer {
 
-// The controls of the optimization page, placed on the page frame (Frame3) that the main window owns:
-// the connection profiles in Frame7, the serial-port profiles, and the nine check boxes.
+// The controls of the optimization page, placed on the page that the main window owns: the connection profiles
+// in a group of their own, the serial-port profiles, and the nine check boxes.
 class OptimizationPage {
 public:
-    OptimizationPage(QWidget* frame3, const lang::Language& language, const stores::RegistryAccess& registry);
+    OptimizationPage(QWidget* page, const lang::Language& language, const stores::RegistryAccess& registry);
 
     // Reads every caption from the current language file.
     void setCaptions();
@@ -41,16 +41,15 @@ private:
     const lang::Language& m_language;
     const stores::RegistryAccess& m_registry;
 
-    QLabel* m_label14;
-    QLabel* m_label7;
-    QLabel* m_label8;
-    QLabel* m_label9;
-    // Option6, Option5, Option7: in the order of the remembered numbers 1, 2, 3.
+    QLabel* m_titleLabel;
+    QLabel* m_connectionTypeLabel;
+    QLabel* m_serialPortLabel;
+    QLabel* m_optionsLabel;
+    // Each group in the order of its remembered numbers 1, 2, 3, which is also its order on the page.
     std::array<QRadioButton*, 3> m_connectionOptions;
-    // Option1, Option2, Option3.
     std::array<QRadioButton*, 3> m_portOptions;
-    // Check1 to Check9.
-    std::array<QCheckBox*, 9> m_checks;
+    // By PageCheck, the order they stand on the page.
+    std::array<QCheckBox*, PageCheckCount> m_checks;
 };
 
 } // namespace zl::optimizer

@@ -12,16 +12,16 @@ namespace {
 constexpr const char* ConnectionValue = "OPT";
 constexpr const char* PortValue = "OPT2";
 
-constexpr std::array<RememberedCheckBox, 9> CheckBoxes{{
-    {"OPT3", 2},
-    {"OPT4", 1},
-    {"OPT5", 3},
-    {"OPT6", 4},
-    {"OPT7", 5},
-    {"OPT8", 6},
-    {"OPT9", 7},
-    {"OPT10", 8},
-    {"OPT11", 9},
+constexpr std::array<RememberedCheckBox, PageCheckCount> CheckBoxes{{
+    {"OPT3", PageCheck::SerialPorts},
+    {"OPT4", PageCheck::ConnectionLimits},
+    {"OPT5", PageCheck::NetworkImport},
+    {"OPT6", PageCheck::RememberChoices},
+    {"OPT7", PageCheck::SerialInterrupts},
+    {"OPT8", PageCheck::Graphics},
+    {"OPT9", PageCheck::PriorityAndMemory},
+    {"OPT10", PageCheck::DmaBuffer},
+    {"OPT11", PageCheck::DesktopResponse},
 }};
 
 // The option a remembered number selects, tried 1, 2, 3 in turn; nothing for any other result.

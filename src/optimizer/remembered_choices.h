@@ -13,7 +13,7 @@ namespace zl::optimizer {
 // A check box remembered as a number: 1 checked, 0 clear.
 struct RememberedCheckBox {
     const char* valueName;
-    int check;
+    PageCheck check;
 };
 
 // "OPT3" to "OPT11" with their check boxes, in the order they are read and written.

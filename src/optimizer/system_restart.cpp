@@ -37,11 +37,11 @@ ShutdownError::ShutdownError(std::uint32_t number, QString source, QString descr
 {
 }
 
-rEsTaRt::rEsTaRt(platform::SystemPower& power) : m_power(power)
+SystemRestart::SystemRestart(platform::SystemPower& power) : m_power(power)
 {
 }
 
-bool rEsTaRt::ShutdownSystem(std::int32_t flags)
+bool SystemRestart::ShutdownSystem(std::int32_t flags)
 {
     if (flags < 0 || flags > allShutdownFlags) {
         throwShutdownError(InvalidShutdownParameter,
@@ -57,7 +57,7 @@ bool rEsTaRt::ShutdownSystem(std::int32_t flags)
     return true;
 }
 
-bool rEsTaRt::EnableShutdownPrivilege()
+bool SystemRestart::EnableShutdownPrivilege()
 {
     const platform::PowerReply reply = m_power.canReboot();
     if (reply.ok && (reply.answer == u"yes" || reply.answer == u"challenge")) {
@@ -68,12 +68,12 @@ bool rEsTaRt::EnableShutdownPrivilege()
                            QStringLiteral("shutdown this system. [") + refusalText(reply) + u']');
 }
 
-bool rEsTaRt::IsWindowsNT()
+bool SystemRestart::IsWindowsNT()
 {
     return true;
 }
 
-QString rEsTaRt::SystemErrorText(int code)
+QString SystemRestart::SystemErrorText(int code)
 {
     return platform::systemErrorText(code);
 }

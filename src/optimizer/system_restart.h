@@ -24,10 +24,10 @@ struct ShutdownError : std::runtime_error {
     QString description;
 };
 
-// The restart module: restarts the machine once the system has said that this user may.
-class rEsTaRt {
+// Restarts the machine once the system has said that this user may.
+class SystemRestart {
 public:
-    explicit rEsTaRt(platform::SystemPower& power);
+    explicit SystemRestart(platform::SystemPower& power);
 
     // flags are the shutdown flags 0 to 31 (2 asks for a restart). Gives true when the system accepted the
     // restart; raises ShutdownError otherwise.

@@ -177,32 +177,32 @@ template <ConnectionProfile Profile> bool connectionIs(const PageChoices& choice
 {
     return choices.connection == Profile;
 }
-template <int Check> bool checked(const PageChoices& choices)
+template <PageCheck Check> bool checked(const PageChoices& choices)
 {
     return choices.checked(Check);
 }
-template <int Check> bool clear(const PageChoices& choices)
+template <PageCheck Check> bool clear(const PageChoices& choices)
 {
     return !choices.checked(Check);
 }
 bool serialPortsWithInterrupts(const PageChoices& choices)
 {
-    return choices.checked(2) && choices.checked(5);
+    return choices.checked(PageCheck::SerialPorts) && choices.checked(PageCheck::SerialInterrupts);
 }
 
 const TuningGroup Catalogue[] = {
-    {connectionIs<ConnectionProfile::Option7>, DialUpImport},
-    {connectionIs<ConnectionProfile::Option5>, AdslImport},
-    {connectionIs<ConnectionProfile::Option6>, CableImport},
-    {checked<1>, ConnectionLimitsSet},
-    {clear<1>, ConnectionLimitsRemoved},
-    {checked<3>, NetworkImport},
-    {checked<6>, DirectX},
-    {checked<7>, PriorityAndMemory},
-    {checked<8>, DmaBuffer},
-    {checked<9>, DesktopResponse},
-    {checked<3>, DesktopImport},
-    {checked<2>, SerialPorts},
+    {connectionIs<ConnectionProfile::DialUp>, DialUpImport},
+    {connectionIs<ConnectionProfile::Adsl>, AdslImport},
+    {connectionIs<ConnectionProfile::Cable>, CableImport},
+    {checked<PageCheck::ConnectionLimits>, ConnectionLimitsSet},
+    {clear<PageCheck::ConnectionLimits>, ConnectionLimitsRemoved},
+    {checked<PageCheck::NetworkImport>, NetworkImport},
+    {checked<PageCheck::Graphics>, DirectX},
+    {checked<PageCheck::PriorityAndMemory>, PriorityAndMemory},
+    {checked<PageCheck::DmaBuffer>, DmaBuffer},
+    {checked<PageCheck::DesktopResponse>, DesktopResponse},
+    {checked<PageCheck::NetworkImport>, DesktopImport},
+    {checked<PageCheck::SerialPorts>, SerialPorts},
     {serialPortsWithInterrupts, SerialInterrupts},
 };
 
@@ -215,7 +215,7 @@ std::span<const TuningGroup> TuningCatalogue()
 
 const char* portBufferText(PortProfile port)
 {
-    return port == PortProfile::Option2 || port == PortProfile::Option3 ? "0" : "1024";
+    return port == PortProfile::InternalModem || port == PortProfile::NoModem ? "0" : "1024";
 }
 
 } // namespace zl::optimizer

@@ -37,7 +37,8 @@ struct TuningGroup {
 // The whole tuning between the backups and the start-up entry, in the order it is done.
 std::span<const TuningGroup> TuningCatalogue();
 
-// The serial ports' buffer text for a port profile: "1024" for Option1 (and with none selected), else "0".
+// The serial ports' buffer text for a port profile: "1024" for an external modem (and with none selected),
+// else "0".
 const char* portBufferText(PortProfile port);
 
 } // namespace zl::optimizer

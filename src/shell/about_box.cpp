@@ -53,9 +53,9 @@ AboutBox* AboutBox::openModal(const lang::Language& language, desktop::TrayIcon&
         return nullptr;
     }
     auto* box = new AboutBox(language, trayIcon, owner);
-    box->m_label2->setText(AboutText(language));
-    box->m_image1->show();
-    box->m_image2->show();
+    box->m_textLabel->setText(AboutText(language));
+    box->m_firstPartnerBanner->show();
+    box->m_secondPartnerBanner->show();
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     box->move(screen->availableGeometry().center() - box->rect().center());
     // Modal without an event loop of its own: the main window takes no input, and its timers go on.
@@ -72,49 +72,50 @@ AboutBox::AboutBox(const lang::Language& language, desktop::TrayIcon& trayIcon, 
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(widgets::twips(OuterWidth), widgets::twips(OuterHeight));
 
-    m_label8 = new widgets::LinkLabel(QString(stores::ProductSite), this);
-    m_label8->setObjectName("Label8");
-    m_label8->setGeometry(clientPlace(1680, 1440, 3135, 255));
+    m_siteLink = new widgets::LinkLabel(QString(stores::ProductSite), this);
+    m_siteLink->setObjectName("siteLink");
+    m_siteLink->setGeometry(clientPlace(1680, 1440, 3135, 255));
     QFont linkFont = widgets::boldFont(FontPoints);
     linkFont.setUnderline(true);
-    m_label8->setFont(linkFont);
-    QPalette blue = m_label8->palette();
+    m_siteLink->setFont(linkFont);
+    QPalette blue = m_siteLink->palette();
     blue.setColor(QPalette::WindowText, LinkBlue);
-    m_label8->setPalette(blue);
-    m_label8->setCursor(widgets::linkCursor());
-    connect(m_label8, &widgets::LinkLabel::clicked, this, [this] { m_trayIcon.ShellOpen(this, stores::ProductSite); });
+    m_siteLink->setPalette(blue);
+    m_siteLink->setCursor(widgets::linkCursor());
+    connect(m_siteLink, &widgets::LinkLabel::clicked, this,
+            [this] { m_trayIcon.ShellOpen(this, stores::ProductSite); });
 
     QFont textFont = widgets::boldFont(FontPoints);
     textFont.setBold(false);
-    m_label2 = widgets::makeLabel(this, "Label2", clientPlace(240, 1800, 5535, 855), textFont);
-    m_label2->setTextFormat(Qt::PlainText);
-    m_label2->setForegroundRole(QPalette::Text);
+    m_textLabel = widgets::makeLabel(this, "textLabel", clientPlace(240, 1800, 5535, 855), textFont);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setForegroundRole(QPalette::Text);
 
-    m_image1 = makeBanner(this, "Image1", "partners/first.svg", stores::FirstPartnerSite);
-    m_image1->setGeometry(clientPlace(360, 2760, 1800, 615));
-    connect(m_image1, &widgets::ClickablePicture::clicked, this,
+    m_firstPartnerBanner = makeBanner(this, "firstPartnerBanner", "partners/first.svg", stores::FirstPartnerSite);
+    m_firstPartnerBanner->setGeometry(clientPlace(360, 2760, 1800, 615));
+    connect(m_firstPartnerBanner, &widgets::ClickablePicture::clicked, this,
             [this] { m_trayIcon.ShellOpen(this, stores::FirstPartnerSite); });
-    m_image2 = makeBanner(this, "Image2", "partners/second.svg", stores::SecondPartnerSite);
-    m_image2->setGeometry(clientPlace(2400, 2760, 1800, 570));
-    connect(m_image2, &widgets::ClickablePicture::clicked, this,
+    m_secondPartnerBanner = makeBanner(this, "secondPartnerBanner", "partners/second.svg", stores::SecondPartnerSite);
+    m_secondPartnerBanner->setGeometry(clientPlace(2400, 2760, 1800, 570));
+    connect(m_secondPartnerBanner, &widgets::ClickablePicture::clicked, this,
             [this] { m_trayIcon.ShellOpen(this, stores::SecondPartnerSite); });
 
-    m_command1 = new QPushButton(this);
-    m_command1->setObjectName("Command1");
-    m_command1->setGeometry(clientPlace(4800, 3120, 1095, 375));
-    m_command1->setCursor(Qt::PointingHandCursor);
+    m_exitButton = new QPushButton(this);
+    m_exitButton->setObjectName("exitButton");
+    m_exitButton->setGeometry(clientPlace(4800, 3120, 1095, 375));
+    m_exitButton->setCursor(Qt::PointingHandCursor);
     // The box opens with the focus on its exit button, so Enter closes it at once. It is not the dialog's default
     // button, which is drawn like a focused one: the focus stays plain to see when it moves on.
-    m_command1->setAutoDefault(false);
-    m_command1->setFocus();
-    connect(m_command1, &QPushButton::clicked, this, &QWidget::close);
+    m_exitButton->setAutoDefault(false);
+    m_exitButton->setFocus();
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
     // Enter opens the link or picture that has the focus rather than closing the box with its default button.
     widgets::enterPressesFocusedButton(this);
-    widgets::setTabOrder({m_label8, m_image1, m_image2, m_command1});
+    widgets::setTabOrder({m_siteLink, m_firstPartnerBanner, m_secondPartnerBanner, m_exitButton});
 
     // Loaded: the busy pointer ends before the box is shown.
     QGuiApplication::restoreOverrideCursor();
-    m_command1->setText(language.LanguageText("Reg8"));
+    m_exitButton->setText(language.LanguageText("Reg8"));
     // Without a title, screen readers name the box as the button that opens it.
     setAccessibleName(language.LanguageText("Bot5"));
 }

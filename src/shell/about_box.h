@@ -50,11 +50,11 @@ private:
 
     desktop::TrayIcon& m_trayIcon;
     const QIcon m_background;
-    widgets::LinkLabel* m_label8 = nullptr;
-    QLabel* m_label2 = nullptr;
-    widgets::ClickablePicture* m_image1 = nullptr;
-    widgets::ClickablePicture* m_image2 = nullptr;
-    QPushButton* m_command1 = nullptr;
+    widgets::LinkLabel* m_siteLink = nullptr;
+    QLabel* m_textLabel = nullptr;
+    widgets::ClickablePicture* m_firstPartnerBanner = nullptr;
+    widgets::ClickablePicture* m_secondPartnerBanner = nullptr;
+    QPushButton* m_exitButton = nullptr;
 };
 
 } // namespace zl::shell

@@ -20,57 +20,58 @@ namespace zl::shell {
 
 void MainWindow::buildButtonRow()
 {
-    m_frame1 = widgets::makeFrame(this, "Frame1", widgets::twipsRect(0, Frame1Top, WindowWidth, Frame1Height));
+    m_buttonRow =
+        widgets::makeFrame(this, "buttonRow", widgets::twipsRect(0, ButtonRowTop, WindowWidth, ButtonRowHeight));
     constexpr int top = 240;
-    m_command8 = widgets::makeButton(m_frame1, "Command8", 240, top);
-    m_command7 = widgets::makeButton(m_frame1, "Command7", 1560, top);
-    m_command4 = widgets::makeButton(m_frame1, "Command4", 2880, top);
-    m_command5 = widgets::makeButton(m_frame1, "Command5", 5520, top);
-    m_command3 = widgets::makeButton(m_frame1, "Command3", 6840, top);
-    m_command2 = widgets::makeButton(m_frame1, "Command2", 8160, top);
+    m_homeButton = widgets::makeButton(m_buttonRow, "homeButton", 240, top);
+    m_optimizationButton = widgets::makeButton(m_buttonRow, "optimizationButton", 1560, top);
+    m_linksButton = widgets::makeButton(m_buttonRow, "linksButton", 2880, top);
+    m_aboutButton = widgets::makeButton(m_buttonRow, "aboutButton", 5520, top);
+    m_uninstallButton = widgets::makeButton(m_buttonRow, "uninstallButton", 6840, top);
+    m_hideButton = widgets::makeButton(m_buttonRow, "hideButton", 8160, top);
 
-    connect(m_command8, &QToolButton::clicked, this, &MainWindow::showHomePage);
-    connect(m_command7, &QToolButton::clicked, this, &MainWindow::showOptimizationPage);
-    connect(m_command4, &QToolButton::clicked, this, [this] { m_trayIcon.ShellOpen(this, stores::LinksPage); });
-    connect(m_command5, &QToolButton::clicked, this,
+    connect(m_homeButton, &QToolButton::clicked, this, &MainWindow::showHomePage);
+    connect(m_optimizationButton, &QToolButton::clicked, this, &MainWindow::showOptimizationPage);
+    connect(m_linksButton, &QToolButton::clicked, this, [this] { m_trayIcon.ShellOpen(this, stores::LinksPage); });
+    connect(m_aboutButton, &QToolButton::clicked, this,
             [this] { AboutBox::openModal(m_language, m_trayIcon, m_facts.anotherCopyAtStart, this); });
-    connect(m_command3, &QToolButton::clicked, this, &MainWindow::restoreAndUninstall);
-    connect(m_command2, &QToolButton::clicked, this, &MainWindow::hideWindow);
+    connect(m_uninstallButton, &QToolButton::clicked, this, &MainWindow::restoreAndUninstall);
+    connect(m_hideButton, &QToolButton::clicked, this, &MainWindow::hideWindow);
 }
 
 void MainWindow::buildOptimizationPage()
 {
-    m_frame3 = widgets::makePage(this, "Frame3", widgets::twipsRect(2640, 0, 7215, 5535));
-    m_frame3->hide();
+    m_optimizationPage = widgets::makePage(this, "optimizationPage", widgets::twipsRect(2640, 0, 7215, 5535));
+    m_optimizationPage->hide();
     // Made after the button row, whose top edge it reaches: the row stays in front.
-    m_frame3->stackUnder(m_frame1);
-    m_command1 = widgets::makeButton(m_frame3, "Command1", 5520, 4800);
-    m_command10 = widgets::makeButton(m_frame3, "Command10", 5520, 4080);
-    m_command10->setText("NoPopup");
-    connect(m_command10, &QToolButton::clicked, this, &MainWindow::togglePopupBlocker);
-    m_optimizationPage = std::make_unique<optimizer::OptimizationPage>(m_frame3, m_language, m_registry);
-    connect(m_command1, &QToolButton::clicked, this, &MainWindow::applyOptimization);
+    m_optimizationPage->stackUnder(m_buttonRow);
+    m_applyButton = widgets::makeButton(m_optimizationPage, "applyButton", 5520, 4800);
+    m_popupSwitchButton = widgets::makeButton(m_optimizationPage, "popupSwitchButton", 5520, 4080);
+    m_popupSwitchButton->setText("NoPopup");
+    connect(m_popupSwitchButton, &QToolButton::clicked, this, &MainWindow::togglePopupBlocker);
+    m_optimizationControls = std::make_unique<optimizer::OptimizationPage>(m_optimizationPage, m_language, m_registry);
+    connect(m_applyButton, &QToolButton::clicked, this, &MainWindow::applyOptimization);
 }
 
 void MainWindow::showHomePage()
 {
-    m_label2->setText(m_language.LanguageText("Det1"));
-    m_label3->setText(m_language.LanguageText("Det2"));
-    m_frame3->hide();
-    m_frame2->show();
+    m_systemHeadingLabel->setText(m_language.LanguageText("Det1"));
+    m_connectionHeadingLabel->setText(m_language.LanguageText("Det2"));
+    m_optimizationPage->hide();
+    m_homePage->show();
 }
 
 void MainWindow::showOptimizationPage()
 {
-    m_optimizationPage->setCaptions();
-    m_frame3->show();
-    m_frame2->hide();
-    m_optimizationPage->applyRememberedChoices();
+    m_optimizationControls->setCaptions();
+    m_optimizationPage->show();
+    m_homePage->hide();
+    m_optimizationControls->applyRememberedChoices();
 }
 
 void MainWindow::applyOptimization()
 {
-    m_optimizer.ApplyOptimization(m_optimizationPage->choices());
+    m_optimizer.ApplyOptimization(m_optimizationControls->choices());
 }
 
 void MainWindow::restoreAndUninstall()

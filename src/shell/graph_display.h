@@ -9,7 +9,7 @@ struct TrafficSample;
 
 namespace zl::shell {
 
-// The visible traffic graph (picdisplay): shows the graph's last finished picture, at the screen's
+// The visible traffic graph: shows the graph's last finished picture, at the screen's
 // pixel density. The graph draws only while this box is seen.
 class GraphDisplay final : public QFrame {
     Q_OBJECT

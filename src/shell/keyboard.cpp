@@ -16,11 +16,13 @@ void MainWindow::setUpKeyboard()
     // page that is hidden is passed over.
     QList<QWidget*> order;
     for (const lang::LanguageEntry& entry : lang::languageTable())
-        order << m_frame2->findChild<QWidget*>(entry.flagControl);
-    order << m_frame2->findChild<QWidget*>("Image12") << m_frame2->findChild<QWidget*>("Image13") << m_command9;
-    order << m_optimizationPage->choicesInVisualOrder();
-    order << m_command10 << m_command1;
-    order << m_command8 << m_command7 << m_command4 << m_command5 << m_command3 << m_command2;
+        order << m_homePage->findChild<QWidget*>(entry.flagControl);
+    order << m_homePage->findChild<QWidget*>("translatorPagePicture")
+          << m_homePage->findChild<QWidget*>("translationTemplatePicture") << m_statisticsButton;
+    order << m_optimizationControls->choicesInVisualOrder();
+    order << m_popupSwitchButton << m_applyButton;
+    order << m_homeButton << m_optimizationButton << m_linksButton << m_aboutButton << m_uninstallButton
+          << m_hideButton;
     widgets::setTabOrder(order);
 }
 

@@ -23,7 +23,7 @@ void MainWindow::SwitchLanguage(std::int32_t code)
     // Where the code cannot be stored the switch still holds for this run.
     m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code);
     applySystemSummary();
-    widgets::setCaption(m_label5, m_language.LanguageText("Det3"));
+    widgets::setCaption(m_languageHeadingLabel, m_language.LanguageText("Det3"));
     // The buttons, then the headings; the language heading is already set.
     applyCaptions();
     applyWindowCaption();
@@ -68,11 +68,11 @@ void MainWindow::namePictures()
     QList<Naming> namings;
     for (const lang::LanguageEntry& entry : lang::languageTable())
         namings.append({entry.flagControl, entry.flagKey, entry.nativeName});
-    namings.append({"Image12", "Tran1", "Translator page"});
-    namings.append({"Image13", "Tran2", "Translation template"});
+    namings.append({"translatorPagePicture", "Tran1", "Translator page"});
+    namings.append({"translationTemplatePicture", "Tran2", "Translation template"});
     for (const Naming& naming : namings) {
         const QString text = m_language.LanguageText(naming.key);
-        if (auto* picture = m_frame2->findChild<widgets::ClickablePicture*>(naming.control))
+        if (auto* picture = m_homePage->findChild<widgets::ClickablePicture*>(naming.control))
             picture->setName(text.isEmpty() ? QString::fromUtf8(naming.fallback) : text);
     }
 }

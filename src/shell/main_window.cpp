@@ -55,11 +55,11 @@ MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& l
     setFixedWidth(widgets::twips(WindowWidth));
 
     // The tray icon's menu.
-    m_mnuf = new QMenu("Fechar", this);
-    m_mnuf->setObjectName("mnuf");
+    m_trayMenu = new QMenu("Fechar", this);
+    m_trayMenu->setObjectName("trayMenu");
     // The tray picture tells of every sample, whether this window is shown or not.
     connect(&traffic, &traffic::TrafficMonitor::sampled, this, [this](const traffic::TrafficSample& sample) {
-        m_trayIcon.SetTrayIcon(widgets::ImageList2(sample.picture));
+        m_trayIcon.SetTrayIcon(widgets::trayPicture(sample.picture));
     });
 
     buildHomePage(traffic);
@@ -74,7 +74,7 @@ void MainWindow::load()
     applyWindowCaption();
     // The designed height of 6875 adds 380 for the title bar and borders; the window manager draws those
     // around this area, which ends with the button row.
-    setFixedHeight(widgets::twips(Frame1Top + Frame1Height));
+    setFixedHeight(widgets::twips(ButtonRowTop + ButtonRowHeight));
     // Centred now, so that a window started hidden appears centred when it is first shown.
     const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     move(screen.center() - rect().center());
@@ -86,19 +86,19 @@ void MainWindow::load()
     // bus that the window need not wait for.
     const bool hidden = isHideSwitch(m_facts.argumentText);
     if (!hidden) {
-        m_frame1->hide();
-        m_frame2->hide();
+        m_buttonRow->hide();
+        m_homePage->hide();
         show();
-        m_frame1->show();
-        m_frame2->show();
+        m_buttonRow->show();
+        m_homePage->show();
     }
-    m_label5->setText("Language ?");
+    m_languageHeadingLabel->setText("Language ?");
     // Hidden at first, and its choices tell screen readers as they are set.
     buildOptimizationPage();
     setUpKeyboard();
     // Before the tray icon, which shows the window's icon.
     setWindowIcon(widgets::programPicture("icon.svg"));
-    m_trayIcon.TrayInstall(this, m_mnuf);
+    m_trayIcon.TrayInstall(this, m_trayMenu);
     m_trayIcon.SetTrayTip(TrayTip);
     connect(&m_trayIcon, &desktop::TrayIcon::trayShownChanged, this, &MainWindow::trayShownChanged,
             Qt::UniqueConnection);
@@ -115,7 +115,7 @@ void MainWindow::load()
 MainWindow::~MainWindow()
 {
     // The graph box goes before the graph it shows: closing the window later still sends it a hide event.
-    delete m_picdisplay;
+    delete m_graphDisplay;
 }
 
 void MainWindow::showSample(const traffic::TrafficSample& sample)
@@ -131,8 +131,8 @@ void MainWindow::showSample(const traffic::TrafficSample& sample)
 
 void MainWindow::showConnectionText()
 {
-    if (m_label4->text() != m_connectionText.connectionText())
-        m_label4->setText(m_connectionText.connectionText());
+    if (m_connectionLabel->text() != m_connectionText.connectionText())
+        m_connectionLabel->setText(m_connectionText.connectionText());
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -91,8 +91,8 @@ protected:
 private:
     // Places in 1/1440 inch that the window and its button row share.
     static constexpr int WindowWidth = 9855;
-    static constexpr int Frame1Top = 5520;
-    static constexpr int Frame1Height = 975;
+    static constexpr int ButtonRowTop = 5520;
+    static constexpr int ButtonRowHeight = 975;
 
     // The home page (home_page.cpp).
     void buildHomePage(traffic::TrafficMonitor& traffic);
@@ -147,27 +147,27 @@ private:
     std::int32_t m_trayAlreadyRemoved = 0;
     popup::PopupBlocker* m_popupBlocker = nullptr;
     bool m_blockedByModal = false;
-    std::unique_ptr<optimizer::OptimizationPage> m_optimizationPage;
+    std::unique_ptr<optimizer::OptimizationPage> m_optimizationControls;
 
-    QMenu* m_mnuf = nullptr;
-    QWidget* m_frame1 = nullptr;
-    QWidget* m_frame2 = nullptr;
-    QWidget* m_frame3 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QLabel* m_label4 = nullptr;
-    QLabel* m_label5 = nullptr;
-    QWidget* m_picdisplay = nullptr;
-    QToolButton* m_command1 = nullptr;
-    QToolButton* m_command2 = nullptr;
-    QToolButton* m_command3 = nullptr;
-    QToolButton* m_command4 = nullptr;
-    QToolButton* m_command5 = nullptr;
-    QToolButton* m_command7 = nullptr;
-    QToolButton* m_command8 = nullptr;
-    QToolButton* m_command9 = nullptr;
-    QToolButton* m_command10 = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QWidget* m_buttonRow = nullptr;
+    QWidget* m_homePage = nullptr;
+    QWidget* m_optimizationPage = nullptr;
+    QLabel* m_systemSummaryLabel = nullptr;
+    QLabel* m_systemHeadingLabel = nullptr;
+    QLabel* m_connectionHeadingLabel = nullptr;
+    QLabel* m_connectionLabel = nullptr;
+    QLabel* m_languageHeadingLabel = nullptr;
+    QWidget* m_graphDisplay = nullptr;
+    QToolButton* m_applyButton = nullptr;
+    QToolButton* m_hideButton = nullptr;
+    QToolButton* m_uninstallButton = nullptr;
+    QToolButton* m_linksButton = nullptr;
+    QToolButton* m_aboutButton = nullptr;
+    QToolButton* m_optimizationButton = nullptr;
+    QToolButton* m_homeButton = nullptr;
+    QToolButton* m_statisticsButton = nullptr;
+    QToolButton* m_popupSwitchButton = nullptr;
 };
 
 } // namespace zl::shell

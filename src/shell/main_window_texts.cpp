@@ -29,15 +29,18 @@ void MainWindow::applyWindowCaption()
 
 void MainWindow::applySystemSummary()
 {
-    m_label1->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
+    m_systemSummaryLabel->setText(SystemSummaryText(m_language, OsName(), m_facts.totalPhysicalMemory.value_or(0)));
 }
 
 void MainWindow::applyCaptions()
 {
     const std::pair<QWidget*, const char*> captions[] = {
-        {m_command9, "Bot1"}, {m_command8, "Bot1"}, {m_command7, "Bot2"}, {m_command4, "Bot3"},
-        {m_command5, "Bot5"}, {m_command3, "Bot6"}, {m_command2, "Bot7"}, {m_command1, "Bot8"},
-        {m_label2, "Det1"},   {m_label3, "Det2"},   {m_label5, "Det3"},
+        {m_statisticsButton, "Bot1"},     {m_homeButton, "Bot1"},
+        {m_optimizationButton, "Bot2"},   {m_linksButton, "Bot3"},
+        {m_aboutButton, "Bot5"},          {m_uninstallButton, "Bot6"},
+        {m_hideButton, "Bot7"},           {m_applyButton, "Bot8"},
+        {m_systemHeadingLabel, "Det1"},   {m_connectionHeadingLabel, "Det2"},
+        {m_languageHeadingLabel, "Det3"},
     };
     for (const auto& [control, key] : captions)
         widgets::setCaption(control, m_language.LanguageText(key));
@@ -60,7 +63,7 @@ void MainWindow::applyAccessibleTexts()
     // The home and statistics buttons share one caption, and the uninstall button's caption has no room to say
     // that it first puts the saved settings back.
     const std::pair<QWidget*, const char*> descriptions[] = {
-        {m_command8, "Desc1"}, {m_command9, "Desc2"}, {m_command3, "Desc3"}};
+        {m_homeButton, "Desc1"}, {m_statisticsButton, "Desc2"}, {m_uninstallButton, "Desc3"}};
     for (const auto& [control, key] : descriptions) {
         const QString text = m_language.LanguageText(key);
         control->setAccessibleDescription(text);
@@ -78,18 +81,18 @@ void MainWindow::showGraphScale()
     m_describedScale = scale;
     const auto languageText = [this](const QString& key) { return m_language.LanguageText(key); };
     const QString text = m_language.LanguageText("Desc4").arg(traffic::ScaleText(scale, languageText));
-    m_picdisplay->setAccessibleDescription(text);
-    m_picdisplay->setToolTip(text);
+    m_graphDisplay->setAccessibleDescription(text);
+    m_graphDisplay->setToolTip(text);
 }
 
 void MainWindow::applyPictures()
 {
     const std::pair<QToolButton*, int> pictures[] = {
-        {m_command1, 1},  {m_command2, 2}, {m_command5, 5},  {m_command7, 3},
-        {m_command4, 10}, {m_command3, 9}, {m_command8, 11}, {m_command9, 11},
+        {m_applyButton, 1},  {m_hideButton, 2},      {m_aboutButton, 5}, {m_optimizationButton, 3},
+        {m_linksButton, 10}, {m_uninstallButton, 9}, {m_homeButton, 11}, {m_statisticsButton, 11},
     };
     for (const auto& [button, index] : pictures) {
-        const QIcon picture = widgets::ImageList1(index);
+        const QIcon picture = widgets::buttonPicture(index);
         if (!picture.isNull())
             button->setIcon(picture);
     }

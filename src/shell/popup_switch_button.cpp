@@ -38,9 +38,9 @@ void MainWindow::togglePopupBlocker()
 
 void MainWindow::showPopupBlockerPicture()
 {
-    const QIcon picture = widgets::ImageList1(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
+    const QIcon picture = widgets::buttonPicture(m_popupBlockerOn == 1 ? PopupOnPicture : PopupOffPicture);
     if (!picture.isNull())
-        m_command10->setIcon(picture);
+        m_popupSwitchButton->setIcon(picture);
 }
 
 void MainWindow::setPopupBlocker(popup::PopupBlocker* blocker)

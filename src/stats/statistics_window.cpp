@@ -51,26 +51,26 @@ StatisticsWindow::StatisticsWindow(std::unique_ptr<platform::ProtocolStatistics>
     setFixedSize(widgets::twips(9705), widgets::twips(5535));
 
     auto* icon = new QLabel(this);
-    icon->setObjectName("Image1");
+    icon->setObjectName("statisticsSymbol");
     icon->setGeometry(widgets::twipsRect(2640, 120, 480, 480));
     icon->setPixmap(widgets::programPicture("symbol-statistics.svg").pixmap(icon->size()));
 
     auto* caption = new QLabel(text("Stat1", "Statistics"), this);
-    caption->setObjectName("lblCaption");
+    caption->setObjectName("captionLabel");
     caption->setFont(captionFont());
     caption->setAlignment(Qt::AlignCenter);
     caption->move(widgets::twips(3240), widgets::twips(120));
     caption->adjustSize();
 
-    const QIcon buttonPicture = widgets::ImageList1(PageButtonPicture);
+    const QIcon pagePicture = widgets::buttonPicture(PageButtonPicture);
     int place = 0;
     QList<QWidget*> buttons;
     for (const StatsPage& page : statsPages()) {
         QToolButton* button = widgets::makeButton(this, page.button, ButtonLefts[place++], ButtonTop);
         buttons << button;
         button->setText(page.captionKey ? text(page.captionKey, page.caption) : QString::fromLatin1(page.caption));
-        if (!buttonPicture.isNull())
-            button->setIcon(buttonPicture);
+        if (!pagePicture.isNull())
+            button->setIcon(pagePicture);
         connect(button, &QToolButton::clicked, this, [this, code = page.code] { selectPage(code); });
         buildList(page);
     }
@@ -110,7 +110,7 @@ void StatisticsWindow::buildList(const StatsPage& page)
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Inactive, QPalette::Text));
     list->setPalette(palette);
 
-    const QIcon rowPicture = widgets::ImageList1(RowPicture);
+    const QIcon rowPicture = widgets::buttonPicture(RowPicture);
     int number = 0;
     for (const StatsRow& row : page.rows) {
         const QByteArray key = page.rowKeyPrefix + QByteArray::number(++number);

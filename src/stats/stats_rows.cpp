@@ -97,11 +97,11 @@ constexpr StatsRow IcmpRows[] = {
 };
 
 constexpr StatsPage Pages[] = {
-    {"tcp", "TCP", nullptr, "Command8", "ListView1", TcpRows, "Tcp", "", true},
-    {"ip", "IP", nullptr, "Command1", "ListView2", IpRows, "Ip", "", false},
-    {"udp", "UDP", nullptr, "Command2", "ListView3", UdpRows, "Udp", "", false},
-    {"in", "ICMP(in)", "Stat4", "Command3", "ListView4", IcmpRows, "Icmp", "In", false},
-    {"out", "ICMP(out)", "Stat5", "Command4", "ListView5", IcmpRows, "Icmp", "Out", false},
+    {"tcp", "TCP", nullptr, "tcpButton", "tcpList", TcpRows, "Tcp", "", true},
+    {"ip", "IP", nullptr, "ipButton", "ipList", IpRows, "Ip", "", false},
+    {"udp", "UDP", nullptr, "udpButton", "udpList", UdpRows, "Udp", "", false},
+    {"in", "ICMP(in)", "Stat4", "icmpInButton", "icmpInList", IcmpRows, "Icmp", "In", false},
+    {"out", "ICMP(out)", "Stat5", "icmpOutButton", "icmpOutList", IcmpRows, "Icmp", "Out", false},
 };
 
 } // namespace

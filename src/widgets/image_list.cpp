@@ -62,12 +62,12 @@ QIcon programPicture(const QString& name)
     return QFile::exists(path) ? QIcon(new PictureOnFirstUse(path)) : QIcon();
 }
 
-QIcon ImageList1(int index)
+QIcon buttonPicture(int index)
 {
     return programPicture(QStringLiteral("buttons/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
 }
 
-QIcon ImageList2(int index)
+QIcon trayPicture(int index)
 {
     // Loaded once and kept to the end: icons must not outlive the application's teardown.
     static const auto* pictures = [] {

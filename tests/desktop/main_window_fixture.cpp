@@ -21,7 +21,7 @@ void addWaysOfHiding()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("/HIDE") << "/HIDE";
-    QTest::newRow("hide button") << "Command2";
+    QTest::newRow("hide button") << "hideButton";
     QTest::newRow("minimize") << "minimize";
 }
 
@@ -33,8 +33,8 @@ std::unique_ptr<MainWindowFixture> startHidden(const QString& how)
         return program;
     if (!QTest::qWaitForWindowActive(&window))
         return nullptr;
-    if (how == "Command2")
-        window.findChild<QToolButton*>("Command2")->click();
+    if (how == "hideButton")
+        window.findChild<QToolButton*>("hideButton")->click();
     else if (!xdotool({"windowminimize", QString::number(window.winId())}))
         return nullptr;
     return program;

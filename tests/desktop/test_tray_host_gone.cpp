@@ -90,7 +90,7 @@ void TestTrayHostGone::hiddenWindowComesBackAndTheTrayTakesItAgain()
     // Hidden once it shows: an expose of the window coming back from the task bar that arrives after the hide
     // would show it again.
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QToolButton*>("Command2")->click();
+    window.findChild<QToolButton*>("hideButton")->click();
     QTRY_VERIFY(!window.isVisible());
     QTRY_COMPARE(test::managedState(window), "");
 
@@ -112,7 +112,7 @@ void TestTrayHostGone::shownWindowStaysAsItIs()
     QCOMPARE(test::managedState(window), "Normal");
     QVERIFY(!window.isMinimized());
     // With no tray, hiding leaves the window in the task bar.
-    window.findChild<QToolButton*>("Command2")->click();
+    window.findChild<QToolButton*>("hideButton")->click();
     QTRY_COMPARE(test::managedState(window), "Iconic");
     QVERIFY(window.isVisible());
 }

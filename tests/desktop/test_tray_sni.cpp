@@ -180,7 +180,7 @@ void TestTraySni::hostLeavingTheWatcherBringsTheWindowBack()
     QTRY_VERIFY(m_program->trayIcon.TrayShown());
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QToolButton*>("Command2")->click();
+    window.findChild<QToolButton*>("hideButton")->click();
     QTRY_VERIFY(!window.isVisible());
     QTRY_COMPARE(test::managedState(window), "");
 }

@@ -129,7 +129,7 @@ void TestTrayXembed::rightClickOpensTheMenu()
     auto* picture = window.findChild<widgets::ClickablePicture*>(flag);
     QVERIFY(picture);
     QTest::mouseClick(picture, Qt::LeftButton);
-    window.findChild<QToolButton*>("Command2")->click();
+    window.findChild<QToolButton*>("hideButton")->click();
     QTRY_VERIFY(!window.isVisible());
     QTRY_VERIFY(test::embeddedIcon());
 
@@ -194,7 +194,7 @@ void TestTrayXembed::windowMappedFromOutsideIsPainted()
     m_program = std::make_unique<test::MainWindowFixture>();
     shell::MainWindow& window = m_program->window;
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.findChild<QToolButton*>("Command2")->click();
+    window.findChild<QToolButton*>("hideButton")->click();
     QTRY_VERIFY(!window.isVisible());
 
     QVERIFY(test::xdotool({"windowmap", QString::number(window.winId())}));
@@ -209,7 +209,7 @@ void TestTrayXembed::lateExposeDoesNotUndoAHide()
     m_program = std::make_unique<test::MainWindowFixture>();
     shell::MainWindow& window = m_program->window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.findChild<QToolButton*>("Command2")->click();
+    window.findChild<QToolButton*>("hideButton")->click();
     QExposeEvent late(QRect(QPoint(0, 0), window.size()));
     QCoreApplication::sendEvent(window.windowHandle(), &late);
     QTest::qWait(300);

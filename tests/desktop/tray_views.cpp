@@ -82,12 +82,12 @@ void addTrayMenuLanguages()
 {
     QTest::addColumn<QString>("flag");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("English") << "Image6" << QStringList{"Show", "Close"};
-    QTest::newRow("Portuguese (Brazil)") << "Image7" << QStringList{"Mostrar", "Fechar"};
-    QTest::newRow("Swedish") << "Image9" << QStringList{"Visa", QString::fromUtf8("Stäng")};
-    QTest::newRow("French") << "Image10" << QStringList{"Afficher", "Fermer"};
-    QTest::newRow("Spanish") << "Image11" << QStringList{"Mostrar", "Cerrar"};
-    QTest::newRow("Portuguese (Portugal)") << "Image14" << QStringList{"Mostrar", "Fechar"};
+    QTest::newRow("English") << "englishFlag" << QStringList{"Show", "Close"};
+    QTest::newRow("Portuguese (Brazil)") << "brazilianPortugueseFlag" << QStringList{"Mostrar", "Fechar"};
+    QTest::newRow("Swedish") << "swedishFlag" << QStringList{"Visa", QString::fromUtf8("Stäng")};
+    QTest::newRow("French") << "frenchFlag" << QStringList{"Afficher", "Fermer"};
+    QTest::newRow("Spanish") << "spanishFlag" << QStringList{"Mostrar", "Cerrar"};
+    QTest::newRow("Portuguese (Portugal)") << "europeanPortugueseFlag" << QStringList{"Mostrar", "Fechar"};
 }
 
 QWidget* embeddedIcon()

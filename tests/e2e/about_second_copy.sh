@@ -33,7 +33,7 @@ click_in() {
     timeout 60 xdotool windowactivate --sync "$1" 2>/dev/null || true
     xdotool mousemove 0 899 mousemove --window "$1" "$2" "$3" click 1
 }
-# The About button, Command5: left 5520 and top 240 in the button row at 5520, 1335 x 615; its middle in pixels.
+# The About button: left 5520 and top 240 in the button row at 5520, 1335 x 615; its middle in pixels.
 press_about() { click_in "$(main_window "$1")" 412 404; }
 start_copy() {
     start
@@ -68,7 +68,7 @@ grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_MODAL' <<<"$properties" || fail "
 # Motif hints: flags 2 (decorations given), then no decorations at all.
 grep -q '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x[0-9a-f]*, 0x0,' <<<"$properties" ||
     fail "the window manager decorates the About box: $(grep MOTIF <<<"$properties")"
-# The exit button, Command1: 4800, 3120, 1095 x 375 in the client area, inside a border of 3 pixels.
+# The About box's exit button: 4800, 3120, 1095 x 375 in the client area, inside a border of 3 pixels.
 click_in "$box" 359 223
 wait_for eval '! about_box $first >/dev/null' || fail "the exit button did not close the About box"
 kill -0 "$first" || fail "the first copy ended when its About box closed"

@@ -1,5 +1,6 @@
-// A profile file (system.ini, win.ini, a language file) read and written: a write that is refused leaves the
-// file as it was, and one that is done changes how no other entry reads.
+// A profile file (system.ini, win.ini, a language file) read and written: a section read at once gives what
+// each single read gives, a write that is refused leaves the file as it was, and one that is done changes how no
+// other entry reads.
 //
 // Input: one byte choosing the section, one choosing the key, the value up to a zero byte, then the file.
 
@@ -57,9 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     std::array<std::array<QString, Keys.size()>, Sections.size()> read{};
-    for (std::size_t s = 0; s < Sections.size(); ++s)
-        for (std::size_t k = 0; k < Keys.size(); ++k)
+    for (std::size_t s = 0; s < Sections.size(); ++s) {
+        const ProfileSection whole = readProfileSection(Sections[s], path, MaxChars);
+        for (std::size_t k = 0; k < Keys.size(); ++k) {
             read[s][k] = readProfileString(Sections[s], Keys[k], path, MaxChars);
+            if (whole.value(Keys[k]) != read[s][k])
+                fail("the section read at once differs from a single read", before, before);
+        }
+    }
 
     const bool written = writeProfileString(section, key, value, path);
     const QByteArray after = contents(path);

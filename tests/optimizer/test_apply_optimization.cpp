@@ -164,7 +164,8 @@ const QStringList RestartQuestion{"ask Mensagem: Restart?"};
 
 } // namespace expected
 
-PageChoices page(ConnectionProfile connection, PortProfile port, std::array<bool, 9> checks)
+// The check boxes by PageCheck, in the order they stand on the page.
+PageChoices page(ConnectionProfile connection, PortProfile port, std::array<bool, PageCheckCount> checks)
 {
     return PageChoices{connection, port, checks};
 }
@@ -195,45 +196,45 @@ TEST_F(ApplyOptimization, WritesTheCatalogueThePageSelectsInItsOrder)
         QStringList importWaits;
     } cases[] = {
         {"all clear, cable, external modem",
-         page(C::Option6, P::Option1, {_, _, _, _, _, _, _, _, _}),
+         page(C::Cable, P::ExternalModem, {_, _, _, _, _, _, _, _, _}),
          QStringList{expected::import(3)} + expected::LimitsRemoved,
          {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          {expected::waitImport(3)}},
         {"all checked, dial-up, internal modem",
-         page(C::Option7, P::Option2, {X, X, X, X, X, X, X, X, X}),
+         page(C::DialUp, P::InternalModem, {X, X, X, X, X, X, X, X, X}),
          QStringList{expected::import(1)} + expected::LimitsSet + QStringList{expected::import(4)} + expected::DirectX +
              expected::PriorityAndMemory + expected::DmaBuffer + expected::Desktop + QStringList{expected::import(5)} +
              expected::serialPorts("0") + expected::Interrupts,
          {3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1},
          {expected::waitImport(1), expected::waitImport(4), expected::waitImport(5)}},
         {"the initial page: ADSL, no modem",
-         page(C::Option5, P::Option3, {X, X, X, X, X, _, _, _, _}),
+         page(C::Adsl, P::NoModem, {X, X, X, X, X, _, _, _, _}),
          QStringList{expected::import(2)} + expected::LimitsSet + QStringList{expected::import(4)} +
              QStringList{expected::import(5)} + expected::serialPorts("0") + expected::Interrupts,
          {2, 3, 1, 1, 1, 1, 1, 0, 0, 0, 0},
          {expected::waitImport(2), expected::waitImport(4), expected::waitImport(5)}},
-        {"Check5 without Check2: no interrupts, yet remembered",
-         page(C::Option6, P::Option1, {_, _, _, _, X, _, _, _, _}),
+        {"interrupt priority without the serial ports: no interrupts, yet remembered",
+         page(C::Cable, P::ExternalModem, {_, _, _, X, _, _, _, _, _}),
          QStringList{expected::import(3)} + expected::LimitsRemoved,
          {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
          {expected::waitImport(3)}},
-        {"Check4 changes only OPT6",
-         page(C::Option6, P::Option1, {_, _, _, X, _, _, _, _, _}),
+        {"keeping the choices changes only OPT6",
+         page(C::Cable, P::ExternalModem, {_, _, X, _, _, _, _, _, _}),
          QStringList{expected::import(3)} + expected::LimitsRemoved,
          {1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0},
          {expected::waitImport(3)}},
         {"serial ports with external modem buffers",
-         page(C::Option6, P::Option1, {_, X, _, _, _, _, _, _, _}),
+         page(C::Cable, P::ExternalModem, {X, _, _, _, _, _, _, _, _}),
          QStringList{expected::import(3)} + expected::LimitsRemoved + expected::serialPorts("1024"),
          {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
          {expected::waitImport(3)}},
         {"serial ports, internal modem",
-         page(C::Option6, P::Option2, {_, X, _, _, _, _, _, _, _}),
+         page(C::Cable, P::InternalModem, {X, _, _, _, _, _, _, _, _}),
          QStringList{expected::import(3)} + expected::LimitsRemoved + expected::serialPorts("0"),
          {1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0},
          {expected::waitImport(3)}},
         {"no option selected: no import, no OPT or OPT2, buffers of 1024",
-         page(C::None, P::None, {_, X, _, _, _, _, X, _, _}),
+         page(C::None, P::None, {X, _, _, _, _, _, X, _, _}),
          expected::LimitsRemoved + expected::PriorityAndMemory + expected::serialPorts("1024"),
          {-1, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0},
          {}},

@@ -54,14 +54,14 @@ void writeOwnSetting(const std::string& name, const std::string& value)
     std::ofstream("/proc/sys/" + QString::fromStdString(name).replace('.', '/').toStdString()) << value << '\n';
 }
 
-// Applies the connection profile as the user, with the extra network settings (Check3) as asked, and no restart.
+// Applies the connection profile as the user, with the extra network settings as asked, and no restart.
 void applyAs(test::UserProgram& user, ConnectionProfile profile, bool extras = false)
 {
     user.enter();
     PageChoices choices;
     choices.connection = profile;
     choices.checks.fill(false);
-    choices.setChecked(3, extras);
+    choices.setChecked(PageCheck::NetworkImport, extras);
     user.m_messages.answers = {true, false};
     user.m_optimizer.ApplyOptimization(choices);
 }
@@ -138,7 +138,7 @@ TEST_F(KernelTuningLive, EachConnectionProfileTunesTheKernelOnceSavedAndTheResto
 
     const ProfileCase cases[] = {
         {"dial-up (CONFCFG.001)",
-         ConnectionProfile::Option7,
+         ConnectionProfile::DialUp,
          false,
          {{"net.ipv4.tcp_rmem", rmemMin + " 17152 17152"},
           {"net.core.rmem_max", "17152"},
@@ -150,7 +150,7 @@ TEST_F(KernelTuningLive, EachConnectionProfileTunesTheKernelOnceSavedAndTheResto
           {"net.ipv4.tcp_mtu_probing", "1"},
           {"net.ipv4.tcp_reordering", "2"}}},
         {"ADSL (CONFCFG.002)",
-         ConnectionProfile::Option5,
+         ConnectionProfile::Adsl,
          false,
          {{"net.ipv4.tcp_rmem", rmemMin + " 127776 511104"},
           {"net.core.rmem_max", "511104"},
@@ -158,7 +158,7 @@ TEST_F(KernelTuningLive, EachConnectionProfileTunesTheKernelOnceSavedAndTheResto
           {"net.ipv4.tcp_timestamps", "0"},
           {"net.ipv4.tcp_mtu_probing", "1"}}},
         {"cable with the extra network settings (CONFCFG.003 to 005)",
-         ConnectionProfile::Option6,
+         ConnectionProfile::Cable,
          true,
          {{"net.ipv4.tcp_rmem", rmemMin + " 128480 513920"},
           {"net.core.rmem_max", "513920"},
@@ -265,8 +265,8 @@ TEST_F(KernelTuningLive, ATransferOverAVethPairRunsWithTheAppliedOptions)
     };
     const Step steps[] = {
         {"as the namespace started", std::nullopt, true, false, true, 3, 100, false},
-        {"dial-up", ConnectionProfile::Option7, false, true, false, 2, 64, true},
-        {"cable", ConnectionProfile::Option6, false, true, true, 2, 64, true},
+        {"dial-up", ConnectionProfile::DialUp, false, true, false, 2, 64, true},
+        {"cable", ConnectionProfile::Cable, false, true, true, 2, 64, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -370,8 +370,8 @@ TEST_F(KernelTuningLive, TwoUsersInTurnLeaveTheMachineAsItWasWhicheverRestoresFi
         b.prepare();
         ASSERT_FALSE(HasFatalFailure());
 
-        applyAs(a, ConnectionProfile::Option7);
-        applyAs(b, ConnectionProfile::Option6, true);
+        applyAs(a, ConnectionProfile::DialUp);
+        applyAs(b, ConnectionProfile::Cable, true);
         // B's own record of the kernel before its apply holds A's profile.
         EXPECT_TRUE(readFile(b.m_windowsDir + "/KRVSYSCTL.000").contains("net.ipv4.ip_default_ttl = 64"));
         EXPECT_NE(kernelValues(), before);
@@ -433,7 +433,7 @@ TEST_F(KernelTuningLive, ARestoreWithoutTheUsersRecordStillRemovesOurLastingSett
         SCOPED_TRACE(c.name);
         startAgain();
         const Values before = kernelValues();
-        apply(ConnectionProfile::Option7);
+        apply(ConnectionProfile::DialUp);
         const Values tuned = kernelValues();
         ASSERT_TRUE(QFileInfo::exists(LastingFile));
         ASSERT_TRUE(QFile::remove(m_windowsDir + "/KRVSYSCTL.000"));

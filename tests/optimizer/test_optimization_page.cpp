@@ -27,8 +27,12 @@ using namespace zl;
 namespace {
 
 constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
-const char* const Options[] = {"Option6", "Option5", "Option7", "Option1", "Option2", "Option3"};
-const char* const Checks[] = {"Check1", "Check2", "Check3", "Check4", "Check5", "Check6", "Check7", "Check8", "Check9"};
+const char* const Options[] = {"cableOption",         "adslOption",          "dialUpOption",
+                               "externalModemOption", "internalModemOption", "noModemOption"};
+// In the order they stand on the page.
+const char* const Checks[] = {"serialPortsCheck",       "networkImportCheck",    "rememberChoicesCheck",
+                              "serialInterruptsCheck",  "connectionLimitsCheck", "graphicsCheck",
+                              "priorityAndMemoryCheck", "dmaBufferCheck",        "desktopResponseCheck"};
 
 } // namespace
 
@@ -50,7 +54,7 @@ private slots:
     void uninstallRemovesTheTrayIconAndEndsTheProgram();
 
 private:
-    void showPage() { QTest::mouseClick(button("Command7"), Qt::LeftButton); }
+    void showPage() { QTest::mouseClick(button("optimizationButton"), Qt::LeftButton); }
     // Clicks an option or check box on its indicator, as a user does.
     void click(const char* name)
     {
@@ -59,16 +63,16 @@ private:
     }
     QToolButton* button(const char* name) { return child<QToolButton>(name); }
     bool isOn(const char* name) { return child<QAbstractButton>(name)->isChecked(); }
-    // The page as one text: the selected options and checked boxes by name.
+    // The page as one text: the selected options and checked boxes by name, without "Option" or "Check".
     QString state()
     {
         QStringList on;
         for (const char* name : Options)
             if (isOn(name))
-                on << name;
+                on << QString(name).chopped(qstrlen("Option"));
         for (const char* name : Checks)
             if (isOn(name))
-                on << name;
+                on << QString(name).chopped(qstrlen("Check"));
         return on.join(' ');
     }
     template <typename T> T* child(const char* name)
@@ -140,12 +144,27 @@ void TestOptimizationPage::captionsComeFromTheCurrentLanguage()
     m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5);
     makeWindow();
     showPage();
-    QVERIFY(child<QWidget>("Frame3")->isVisible() && !child<QWidget>("Frame2")->isVisible());
+    QVERIFY(child<QWidget>("optimizationPage")->isVisible() && !child<QWidget>("homePage")->isVisible());
     const std::pair<const char*, const char*> captions[] = {
-        {"Label14", "Conf1"}, {"Label7", "Conf2"},  {"Option6", "Conf3"}, {"Option5", "Conf4"}, {"Option7", "Conf5"},
-        {"Label8", "Conf6"},  {"Option1", "Conf7"}, {"Option2", "Conf8"}, {"Option3", "Conf9"}, {"Label9", "Conf10"},
-        {"Check2", "Conf11"}, {"Check3", "Conf12"}, {"Check4", "Conf13"}, {"Check5", "Conf14"}, {"Check1", "Conf15"},
-        {"Check6", "Conf16"}, {"Check7", "Conf17"}, {"Check8", "Conf18"}, {"Check9", "Conf19"},
+        {"optimizationTitleLabel", "Conf1"},
+        {"connectionTypeLabel", "Conf2"},
+        {"cableOption", "Conf3"},
+        {"adslOption", "Conf4"},
+        {"dialUpOption", "Conf5"},
+        {"serialPortLabel", "Conf6"},
+        {"externalModemOption", "Conf7"},
+        {"internalModemOption", "Conf8"},
+        {"noModemOption", "Conf9"},
+        {"optionsLabel", "Conf10"},
+        {"serialPortsCheck", "Conf11"},
+        {"networkImportCheck", "Conf12"},
+        {"rememberChoicesCheck", "Conf13"},
+        {"serialInterruptsCheck", "Conf14"},
+        {"connectionLimitsCheck", "Conf15"},
+        {"graphicsCheck", "Conf16"},
+        {"priorityAndMemoryCheck", "Conf17"},
+        {"dmaBufferCheck", "Conf18"},
+        {"desktopResponseCheck", "Conf19"},
     };
     const auto captionOf = [this](const char* name) {
         if (auto* label = qobject_cast<QLabel*>(child<QWidget>(name)))
@@ -157,7 +176,7 @@ void TestOptimizationPage::captionsComeFromTheCurrentLanguage()
 
     // A language chosen since is shown the next time the page is.
     m_language->setLanguageFile("\\French.lng");
-    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    QTest::mouseClick(button("homeButton"), Qt::LeftButton);
     showPage();
     for (const auto& [name, key] : captions)
         QCOMPARE(captionOf(name), QString("4:") + key);
@@ -167,12 +186,13 @@ void TestOptimizationPage::startsWithTheInitialStates()
 {
     makeWindow();
     showPage();
-    QCOMPARE(state(), "Option6 Option1 Check1 Check2 Check3 Check4 Check5");
-    // The connection profiles are one group in Frame7, the port profiles another.
-    QCOMPARE(child<QWidget>("Option5")->parentWidget()->objectName(), "Frame7");
-    click("Option7");
-    click("Option3");
-    QCOMPARE(state(), "Option7 Option3 Check1 Check2 Check3 Check4 Check5");
+    QCOMPARE(state(),
+             "cable externalModem serialPorts networkImport rememberChoices serialInterrupts connectionLimits");
+    // The connection profiles are one group in a box of their own, the port profiles another.
+    QCOMPARE(child<QWidget>("adslOption")->parentWidget()->objectName(), "connectionTypeGroup");
+    click("dialUpOption");
+    click("noModemOption");
+    QCOMPARE(state(), "dialUp noModem serialPorts networkImport rememberChoices serialInterrupts connectionLimits");
 }
 
 void TestOptimizationPage::rememberedValuesSetTheControls_data()
@@ -180,16 +200,24 @@ void TestOptimizationPage::rememberedValuesSetTheControls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("expected");
-    const QString initial = "Option6 Option1 Check1 Check2 Check3 Check4 Check5";
-    QTest::newRow("OPT 2") << "OPT" << 2 << "Option5 Option1 Check1 Check2 Check3 Check4 Check5";
-    QTest::newRow("OPT 3") << "OPT" << 3 << "Option7 Option1 Check1 Check2 Check3 Check4 Check5";
+    const QString initial =
+        "cable externalModem serialPorts networkImport rememberChoices serialInterrupts connectionLimits";
+    QTest::newRow("OPT 2")
+        << "OPT" << 2
+        << "adsl externalModem serialPorts networkImport rememberChoices serialInterrupts connectionLimits";
+    QTest::newRow("OPT 3")
+        << "OPT" << 3
+        << "dialUp externalModem serialPorts networkImport rememberChoices serialInterrupts connectionLimits";
     QTest::newRow("OPT 5 is no choice") << "OPT" << 5 << initial;
-    QTest::newRow("OPT2 3") << "OPT2" << 3 << "Option6 Option3 Check1 Check2 Check3 Check4 Check5";
-    QTest::newRow("OPT3 0 clears Check2") << "OPT3" << 0 << "Option6 Option1 Check1 Check3 Check4 Check5";
+    QTest::newRow("OPT2 3")
+        << "OPT2" << 3 << "cable noModem serialPorts networkImport rememberChoices serialInterrupts connectionLimits";
+    QTest::newRow("OPT3 0 clears the serial ports")
+        << "OPT3" << 0 << "cable externalModem networkImport rememberChoices serialInterrupts connectionLimits";
     QTest::newRow("OPT3 2 is no choice") << "OPT3" << 2 << initial;
-    QTest::newRow("OPT4 0 clears Check1") << "OPT4" << 0 << "Option6 Option1 Check2 Check3 Check4 Check5";
-    QTest::newRow("OPT8 1 checks Check6") << "OPT8" << 1 << initial + " Check6";
-    QTest::newRow("OPT11 1 checks Check9") << "OPT11" << 1 << initial + " Check9";
+    QTest::newRow("OPT4 0 clears the connection limits")
+        << "OPT4" << 0 << "cable externalModem serialPorts networkImport rememberChoices serialInterrupts";
+    QTest::newRow("OPT8 1 checks graphics") << "OPT8" << 1 << initial + " graphics";
+    QTest::newRow("OPT11 1 checks desktop response") << "OPT11" << 1 << initial + " desktopResponse";
 }
 
 void TestOptimizationPage::rememberedValuesSetTheControls()
@@ -208,24 +236,25 @@ void TestOptimizationPage::showingAgainBringsBackOnlyRememberedStates()
     m_registryAccess->SetDwordValue(SoftwareKey, "OPT4", 1);
     makeWindow();
     showPage();
-    click("Check1");
-    click("Check2");
-    QCOMPARE(state(), "Option6 Option1 Check3 Check4 Check5");
-    QTest::mouseClick(button("Command8"), Qt::LeftButton);
+    click("connectionLimitsCheck");
+    click("serialPortsCheck");
+    QCOMPARE(state(), "cable externalModem networkImport rememberChoices serialInterrupts");
+    QTest::mouseClick(button("homeButton"), Qt::LeftButton);
     showPage();
-    QCOMPARE(state(), "Option6 Option1 Check1 Check3 Check4 Check5");
+    QCOMPARE(state(), "cable externalModem networkImport rememberChoices serialInterrupts connectionLimits");
 }
 
 void TestOptimizationPage::applyRemembersTheChoicesThatTheNextShowingBringsBack()
 {
     makeWindow();
     showPage();
-    for (const char* name : {"Option7", "Option2", "Check1", "Check4", "Check6", "Check9"})
+    for (const char* name : {"dialUpOption", "internalModemOption", "connectionLimitsCheck", "rememberChoicesCheck",
+                             "graphicsCheck", "desktopResponseCheck"})
         click(name);
     const QString chosen = state();
-    QCOMPARE(chosen, "Option7 Option2 Check2 Check3 Check5 Check6 Check9");
+    QCOMPARE(chosen, "dialUp internalModem serialPorts networkImport serialInterrupts graphics desktopResponse");
     m_messages.answers = {true, false};
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
+    QTest::mouseClick(button("applyButton"), Qt::LeftButton);
 
     const std::pair<const char*, int> remembered[] = {
         {"OPT", 3},  {"OPT2", 2}, {"OPT3", 1}, {"OPT4", 0},  {"OPT5", 1},  {"OPT6", 0},
@@ -246,8 +275,8 @@ void TestOptimizationPage::noToTheQuestionsChangesNothing()
     makeWindow();
     showPage();
     m_messages.answers = {false, false};
-    QTest::mouseClick(button("Command1"), Qt::LeftButton);
-    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QTest::mouseClick(button("applyButton"), Qt::LeftButton);
+    QTest::mouseClick(button("uninstallButton"), Qt::LeftButton);
     QCOMPARE(m_journal, QStringList({"ask Mensagem: 1:Msg1", "ask Mensagem: 1:Msg4"}));
     QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, "OPT"), stores::DwordRead::failure());
     QCOMPARE(m_window->TrayAlreadyRemoved(), 0);
@@ -259,7 +288,7 @@ void TestOptimizationPage::uninstallRemovesTheTrayIconAndEndsTheProgram()
     makeWindow();
     QVERIFY(m_trayIcon.findChild<QSystemTrayIcon*>("trayIcon"));
     m_messages.answers = {true};
-    QTest::mouseClick(button("Command3"), Qt::LeftButton);
+    QTest::mouseClick(button("uninstallButton"), Qt::LeftButton);
     QVERIFY(!m_trayIcon.findChild<QSystemTrayIcon*>("trayIcon"));
     QCOMPARE(m_window->TrayAlreadyRemoved(), 1);
     QVERIFY(m_journal.last().contains("zephlane-uninstall -n \"" + m_folder->path() + "\\install.log\""));

@@ -117,7 +117,7 @@ TEST(SystemRestart, AsksLogindAndRestartsOnlyWhenAllowed)
     };
     LogindMock& mock = *SystemBusEnvironment::mock;
     platform::LogindSystemPower power;
-    rEsTaRt restart(power);
+    SystemRestart restart(power);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.canRebootAnswer ? mock.answerCanReboot(*c.canRebootAnswer)
@@ -143,13 +143,13 @@ TEST(SystemRestart, EnablingThePrivilegeNeverRestarts)
     ASSERT_TRUE(mock.answerCanReboot(QStringLiteral("yes")));
     ASSERT_TRUE(mock.clearCalls());
     platform::LogindSystemPower power;
-    EXPECT_TRUE(rEsTaRt(power).EnableShutdownPrivilege());
+    EXPECT_TRUE(SystemRestart(power).EnableShutdownPrivilege());
     EXPECT_EQ(callsOf(mock), "CanReboot()");
 }
 
 TEST(SystemRestart, NeedsThePrivilegeLikeTheNtFamily)
 {
-    EXPECT_TRUE(rEsTaRt::IsWindowsNT());
+    EXPECT_TRUE(SystemRestart::IsWindowsNT());
 }
 
 TEST(SystemRestart, GivesTheSystemsErrorTexts)
@@ -166,7 +166,7 @@ TEST(SystemRestart, GivesTheSystemsErrorTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(rEsTaRt::SystemErrorText(c.code).toStdString(), c.text);
+        EXPECT_EQ(SystemRestart::SystemErrorText(c.code).toStdString(), c.text);
     }
 }
 

@@ -23,7 +23,7 @@ TEST(SystemRestartWithoutBus, RaisesTheConnectionsError)
     const QCoreApplication application(argc, argv);
 
     platform::LogindSystemPower power;
-    rEsTaRt restart(power);
+    SystemRestart restart(power);
     try {
         restart.ShutdownSystem(2);
         ADD_FAILURE() << "no error raised";

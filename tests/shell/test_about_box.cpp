@@ -123,7 +123,7 @@ std::unique_ptr<test::MainWindowFixture> TestAboutBox::start()
 
 shell::AboutBox* TestAboutBox::openAboutBox(shell::MainWindow& window)
 {
-    QTest::mouseClick(window.findChild<QToolButton*>("Command5"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton*>("aboutButton"), Qt::LeftButton);
     return window.findChild<shell::AboutBox*>("AboutBox");
 }
 
@@ -164,8 +164,9 @@ void TestAboutBox::controlsStandWhereTheTableSays()
         int left, top, width, height;
     };
     const Place places[] = {
-        {"Label8", 1680, 1440, 3135, 255}, {"Label2", 240, 1800, 5535, 855},    {"Image1", 360, 2760, 1800, 615},
-        {"Image2", 2400, 2760, 1800, 570}, {"Command1", 4800, 3120, 1095, 375},
+        {"siteLink", 1680, 1440, 3135, 255},          {"textLabel", 240, 1800, 5535, 855},
+        {"firstPartnerBanner", 360, 2760, 1800, 615}, {"secondPartnerBanner", 2400, 2760, 1800, 570},
+        {"exitButton", 4800, 3120, 1095, 375},
     };
     for (const Place& place : places) {
         QWidget* shown = control<QWidget>(*box, place.name);
@@ -174,16 +175,16 @@ void TestAboutBox::controlsStandWhereTheTableSays()
         QVERIFY2(shown->isVisible(), place.name);
     }
 
-    auto* link = control<QAbstractButton>(*box, "Label8");
+    auto* link = control<QAbstractButton>(*box, "siteLink");
     QCOMPARE(link->text(), QString(stores::ProductSite));
     QVERIFY(link->font().bold() && link->font().underline());
     QCOMPARE(link->font().pointSizeF(), 8.25);
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QVERIFY(!link->autoFillBackground());
-    auto* text = control<QLabel>(*box, "Label2");
+    auto* text = control<QLabel>(*box, "textLabel");
     QVERIFY(!text->autoFillBackground());
     QCOMPARE(text->foregroundRole(), QPalette::Text);
-    for (const char* name : {"Image1", "Image2", "Command1"})
+    for (const char* name : {"firstPartnerBanner", "secondPartnerBanner", "exitButton"})
         QCOMPARE(control<QWidget>(*box, name)->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -193,7 +194,7 @@ void TestAboutBox::linkLabelHasItsOwnMonochromeHand()
     shell::MainWindow& window = program->window;
     shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box);
-    const QCursor hand = control<QWidget>(*box, "Label8")->cursor();
+    const QCursor hand = control<QWidget>(*box, "siteLink")->cursor();
     QCOMPARE(hand.shape(), Qt::BitmapCursor);
     const QImage black = hand.bitmap().toImage().convertToFormat(QImage::Format_Mono);
     const QImage drawn = hand.mask().toImage().convertToFormat(QImage::Format_Mono);
@@ -229,9 +230,10 @@ void TestAboutBox::showsTheLanguageChosenBeforeEachOpening()
         chooseLanguage(*program, code);
         QPointer<shell::AboutBox> box = openAboutBox(window);
         QVERIFY(box);
-        QCOMPARE(control<QLabel>(*box, "Label2")->text(), QString(mark) + "Reg2\r\nQUILLMARSH\r\n\r\n" + mark + "Reg3");
-        QCOMPARE(control<QPushButton>(*box, "Command1")->text(), QString(mark) + "Reg8");
-        QTest::mouseClick(control<QPushButton>(*box, "Command1"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(*box, "textLabel")->text(),
+                 QString(mark) + "Reg2\r\nQUILLMARSH\r\n\r\n" + mark + "Reg3");
+        QCOMPARE(control<QPushButton>(*box, "exitButton")->text(), QString(mark) + "Reg8");
+        QTest::mouseClick(control<QPushButton>(*box, "exitButton"), Qt::LeftButton);
         QTRY_VERIFY(!box);
     }
 }
@@ -244,7 +246,7 @@ void TestAboutBox::openingTwiceGivesTheSameText()
     for (int opening = 0; opening < 2; ++opening) {
         QPointer<shell::AboutBox> box = openAboutBox(window);
         QVERIFY(box);
-        texts << control<QLabel>(*box, "Label2")->text();
+        texts << control<QLabel>(*box, "textLabel")->text();
         box->close();
         QTRY_VERIFY(!box);
     }
@@ -262,14 +264,14 @@ void TestAboutBox::companyNameIsTheSecondLineInEveryLanguage()
         shipped.setLanguageFile(QString::fromUtf8(entry.file));
         QPointer<shell::AboutBox> box = openAboutBox(window);
         QVERIFY(box);
-        const QStringList lines = control<QLabel>(*box, "Label2")->text().split("\r\n");
+        const QStringList lines = control<QLabel>(*box, "textLabel")->text().split("\r\n");
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], shipped.LanguageText("Reg2"));
         QCOMPARE(lines[1], "QUILLMARSH");
         QCOMPARE(lines[2], "");
         QCOMPARE(lines[3], shipped.LanguageText("Reg3"));
         QVERIFY2(!lines[0].isEmpty() && !lines[3].isEmpty(), entry.file);
-        QVERIFY2(!control<QPushButton>(*box, "Command1")->text().isEmpty(), entry.file);
+        QVERIFY2(!control<QPushButton>(*box, "exitButton")->text().isEmpty(), entry.file);
         box->close();
         QTRY_VERIFY(!box);
     }
@@ -282,8 +284,8 @@ void TestAboutBox::missingKeysLeaveTheirLinesEmpty()
     shell::MainWindow& window = program->window;
     QPointer<shell::AboutBox> box = openAboutBox(window);
     QVERIFY(box);
-    QCOMPARE(control<QLabel>(*box, "Label2")->text(), "\r\nQUILLMARSH\r\n\r\nThanks");
-    auto* exit = control<QPushButton>(*box, "Command1");
+    QCOMPARE(control<QLabel>(*box, "textLabel")->text(), "\r\nQUILLMARSH\r\n\r\nThanks");
+    auto* exit = control<QPushButton>(*box, "exitButton");
     QCOMPARE(exit->text(), "");
     QTest::mouseClick(exit, Qt::LeftButton);
     QTRY_VERIFY(!box);
@@ -292,7 +294,7 @@ void TestAboutBox::missingKeysLeaveTheirLinesEmpty()
     QFile::remove(m_folder->filePath("English.lng"));
     box = openAboutBox(window);
     QVERIFY(box);
-    QCOMPARE(control<QLabel>(*box, "Label2")->text(), "\r\nQUILLMARSH\r\n\r\n");
+    QCOMPARE(control<QLabel>(*box, "textLabel")->text(), "\r\nQUILLMARSH\r\n\r\n");
 }
 
 void TestAboutBox::textIsShownAsItStands()
@@ -303,7 +305,7 @@ void TestAboutBox::textIsShownAsItStands()
     shell::MainWindow& window = program->window;
     shell::AboutBox* box = openAboutBox(window);
     QVERIFY(box);
-    auto* text = control<QLabel>(*box, "Label2");
+    auto* text = control<QLabel>(*box, "textLabel");
     QCOMPARE(text->textFormat(), Qt::PlainText);
     QVERIFY(!text->buddy());
     // What a screen reader is given is what is drawn: the ampersands and the markup as they stand.
@@ -327,9 +329,9 @@ void TestAboutBox::eachLinkOpensItsPageOnceAndTheBoxStaysOpen_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QUrl>("page");
-    QTest::newRow("Label8") << "Label8" << QUrl(QString(stores::ProductSite));
-    QTest::newRow("Image1") << "Image1" << QUrl(QString(stores::FirstPartnerSite));
-    QTest::newRow("Image2") << "Image2" << QUrl(QString(stores::SecondPartnerSite));
+    QTest::newRow("siteLink") << "siteLink" << QUrl(QString(stores::ProductSite));
+    QTest::newRow("firstPartnerBanner") << "firstPartnerBanner" << QUrl(QString(stores::FirstPartnerSite));
+    QTest::newRow("secondPartnerBanner") << "secondPartnerBanner" << QUrl(QString(stores::SecondPartnerSite));
 }
 
 void TestAboutBox::eachLinkOpensItsPageOnceAndTheBoxStaysOpen()
@@ -358,7 +360,7 @@ void TestAboutBox::linksButtonOpensTheLinksPage()
 {
     const auto program = start();
     shell::MainWindow& window = program->window;
-    QTest::mouseClick(window.findChild<QToolButton*>("Command4"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton*>("linksButton"), Qt::LeftButton);
     QCOMPARE(program->opener.opened, QList<QUrl>{QUrl(QString(stores::LinksPage))});
     QCOMPARE(program->opener.owners, QList<QPointer<QWidget>>{&window});
     QCOMPARE(QUrl(QString(stores::LinksPage)), QUrl(QString(stores::ProductSite)).resolved(QUrl("links.html")));
@@ -384,7 +386,7 @@ void TestAboutBox::closingUnloadsTheBox()
     // Named for screen readers by the button that opens it, as it has no title.
     QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), "1:Bot5");
     if (key == 0)
-        QTest::mouseClick(control<QPushButton>(*box, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(*box, "exitButton"), Qt::LeftButton);
     else
         QTest::keyClick(box, Qt::Key(key));
     QTRY_VERIFY(!box);

@@ -100,7 +100,7 @@ void TestKeyboard::cleanup()
 
 stats::StatisticsWindow* TestKeyboard::openStatistics()
 {
-    QTest::mouseClick(m_program->window.findChild<QToolButton*>("Command9"), Qt::LeftButton);
+    QTest::mouseClick(m_program->window.findChild<QToolButton*>("statisticsButton"), Qt::LeftButton);
     for (auto* window : m_program->window.findChildren<stats::StatisticsWindow*>()) {
         if (window->isVisible())
             return becomesActive(window) ? window : nullptr;
@@ -110,7 +110,7 @@ stats::StatisticsWindow* TestKeyboard::openStatistics()
 
 shell::AboutBox* TestKeyboard::openAbout()
 {
-    QTest::mouseClick(m_program->window.findChild<QToolButton*>("Command5"), Qt::LeftButton);
+    QTest::mouseClick(m_program->window.findChild<QToolButton*>("aboutButton"), Qt::LeftButton);
     auto* box = m_program->window.findChild<shell::AboutBox*>("AboutBox");
     return box && becomesActive(box) ? box : nullptr;
 }
@@ -119,18 +119,32 @@ void TestKeyboard::tabFollowsTheVisualOrder_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("order");
-    const QStringList buttonRow{"Command8", "Command7", "Command4", "Command5", "Command3", "Command2"};
+    const QStringList buttonRow{"homeButton",  "optimizationButton", "linksButton",
+                                "aboutButton", "uninstallButton",    "hideButton"};
     // The flags two by two, the translators' pictures, the statistics button; then the button row.
-    QTest::newRow("home page") << "Command8"
-                               << QStringList{"Image6",  "Image7",  "Image9",  "Image10", "Image11",
-                                              "Image14", "Image12", "Image13", "Command9"} +
+    QTest::newRow("home page") << "homeButton"
+                               << QStringList{"englishFlag",           "brazilianPortugueseFlag",
+                                              "swedishFlag",           "frenchFlag",
+                                              "spanishFlag",           "europeanPortugueseFlag",
+                                              "translatorPagePicture", "translationTemplatePicture",
+                                              "statisticsButton"} +
                                       buttonRow;
     // The chosen connection, the chosen port (the arrow keys move within each group), the check boxes from the
-    // top down (Check5 stands above Check1); then the blocker's switch above the apply button, and the button row.
-    QTest::newRow("optimization page") << "Command7"
-                                       << QStringList{"Option6", "Option1",   "Check2",  "Check3", "Check4",
-                                                      "Check5",  "Check1",    "Check6",  "Check7", "Check8",
-                                                      "Check9",  "Command10", "Command1"} +
+    // top down; then the blocker's switch above the apply button, and the button row.
+    QTest::newRow("optimization page") << "optimizationButton"
+                                       << QStringList{"cableOption",
+                                                      "externalModemOption",
+                                                      "serialPortsCheck",
+                                                      "networkImportCheck",
+                                                      "rememberChoicesCheck",
+                                                      "serialInterruptsCheck",
+                                                      "connectionLimitsCheck",
+                                                      "graphicsCheck",
+                                                      "priorityAndMemoryCheck",
+                                                      "dmaBufferCheck",
+                                                      "desktopResponseCheck",
+                                                      "popupSwitchButton",
+                                                      "applyButton"} +
                                               buttonRow;
 }
 
@@ -150,9 +164,9 @@ void TestKeyboard::tabFollowsTheVisualOrder()
 
 void TestKeyboard::arrowsGoThroughEachGroupOfChoicesInOrder()
 {
-    m_program->window.findChild<QToolButton*>("Command7")->click();
-    for (const QStringList& group :
-         {QStringList{"Option6", "Option5", "Option7"}, QStringList{"Option1", "Option2", "Option3"}}) {
+    m_program->window.findChild<QToolButton*>("optimizationButton")->click();
+    for (const QStringList& group : {QStringList{"cableOption", "adslOption", "dialUpOption"},
+                                     QStringList{"externalModemOption", "internalModemOption", "noModemOption"}}) {
         m_program->window.findChild<QWidget*>(group.first())->setFocus(Qt::TabFocusReason);
         QCOMPARE(focusPath(group.size() - 1, Qt::Key_Down), group.mid(1));
         QStringList up = group.mid(0, group.size() - 1);
@@ -165,9 +179,9 @@ void TestKeyboard::statisticsTabOrder()
 {
     stats::StatisticsWindow* window = openStatistics();
     QVERIFY(window);
-    window->findChild<QWidget*>("ListView1")->setFocus(Qt::TabFocusReason);
+    window->findChild<QWidget*>("tcpList")->setFocus(Qt::TabFocusReason);
     // The list shown, then the page buttons from left to right.
-    const QStringList order{"ListView1", "Command8", "Command1", "Command2", "Command3", "Command4"};
+    const QStringList order{"tcpList", "tcpButton", "ipButton", "udpButton", "icmpInButton", "icmpOutButton"};
     QCOMPARE(focusPath(order.size(), Qt::Key_Tab), roundTrip(order));
     window->close();
 }
@@ -176,10 +190,10 @@ void TestKeyboard::enterPressesTheFocusedButton_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
-    QTest::newRow("Return on the optimization button") << "Command7" << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter on the optimization button") << "Command7" << int(Qt::Key_Enter);
-    QTest::newRow("Return on a flag") << "Image10" << int(Qt::Key_Return);
-    QTest::newRow("Return on the statistics button") << "Command9" << int(Qt::Key_Return);
+    QTest::newRow("Return on the optimization button") << "optimizationButton" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter on the optimization button") << "optimizationButton" << int(Qt::Key_Enter);
+    QTest::newRow("Return on a flag") << "frenchFlag" << int(Qt::Key_Return);
+    QTest::newRow("Return on the statistics button") << "statisticsButton" << int(Qt::Key_Return);
 }
 
 void TestKeyboard::enterPressesTheFocusedButton()
@@ -196,15 +210,15 @@ void TestKeyboard::enterPressesTheFocusedButton()
     QCOMPARE(clicks, 1);
 
     // What the click does shows too.
-    if (control == "Command7")
-        QVERIFY(window.findChild<QWidget*>("Frame3")->isVisible());
-    if (control == "Image10")
+    if (control == "optimizationButton")
+        QVERIFY(window.findChild<QWidget*>("optimizationPage")->isVisible());
+    if (control == "frenchFlag")
         QCOMPARE(m_program->language.LanguageFile(), QString("\\French.lng"));
-    if (control == "Command9") {
+    if (control == "statisticsButton") {
         auto* statistics = window.findChild<stats::StatisticsWindow*>("StatisticsWindow");
         QVERIFY(statistics && becomesActive(statistics));
         // A page button of the statistics window answers Enter as well.
-        auto* icmpOut = statistics->findChild<QToolButton*>("Command4");
+        auto* icmpOut = statistics->findChild<QToolButton*>("icmpOutButton");
         icmpOut->setFocus(Qt::TabFocusReason);
         QTest::keyClick(icmpOut, Qt::Key_Return);
         QCOMPARE(statistics->currentPage(), "out");
@@ -217,14 +231,14 @@ void TestKeyboard::enterInTheAboutBoxPressesTheFocusedControl()
     shell::AboutBox* box = openAbout();
     QVERIFY(box);
     // On a partner's picture, Enter opens its site; the box's default button does not take the key.
-    auto* partner = box->findChild<QAbstractButton*>("Image1");
+    auto* partner = box->findChild<QAbstractButton*>("firstPartnerBanner");
     partner->setFocus(Qt::TabFocusReason);
     QTest::keyClick(partner, Qt::Key_Return);
     QCOMPARE(m_program->opener.opened.size(), 1);
     QVERIFY(box->isVisible());
 
     QPointer<shell::AboutBox> watched(box);
-    auto* exit = box->findChild<QAbstractButton*>("Command1");
+    auto* exit = box->findChild<QAbstractButton*>("exitButton");
     exit->setFocus(Qt::TabFocusReason);
     QTest::keyClick(exit, Qt::Key_Return);
     QTRY_VERIFY(!watched || !watched->isVisible());
@@ -232,7 +246,7 @@ void TestKeyboard::enterInTheAboutBoxPressesTheFocusedControl()
 
 void TestKeyboard::escapeClosesTheStatisticsWindow()
 {
-    for (const char* focused : {"ListView1", "Command3"}) {
+    for (const char* focused : {"tcpList", "icmpInButton"}) {
         QPointer<stats::StatisticsWindow> window(openStatistics());
         QVERIFY(window);
         auto* control = window->findChild<QWidget*>(focused);
@@ -269,25 +283,25 @@ void TestKeyboard::focusIsPlainToSeeOnEveryControl()
         }
     };
     shell::MainWindow& window = m_program->window;
-    window.findChild<QWidget*>("Image6")->setFocus(Qt::TabFocusReason);
+    window.findChild<QWidget*>("englishFlag")->setFocus(Qt::TabFocusReason);
     checkWindow(&window, 15);
-    window.findChild<QToolButton*>("Command7")->click();
-    window.findChild<QWidget*>("Option6")->setFocus(Qt::TabFocusReason);
+    window.findChild<QToolButton*>("optimizationButton")->click();
+    window.findChild<QWidget*>("cableOption")->setFocus(Qt::TabFocusReason);
     checkWindow(&window, 19);
     // The choices the arrow keys reach show their focus as well.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("Option5"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("adslOption"));
 
     stats::StatisticsWindow* statistics = openStatistics();
     QVERIFY(statistics);
-    statistics->findChild<QWidget*>("Command4")->setFocus(Qt::TabFocusReason);
+    statistics->findChild<QWidget*>("icmpOutButton")->setFocus(Qt::TabFocusReason);
     checkWindow(statistics, 6);
     statistics->close();
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 
     shell::AboutBox* about = openAbout();
     QVERIFY(about);
-    about->findChild<QWidget*>("Command1")->setFocus(Qt::TabFocusReason);
+    about->findChild<QWidget*>("exitButton")->setFocus(Qt::TabFocusReason);
     checkWindow(about, 4);
     about->close();
 }

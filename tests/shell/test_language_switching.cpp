@@ -84,8 +84,8 @@ QList<std::pair<QString, QString>> namedPictures()
     QList<std::pair<QString, QString>> pictures;
     for (const lang::LanguageEntry& entry : lang::languageTable())
         pictures.append(std::pair<QString, QString>(entry.flagControl, entry.flagKey));
-    pictures.append(std::pair<QString, QString>("Image12", "Tran1"));
-    pictures.append(std::pair<QString, QString>("Image13", "Tran2"));
+    pictures.append(std::pair<QString, QString>("translatorPagePicture", "Tran1"));
+    pictures.append(std::pair<QString, QString>("translationTemplatePicture", "Tran2"));
     return pictures;
 }
 
@@ -99,6 +99,7 @@ private slots:
     void connectionTextAndOptimizationPageFollow();
     void eachFlagStoresItsCodeForTheNextStart();
     void missingLanguageFileSwitchesToBlankTexts();
+    void anEditedLanguageFileShowsWhenTextsAreNextSet();
     void translatorPageAsksForTheStoredLanguage_data();
     void translatorPageAsksForTheStoredLanguage();
     void templateIsCopiedAfreshOnEveryClick_data();
@@ -112,21 +113,22 @@ void TestLanguageSwitching::spanishFlagSwitchesTheWindowAtOnce()
     MarkedProgram program(1);
     QCOMPARE(program.window.windowTitle(), "Zephlane Version Orvex - 1:Pri2");
 
-    program.click("Image11");
+    program.click("spanishFlag");
     QCOMPARE(program.storedCode(), stores::DwordRead::number(5));
     QCOMPARE(program.language.LanguageFile(), "\\Spanish.lng");
     QCOMPARE(program.window.windowTitle(), "Zephlane Version Orvex - 5:Pri2");
     const std::pair<const char*, const char*> buttons[] = {
-        {"Command8", "Bot1"}, {"Command9", "Bot1"}, {"Command7", "Bot2"}, {"Command4", "Bot3"},
-        {"Command5", "Bot5"}, {"Command3", "Bot6"}, {"Command2", "Bot7"}, {"Command1", "Bot8"},
+        {"homeButton", "Bot1"},  {"statisticsButton", "Bot1"}, {"optimizationButton", "Bot2"}, {"linksButton", "Bot3"},
+        {"aboutButton", "Bot5"}, {"uninstallButton", "Bot6"},  {"hideButton", "Bot7"},         {"applyButton", "Bot8"},
     };
     for (const auto& [name, key] : buttons)
         QCOMPARE(program.control<QToolButton>(name)->text(), QString("5:") + key);
-    const std::pair<const char*, const char*> headings[] = {{"Label2", "Det1"}, {"Label3", "Det2"}, {"Label5", "Det3"}};
+    const std::pair<const char*, const char*> headings[] = {
+        {"systemHeadingLabel", "Det1"}, {"connectionHeadingLabel", "Det2"}, {"languageHeadingLabel", "Det3"}};
     for (const auto& [name, key] : headings)
         QCOMPARE(program.control<QLabel>(name)->text(), QString("5:") + key);
-    QCOMPARE(program.control<QLabel>("Label1")->text(), "5:Out1\r\nTest OS 1\r\n5:Out2\r\n262144 5:Pri4");
-    QCOMPARE(program.control<QToolButton>("Command10")->text(), "NoPopup");
+    QCOMPARE(program.control<QLabel>("systemSummaryLabel")->text(), "5:Out1\r\nTest OS 1\r\n5:Out2\r\n262144 5:Pri4");
+    QCOMPARE(program.control<QToolButton>("popupSwitchButton")->text(), "NoPopup");
 
     // The pictures are named and tipped in the new language too.
     for (const auto& [name, key] : namedPictures()) {
@@ -142,20 +144,20 @@ void TestLanguageSwitching::connectionTextAndOptimizationPageFollow()
 {
     MarkedProgram program(4);
     program.traffic.tick();
-    auto* label4 = program.control<QLabel>("Label4");
-    QVERIFY2(label4->text().startsWith("4:Out3\r\n"), qPrintable(label4->text()));
+    auto* connectionLabel = program.control<QLabel>("connectionLabel");
+    QVERIFY2(connectionLabel->text().startsWith("4:Out3\r\n"), qPrintable(connectionLabel->text()));
 
-    program.click("Image7");
+    program.click("brazilianPortugueseFlag");
     // Until the next tick the text stays as it was.
-    QVERIFY(label4->text().startsWith("4:Out3\r\n"));
+    QVERIFY(connectionLabel->text().startsWith("4:Out3\r\n"));
     program.traffic.tick();
-    const QString text = label4->text();
+    const QString text = connectionLabel->text();
     QVERIFY2(text.startsWith("2:Out3\r\n") && text.contains("2:Out4\r\n") && text.contains("2:Out5\r\n"),
              qPrintable(text));
     QVERIFY2(!text.contains("4:"), qPrintable(text));
 
-    program.click("Command7");
-    QCOMPARE(program.control<QLabel>("Label14")->text(), "2:Conf1");
+    program.click("optimizationButton");
+    QCOMPARE(program.control<QLabel>("optimizationTitleLabel")->text(), "2:Conf1");
 }
 
 void TestLanguageSwitching::eachFlagStoresItsCodeForTheNextStart()
@@ -165,7 +167,7 @@ void TestLanguageSwitching::eachFlagStoresItsCodeForTheNextStart()
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
         program.click(entry.flagControl);
         QCOMPARE(program.storedCode(), stores::DwordRead::number(entry.code));
-        QCOMPARE(program.control<QLabel>("Label5")->text(), QString::number(entry.code) + ":Det3");
+        QCOMPARE(program.control<QLabel>("languageHeadingLabel")->text(), QString::number(entry.code) + ":Det3");
 
         lang::Language nextStart(program.registryAccess, program.folder.path());
         nextStart.ResolveLanguage();
@@ -177,21 +179,41 @@ void TestLanguageSwitching::missingLanguageFileSwitchesToBlankTexts()
 {
     MarkedProgram program(1);
     QVERIFY(QFile::remove(program.path("French.lng")));
-    program.click("Image10");
+    program.click("frenchFlag");
 
     QCOMPARE(program.storedCode(), stores::DwordRead::number(4));
     QCOMPARE(program.window.windowTitle(), "Zephlane Version Orvex - ");
-    QCOMPARE(program.control<QToolButton>("Command7")->text(), "");
-    QCOMPARE(program.control<QLabel>("Label5")->text(), "");
+    QCOMPARE(program.control<QToolButton>("optimizationButton")->text(), "");
+    QCOMPARE(program.control<QLabel>("languageHeadingLabel")->text(), "");
     // French still sets the (missing) unit off from the figure with its no-break space.
-    QCOMPARE(program.control<QLabel>("Label1")->text(), QString::fromUtf8("\r\nTest OS 1\r\n\r\n262144\u00a0"));
+    QCOMPARE(program.control<QLabel>("systemSummaryLabel")->text(), QString::fromUtf8("\r\nTest OS 1\r\n\r\n262144\u00a0"));
     QVERIFY(program.messages.shown.isEmpty());
     // The flags keep a name a screen reader can say, so the user can find a way back.
-    QCOMPARE(accessibleName(program.control("Image6")), "English");
-    QVERIFY(!accessibleName(program.control("Image12")).isEmpty());
+    QCOMPARE(accessibleName(program.control("englishFlag")), "English");
+    QVERIFY(!accessibleName(program.control("translatorPagePicture")).isEmpty());
 
-    program.click("Image6");
-    QCOMPARE(program.control<QToolButton>("Command7")->text(), "1:Bot2");
+    program.click("englishFlag");
+    QCOMPARE(program.control<QToolButton>("optimizationButton")->text(), "1:Bot2");
+}
+
+void TestLanguageSwitching::anEditedLanguageFileShowsWhenTextsAreNextSet()
+{
+    MarkedProgram program(1);
+    // Dated long ago, so that only the edit itself tells that the file changed.
+    const QString file = program.path("English.lng");
+    QVERIFY(test::ageFile(file));
+    program.click("optimizationButton");
+    QCOMPARE(program.control<QLabel>("optimizationTitleLabel")->text(), "1:Conf1");
+
+    // A translator saves the file while the program runs, the way editors do: a new file put in its place.
+    const QByteArray edited = test::readFile(file).replace("Conf1=1:Conf1", "Conf1=Edited title");
+    QVERIFY(test::writeFile(file + ".new", edited) && test::ageFile(file + ".new"));
+    QVERIFY(QFile::remove(file) && QFile::rename(file + ".new", file));
+
+    program.click("homeButton");
+    program.click("optimizationButton");
+    QCOMPARE(program.control<QLabel>("optimizationTitleLabel")->text(), "Edited title");
+    QCOMPARE(program.control<QToolButton>("optimizationButton")->text(), "1:Bot2");
 }
 
 void TestLanguageSwitching::translatorPageAsksForTheStoredLanguage_data()
@@ -218,7 +240,7 @@ void TestLanguageSwitching::translatorPageAsksForTheStoredLanguage()
     else if (stored.isValid())
         program.registryAccess.SetStringValue(SoftwareKey, "Language", stored.toString());
 
-    program.click("Image12");
+    program.click("translatorPagePicture");
     QCOMPARE(program.opener.opened, QList<QUrl>{QUrl("http://www.zephlane.example/translator.asp?" + query)});
     QVERIFY(program.messages.shown.isEmpty());
 }
@@ -254,7 +276,7 @@ void TestLanguageSwitching::templateIsCopiedAfreshOnEveryClick()
     for (int click = 1; click <= 2; ++click) {
         if (click == 2)
             QVERIFY(test::writeFile(copy, "changed in the editor\n"));
-        program.click("Image13");
+        program.click("translationTemplatePicture");
         QCOMPARE(test::readFile(copy), english);
         QCOMPARE(program.opener.opened.size(), click);
         QCOMPARE(program.opener.opened.last(), QUrl::fromLocalFile(copy));
@@ -298,7 +320,7 @@ void TestLanguageSwitching::templateFailuresAreSaidNotOpened()
             QSKIP(qPrintable(readOnly->why()));
     }
 
-    program.click("Image13");
+    program.click("translationTemplatePicture");
     QVERIFY(program.opener.opened.isEmpty());
     QCOMPARE(program.messages.shown.size(), 1);
     const test::RecordingMessageBoxes::Shown& shown = program.messages.shown.front();

@@ -153,22 +153,23 @@ void TestMainWindow::captionsComeFromTheStoredLanguage()
 
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - " + mark + "Pri2");
     const std::pair<const char*, const char*> buttons[] = {
-        {"Command8", "Bot1"}, {"Command9", "Bot1"}, {"Command7", "Bot2"}, {"Command4", "Bot3"},
-        {"Command5", "Bot5"}, {"Command3", "Bot6"}, {"Command2", "Bot7"}, {"Command1", "Bot8"},
+        {"homeButton", "Bot1"},  {"statisticsButton", "Bot1"}, {"optimizationButton", "Bot2"}, {"linksButton", "Bot3"},
+        {"aboutButton", "Bot5"}, {"uninstallButton", "Bot6"},  {"hideButton", "Bot7"},         {"applyButton", "Bot8"},
     };
     for (const auto& [name, key] : buttons)
         QCOMPARE(control<QToolButton>(*window, name)->text(), mark + key);
-    const std::pair<const char*, const char*> labels[] = {{"Label2", "Det1"}, {"Label3", "Det2"}, {"Label5", "Det3"}};
+    const std::pair<const char*, const char*> labels[] = {
+        {"systemHeadingLabel", "Det1"}, {"connectionHeadingLabel", "Det2"}, {"languageHeadingLabel", "Det3"}};
     for (const auto& [name, key] : labels)
         QCOMPARE(control<QLabel>(*window, name)->text(), mark + key);
-    QCOMPARE(control<QToolButton>(*window, "Command10")->text(), "NoPopup");
+    QCOMPARE(control<QToolButton>(*window, "popupSwitchButton")->text(), "NoPopup");
 }
 
 void TestMainWindow::systemSummaryShowsNameAndMemory()
 {
     m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3);
     const auto window = makeWindow();
-    QCOMPARE(control<QLabel>(*window, "Label1")->text(), "3:Out1\r\nTest OS 1\r\n3:Out2\r\n262144 3:Pri4");
+    QCOMPARE(control<QLabel>(*window, "systemSummaryLabel")->text(), "3:Out1\r\nTest OS 1\r\n3:Out2\r\n262144 3:Pri4");
     QCOMPARE(window->OsName(), "Test OS 1");
     QCOMPARE(window->WindowsDir(), "/tmp/windows");
     QCOMPARE(window->TrayAlreadyRemoved(), 0);
@@ -195,8 +196,9 @@ void TestMainWindow::popupBlockerStartsFromStoredSwitch()
     const auto window = makeWindow();
 
     QCOMPARE(window->PopupBlockerOn(), blockerOn);
-    QVERIFY(pictureOf(widgets::ImageList1(14)) != pictureOf(widgets::ImageList1(15)));
-    QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()), pictureOf(widgets::ImageList1(picture)));
+    QVERIFY(pictureOf(widgets::buttonPicture(14)) != pictureOf(widgets::buttonPicture(15)));
+    QCOMPARE(pictureOf(control<QToolButton>(*window, "popupSwitchButton")->icon()),
+             pictureOf(widgets::buttonPicture(picture)));
 }
 
 void TestMainWindow::popupButtonTogglesStoredSwitch_data()
@@ -222,14 +224,14 @@ void TestMainWindow::popupButtonTogglesStoredSwitch()
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
     window->setPopupBlocker(&blocker);
-    QTest::mouseClick(control<QToolButton>(*window, "Command7"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(*window, "optimizationButton"), Qt::LeftButton);
 
     for (int click = 0; click < clicks; ++click)
-        QTest::mouseClick(control<QToolButton>(*window, "Command10"), Qt::LeftButton);
+        QTest::mouseClick(control<QToolButton>(*window, "popupSwitchButton"), Qt::LeftButton);
     QCOMPARE(window->PopupBlockerOn(), after);
     QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, "NoPopup"), stores::DwordRead::number(after));
-    QCOMPARE(pictureOf(control<QToolButton>(*window, "Command10")->icon()),
-             pictureOf(widgets::ImageList1(after == 1 ? 15 : 14)));
+    QCOMPARE(pictureOf(control<QToolButton>(*window, "popupSwitchButton")->icon()),
+             pictureOf(widgets::buttonPicture(after == 1 ? 15 : 14)));
     QCOMPARE(blocker.isOn(), after == 1);
     QCOMPARE(windows.isStarted(), after == 1);
 }
@@ -274,7 +276,7 @@ void TestMainWindow::hideSwitch()
     // Without a tray, starting hidden means starting in the task bar.
     QCOMPARE(window->isVisible() && !window->isMinimized(), shown);
     // Start-up runs to its end either way.
-    QCOMPARE(control<QToolButton>(*window, "Command2")->text(), "2:Bot7");
+    QCOMPARE(control<QToolButton>(*window, "hideButton")->text(), "2:Bot7");
 }
 
 void TestMainWindow::windowKeepsItsDesignedSize()
@@ -290,15 +292,15 @@ void TestMainWindow::buttonsShowTheirPictures()
 {
     const auto window = makeWindow();
     const std::pair<const char*, int> pictures[] = {
-        {"Command1", 1},  {"Command2", 2}, {"Command5", 5},  {"Command7", 3},
-        {"Command4", 10}, {"Command3", 9}, {"Command8", 11}, {"Command9", 11},
+        {"applyButton", 1},  {"hideButton", 2},      {"aboutButton", 5}, {"optimizationButton", 3},
+        {"linksButton", 10}, {"uninstallButton", 9}, {"homeButton", 11}, {"statisticsButton", 11},
     };
     for (const auto& [name, index] : pictures) {
         const QImage shown = pictureOf(control<QToolButton>(*window, name)->icon());
         QVERIFY2(!shown.isNull(), name);
-        QVERIFY2(shown == pictureOf(widgets::ImageList1(index)), name);
+        QVERIFY2(shown == pictureOf(widgets::buttonPicture(index)), name);
     }
-    QVERIFY(pictureOf(widgets::ImageList1(1)) != pictureOf(widgets::ImageList1(2)));
+    QVERIFY(pictureOf(widgets::buttonPicture(1)) != pictureOf(widgets::buttonPicture(2)));
 }
 
 // The symbols beside the headings of both pages, drawn as the picture at their size.
@@ -306,8 +308,9 @@ void TestMainWindow::symbolsShowTheirPictures()
 {
     const auto window = makeWindow();
     const std::pair<const char*, const char*> symbols[] = {
-        {"Image1", "symbol-system.svg"},     {"Image2", "symbol-connection.svg"}, {"Image3", "symbol-connection.svg"},
-        {"Image8", "symbol-connection.svg"}, {"Image4", "symbol-system.svg"},     {"Image5", "symbol-system.svg"},
+        {"systemSymbol", "symbol-system.svg"},           {"connectionSymbol", "symbol-connection.svg"},
+        {"optimizationSymbol", "symbol-connection.svg"}, {"connectionTypeSymbol", "symbol-connection.svg"},
+        {"serialPortSymbol", "symbol-system.svg"},       {"optionsSymbol", "symbol-system.svg"},
     };
     for (const auto& [name, picture] : symbols) {
         QWidget* symbol = control<QWidget>(*window, name);
@@ -324,25 +327,25 @@ void TestMainWindow::symbolsShowTheirPictures()
 void TestMainWindow::pagesTakeTurns()
 {
     const auto window = makeWindow();
-    QWidget* home = control<QWidget>(*window, "Frame2");
-    QWidget* optimization = control<QWidget>(*window, "Frame3");
+    QWidget* home = control<QWidget>(*window, "homePage");
+    QWidget* optimization = control<QWidget>(*window, "optimizationPage");
     QVERIFY(home->isVisible() && !optimization->isVisible());
 
-    QTest::mouseClick(control<QToolButton>(*window, "Command7"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(*window, "optimizationButton"), Qt::LeftButton);
     QVERIFY(!home->isVisible() && optimization->isVisible());
 
     // The home button reads the headings anew.
-    control<QLabel>(*window, "Label2")->clear();
-    QTest::mouseClick(control<QToolButton>(*window, "Command8"), Qt::LeftButton);
+    control<QLabel>(*window, "systemHeadingLabel")->clear();
+    QTest::mouseClick(control<QToolButton>(*window, "homeButton"), Qt::LeftButton);
     QVERIFY(home->isVisible() && !optimization->isVisible());
-    QCOMPARE(control<QLabel>(*window, "Label2")->text(), "2:Det1");
+    QCOMPARE(control<QLabel>(*window, "systemHeadingLabel")->text(), "2:Det1");
 }
 
 // Qt's offscreen platform has no tray: every way of hiding puts the window in the task bar instead.
 void TestMainWindow::withoutTrayHidingMinimizes_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("hide button") << "Command2";
+    QTest::newRow("hide button") << "hideButton";
     QTest::newRow("minimize") << "minimize";
     QTest::newRow("/HIDE") << "/HIDE";
 }
@@ -352,8 +355,8 @@ void TestMainWindow::withoutTrayHidingMinimizes()
     QFETCH(QString, how);
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     const auto window = makeWindow(how == "/HIDE" ? how : QString());
-    if (how == "Command2")
-        QTest::mouseClick(control<QToolButton>(*window, "Command2"), Qt::LeftButton);
+    if (how == "hideButton")
+        QTest::mouseClick(control<QToolButton>(*window, "hideButton"), Qt::LeftButton);
     else if (how == "minimize")
         window->setWindowState(Qt::WindowMinimized);
     QTest::qWait(50);
@@ -364,11 +367,11 @@ void TestMainWindow::withoutTrayHidingMinimizes()
 void TestMainWindow::trayIconFollowsTheWindow()
 {
     auto window = makeWindow();
-    auto* menu = control<QMenu>(*window, "mnuf");
+    auto* menu = control<QMenu>(*window, "trayMenu");
     QCOMPARE(menu->title(), "Fechar");
     QVERIFY(!menu->isVisible());
     // Its two entries read in the window's language, like the buttons.
-    const QString code = control<QToolButton>(*window, "Command8")->text().section(':', 0, 0);
+    const QString code = control<QToolButton>(*window, "homeButton")->text().section(':', 0, 0);
     QCOMPARE(menuTexts(*menu), (QStringList{code + ":Tray1", code + ":Tray2"}));
 
     auto* icon = m_trayIcon->findChild<QSystemTrayIcon*>();
@@ -380,7 +383,7 @@ void TestMainWindow::trayIconFollowsTheWindow()
     // The tick's picture reaches the tray.
     m_traffic->ipCounters.counts = platform::IpPacketCounts{10, 0};
     m_traffic->tick();
-    QCOMPARE(icon->icon().cacheKey(), widgets::ImageList2(traffic::Receiving).cacheKey());
+    QCOMPARE(icon->icon().cacheKey(), widgets::trayPicture(traffic::Receiving).cacheKey());
 
     // Closing the window takes the icon with it.
     QVERIFY(window->close());
@@ -393,10 +396,10 @@ void TestMainWindow::missingLanguageFileLeavesCaptionsBlank()
     m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3);
     const auto window = makeWindow();
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - ");
-    QCOMPARE(control<QToolButton>(*window, "Command8")->text(), "");
-    QCOMPARE(control<QLabel>(*window, "Label1")->text(), "\r\nTest OS 1\r\n\r\n262144 ");
+    QCOMPARE(control<QToolButton>(*window, "homeButton")->text(), "");
+    QCOMPARE(control<QLabel>(*window, "systemSummaryLabel")->text(), "\r\nTest OS 1\r\n\r\n262144 ");
     // The tray menu's entries are never blank: two blank entries could not be told apart.
-    QCOMPARE(menuTexts(*control<QMenu>(*window, "mnuf")), (QStringList{"Show", "Close"}));
+    QCOMPARE(menuTexts(*control<QMenu>(*window, "trayMenu")), (QStringList{"Show", "Close"}));
     QVERIFY(window->isVisible());
     QVERIFY(m_messages.shown.isEmpty());
 }
@@ -411,9 +414,9 @@ void TestMainWindow::controlsAreNamedForScreenReaders()
             qFatal("%s is not accessible", name);
         return face;
     };
-    QCOMPARE(accessible("Command7")->text(QAccessible::Name), "4:Bot2");
-    QCOMPARE(accessible("Command7")->role(), QAccessible::Button);
-    QCOMPARE(accessible("Label2")->text(QAccessible::Name), "4:Det1");
+    QCOMPARE(accessible("optimizationButton")->text(QAccessible::Name), "4:Bot2");
+    QCOMPARE(accessible("optimizationButton")->role(), QAccessible::Button);
+    QCOMPARE(accessible("systemHeadingLabel")->text(QAccessible::Name), "4:Det1");
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
         QAccessibleInterface* flag = accessible(entry.flagControl);
         QCOMPARE(flag->role(), QAccessible::Button);
@@ -421,15 +424,15 @@ void TestMainWindow::controlsAreNamedForScreenReaders()
         QVERIFY(flag->actionInterface() &&
                 flag->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     }
-    QVERIFY(!accessible("Image12")->text(QAccessible::Name).isEmpty());
-    QVERIFY(!accessible("Image13")->text(QAccessible::Name).isEmpty());
+    QVERIFY(!accessible("translatorPagePicture")->text(QAccessible::Name).isEmpty());
+    QVERIFY(!accessible("translationTemplatePicture")->text(QAccessible::Name).isEmpty());
 
     // A window of its own, named by its caption, and its button row a group.
     QAccessibleInterface* self = QAccessible::queryAccessibleInterface(window.get());
     QVERIFY(self);
     QCOMPARE(self->role(), QAccessible::Window);
     QCOMPARE(self->text(QAccessible::Name), window->windowTitle());
-    QCOMPARE(accessible("Frame1")->role(), QAccessible::Grouping);
+    QCOMPARE(accessible("buttonRow")->role(), QAccessible::Grouping);
 }
 
 // What the language switch does after it has stored the new code: the descriptions of the two buttons that
@@ -441,16 +444,16 @@ void TestMainWindow::descriptionsFollowTheLanguage()
     const auto description = [&](const char* name) {
         return QAccessible::queryAccessibleInterface(control<QWidget>(*window, name))->text(QAccessible::Description);
     };
-    QCOMPARE(description("Command8"), "4:Desc1");
-    QCOMPARE(description("Command9"), "4:Desc2");
-    QCOMPARE(description("Command3"), "4:Desc3");
+    QCOMPARE(description("homeButton"), "4:Desc1");
+    QCOMPARE(description("statisticsButton"), "4:Desc2");
+    QCOMPARE(description("uninstallButton"), "4:Desc3");
 
     m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5);
     m_language->ResolveLanguage();
     window->applyAccessibleTexts();
-    QCOMPARE(description("Command8"), "5:Desc1");
-    QCOMPARE(description("Command9"), "5:Desc2");
-    QCOMPARE(description("Command3"), "5:Desc3");
+    QCOMPARE(description("homeButton"), "5:Desc1");
+    QCOMPARE(description("statisticsButton"), "5:Desc2");
+    QCOMPARE(description("uninstallButton"), "5:Desc3");
 }
 
 void TestMainWindow::statisticsButtonOpensTheStatisticsWindowModal()
@@ -461,7 +464,7 @@ void TestMainWindow::statisticsButtonOpensTheStatisticsWindowModal()
     connect(&mainTimer, &QTimer::timeout, [&] { ++ticks; });
     mainTimer.start(50);
 
-    QTest::mouseClick(control<QToolButton>(*window, "Command9"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(*window, "statisticsButton"), Qt::LeftButton);
     QPointer<stats::StatisticsWindow> statistics = window->findChild<stats::StatisticsWindow*>("StatisticsWindow");
     QVERIFY(statistics && statistics->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), statistics.data());

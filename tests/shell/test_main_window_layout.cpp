@@ -103,8 +103,8 @@ void TestMainWindowLayout::longestConnectionTextFitsItsLabel()
 {
     QFETCH(int, language);
     const auto window = makeWindow(language);
-    auto* label4 = window->findChild<QLabel*>("Label4");
-    QVERIFY(label4);
+    auto* connectionLabel = window->findChild<QLabel*>("connectionLabel");
+    QVERIFY(connectionLabel);
 
     // An adapter with a long hardware name, totals in the gigabytes and 10 Gbit/s: eight lines.
     platform::InterfaceRow ethernet;
@@ -118,16 +118,16 @@ void TestMainWindowLayout::longestConnectionTextFitsItsLabel()
     const QString text =
         traffic::InterfaceCaption(&ethernet, languageText) + "\r\n" + direction("Out4") + "\r\n" + direction("Out5");
     QCOMPARE(text.count('\n'), 7);
-    label4->setText(text);
+    connectionLabel->setText(text);
 
-    const QRect needed = label4->fontMetrics().boundingRect(label4->contentsRect(),
-                                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-    QVERIFY2(needed.height() <= label4->height(),
-             qPrintable(QString("text %1 px high, label %2 px").arg(needed.height()).arg(label4->height())));
+    const QRect needed = connectionLabel->fontMetrics().boundingRect(
+        connectionLabel->contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    QVERIFY2(needed.height() <= connectionLabel->height(),
+             qPrintable(QString("text %1 px high, label %2 px").arg(needed.height()).arg(connectionLabel->height())));
     // The graph box below the label does not cover its last line.
-    auto* graph = window->findChild<QWidget*>("picdisplay");
+    auto* graph = window->findChild<QWidget*>("graphDisplay");
     QVERIFY(graph);
-    QVERIFY(label4->y() + needed.height() <= graph->y());
+    QVERIFY(connectionLabel->y() + needed.height() <= graph->y());
 }
 
 void TestMainWindowLayout::captionsFitTheirControls_data()
@@ -139,7 +139,7 @@ void TestMainWindowLayout::captionsFitTheirControls()
 {
     QFETCH(int, language);
     const auto window = makeWindow(language);
-    window->findChild<QToolButton*>("Command7")->click(); // fills the optimization page's captions
+    window->findChild<QToolButton*>("optimizationButton")->click(); // fills the optimization page's captions
 
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text().isEmpty())
@@ -176,7 +176,7 @@ void TestMainWindowLayout::captionsFitTheirControls()
 void TestMainWindowLayout::graphBoxIsClosedOnEverySide()
 {
     const auto window = makeWindow(1);
-    auto* graph = window->findChild<QWidget*>("picdisplay");
+    auto* graph = window->findChild<QWidget*>("graphDisplay");
     QVERIFY(graph);
     const QImage shot = graph->grab().toImage();
     const QColor page = graph->parentWidget()->palette().color(QPalette::Base);
@@ -190,17 +190,17 @@ void TestMainWindowLayout::graphBoxIsClosedOnEverySide()
 void TestMainWindowLayout::buttonRowEndsTheWindow()
 {
     const auto window = makeWindow(1);
-    auto* frame1 = window->findChild<QWidget*>("Frame1");
-    QVERIFY(frame1);
+    auto* buttonRow = window->findChild<QWidget*>("buttonRow");
+    QVERIFY(buttonRow);
     // The window manager adds the title bar and the borders; the area inside is as wide as the button row and
     // ends with it.
     QCOMPARE(window->size(), QSize(widgets::twips(9855), widgets::twips(5520 + 975)));
-    QCOMPARE(frame1->geometry(),
+    QCOMPARE(buttonRow->geometry(),
              QRect(0, widgets::twips(5520), window->width(), window->height() - widgets::twips(5520)));
-    const QList<QToolButton*> buttons = frame1->findChildren<QToolButton*>();
+    const QList<QToolButton*> buttons = buttonRow->findChildren<QToolButton*>();
     QCOMPARE(buttons.size(), 6);
     for (const QToolButton* button : buttons)
-        QVERIFY2(frame1->rect().contains(button->geometry()), qPrintable(button->objectName()));
+        QVERIFY2(buttonRow->rect().contains(button->geometry()), qPrintable(button->objectName()));
 }
 
 namespace {
@@ -221,13 +221,13 @@ bool lineAt(const QImage& shot, QPoint edge, QPoint inwards)
 void TestMainWindowLayout::buttonRowHasABorderOnEverySide()
 {
     const auto window = makeWindow(1);
-    auto* frame1 = window->findChild<QWidget*>("Frame1");
-    QVERIFY(frame1);
+    auto* buttonRow = window->findChild<QWidget*>("buttonRow");
+    QVERIFY(buttonRow);
     const QImage shot = window->grab().toImage();
-    const QRect row = frame1->geometry();
+    const QRect row = buttonRow->geometry();
     // Between the links and the About buttons nothing covers the frame's top and bottom.
-    const int gap = (window->findChild<QWidget*>("Command4")->geometry().right() +
-                     window->findChild<QWidget*>("Command5")->geometry().left()) /
+    const int gap = (window->findChild<QWidget*>("linksButton")->geometry().right() +
+                     window->findChild<QWidget*>("aboutButton")->geometry().left()) /
                     2;
     const struct {
         const char* side;
@@ -247,10 +247,10 @@ void TestMainWindowLayout::buttonRowHasABorderOnEverySide()
 void TestMainWindowLayout::buttonRowIsTheSameBesideEitherPage()
 {
     const auto window = makeWindow(1);
-    const QRect row = window->findChild<QWidget*>("Frame1")->geometry();
+    const QRect row = window->findChild<QWidget*>("buttonRow")->geometry();
     const QImage besideHome = window->grab(row).toImage();
-    window->findChild<QToolButton*>("Command7")->click();
-    QVERIFY(window->findChild<QWidget*>("Frame3")->isVisible());
+    window->findChild<QToolButton*>("optimizationButton")->click();
+    QVERIFY(window->findChild<QWidget*>("optimizationPage")->isVisible());
     QCOMPARE(window->grab(row).toImage(), besideHome);
 }
 
@@ -263,8 +263,8 @@ void TestMainWindowLayout::sharedCaptionButtonsAreToldApart()
 {
     QFETCH(int, language);
     const auto window = makeWindow(language);
-    auto* home = window->findChild<QToolButton*>("Command8");
-    auto* statistics = window->findChild<QToolButton*>("Command9");
+    auto* home = window->findChild<QToolButton*>("homeButton");
+    auto* statistics = window->findChild<QToolButton*>("statisticsButton");
     QVERIFY(home && statistics);
     QCOMPARE(home->text(), statistics->text());
 

@@ -119,32 +119,32 @@ void TestMainWindowTraffic::tick(std::uint64_t received, std::uint64_t sent, std
 void TestMainWindowTraffic::trayPicturesAreKeptIcons()
 {
     for (int index = 1; index <= 4; ++index) {
-        QVERIFY(!widgets::ImageList2(index).isNull());
-        QCOMPARE(widgets::ImageList2(index).cacheKey(), widgets::ImageList2(index).cacheKey());
+        QVERIFY(!widgets::trayPicture(index).isNull());
+        QCOMPARE(widgets::trayPicture(index).cacheKey(), widgets::trayPicture(index).cacheKey());
     }
-    QVERIFY(widgets::ImageList2(1).cacheKey() != widgets::ImageList2(2).cacheKey());
-    QVERIFY(widgets::ImageList2(0).isNull());
-    QVERIFY(widgets::ImageList2(5).isNull());
+    QVERIFY(widgets::trayPicture(1).cacheKey() != widgets::trayPicture(2).cacheKey());
+    QVERIFY(widgets::trayPicture(0).isNull());
+    QVERIFY(widgets::trayPicture(5).isNull());
 }
 
 void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
 {
     const auto window = makeWindow();
-    auto* label4 = window->findChild<QLabel*>("Label4");
-    auto* picdisplay = window->findChild<QFrame*>("picdisplay");
-    QVERIFY(label4 && picdisplay);
-    QCOMPARE(picdisplay->geometry(), QRect(56, 304, 301, 60));
-    QCOMPARE(picdisplay->contentsRect().size(), QSize(297, 56));
-    QVERIFY(label4->text().isEmpty());
+    auto* connectionLabel = window->findChild<QLabel*>("connectionLabel");
+    auto* graphDisplay = window->findChild<QFrame*>("graphDisplay");
+    QVERIFY(connectionLabel && graphDisplay);
+    QCOMPARE(graphDisplay->geometry(), QRect(56, 304, 301, 60));
+    QCOMPARE(graphDisplay->contentsRect().size(), QSize(297, 56));
+    QVERIFY(connectionLabel->text().isEmpty());
 
     const std::uint64_t framesBefore = window->trafficGraph().frames();
     tick(1536, 0);
-    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::Receiving).cacheKey());
+    QCOMPARE(trayPicture(), widgets::trayPicture(traffic::Receiving).cacheKey());
     QVERIFY(window->trafficGraph().frames() > framesBefore);
-    QCOMPARE(window->trafficGraph().picture().size(), QSize(297, 56) * picdisplay->devicePixelRatioF());
+    QCOMPARE(window->trafficGraph().picture().size(), QSize(297, 56) * graphDisplay->devicePixelRatioF());
 
     // The interface of the default route, and the totals of every interface.
-    const QString text = label4->text();
+    const QString text = connectionLabel->text();
     QVERIFY2(text.startsWith(languageText("Out3") + "\r\nEthernet\r\nIntel Ethernet\r\n\r\n"), qPrintable(text));
     QVERIFY2(text.contains(languageText("Out4") + "\r\n" + traffic::sizeText(6'000'006'536, texts()) + " - "),
              qPrintable(text));
@@ -156,14 +156,14 @@ void TestMainWindowTraffic::everyTickShowsActivityTotalsAndAGraphColumn()
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
     const QString scale = traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText);
     QVERIFY(!scale.isEmpty());
-    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(scale));
-    QCOMPARE(picdisplay->accessibleDescription(), picdisplay->toolTip());
+    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(scale));
+    QCOMPARE(graphDisplay->accessibleDescription(), graphDisplay->toolTip());
 
     // The text is built afresh on every tick: it never grows.
     tick(0, 2048);
-    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::Sending).cacheKey());
-    QVERIFY(label4->text() != text);
-    QCOMPARE(label4->text().count("\r\n"), text.count("\r\n"));
+    QCOMPARE(trayPicture(), widgets::trayPicture(traffic::Sending).cacheKey());
+    QVERIFY(connectionLabel->text() != text);
+    QCOMPARE(connectionLabel->text().count("\r\n"), text.count("\r\n"));
 }
 
 void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
@@ -172,29 +172,29 @@ void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
     const auto window = makeWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     tick(1024, 1024);
-    auto* label4 = window->findChild<QLabel*>("Label4");
-    const QString shownText = label4->text();
+    auto* connectionLabel = window->findChild<QLabel*>("connectionLabel");
+    const QString shownText = connectionLabel->text();
     window->hide();
     QVERIFY(!window->isVisible());
     const auto framesWhenHidden = window->trafficGraph().frames();
     // Nobody sees the texts and the graph: neither is written, while the tray goes on telling the activity.
     tick(50'000, 0);
-    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::Receiving).cacheKey());
+    QCOMPARE(trayPicture(), widgets::trayPicture(traffic::Receiving).cacheKey());
     tick(0, 0);
-    QCOMPARE(trayPicture(), widgets::ImageList2(traffic::NoActivity).cacheKey());
+    QCOMPARE(trayPicture(), widgets::trayPicture(traffic::NoActivity).cacheKey());
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden);
-    QCOMPARE(label4->text(), shownText);
+    QCOMPARE(connectionLabel->text(), shownText);
 
     // Shown again, the graph draws what it gathered meanwhile, and the text is the last tick's.
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->trafficGraph().frames(), framesWhenHidden + 1);
     QCOMPARE(window->trafficGraph().receivedHistory(2), 50'000 / 1024.0);
-    QVERIFY2(label4->text().contains(traffic::sizeText(6'000'056'024, texts()) + " - 400.00 kb/s."),
-             qPrintable(label4->text()));
+    QVERIFY2(connectionLabel->text().contains(traffic::sizeText(6'000'056'024, texts()) + " - 400.00 kb/s."),
+             qPrintable(connectionLabel->text()));
     // And its description tells the scale of what it gathered.
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
-    QCOMPARE(window->findChild<QFrame*>("picdisplay")->toolTip(),
+    QCOMPARE(window->findChild<QFrame*>("graphDisplay")->toolTip(),
              m_language->LanguageText("Desc4").arg(
                  traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
@@ -204,14 +204,14 @@ void TestMainWindowTraffic::hiddenWindowGoesOnSamplingWithoutDrawing()
 void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
 {
     const auto window = makeWindow();
-    auto* label4 = window->findChild<QLabel*>("Label4");
+    auto* connectionLabel = window->findChild<QLabel*>("connectionLabel");
     constexpr std::uint64_t Received = 12'000'000; // bytes a tick
     constexpr std::uint64_t Sent = 300'000;
     const std::chrono::nanoseconds intervals[] = {1s, 1100ms, 900ms, 1050ms, 1s, 950ms};
     QStringList texts;
     for (const std::chrono::nanoseconds interval : intervals) {
         tick(Received, Sent, interval);
-        texts << label4->text();
+        texts << connectionLabel->text();
     }
 
     // The text of tick n shows the rate between the reads of ticks n - 2 and n - 1.
@@ -233,10 +233,10 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     }
 
     // The graph's newest columns show the stream in red, to a scale that holds it: none reaches the top row.
-    auto* picdisplay = window->findChild<QFrame*>("picdisplay");
-    QVERIFY(picdisplay);
-    const QImage shot = picdisplay->grab().toImage();
-    const QRect inner = picdisplay->contentsRect();
+    auto* graphDisplay = window->findChild<QFrame*>("graphDisplay");
+    QVERIFY(graphDisplay);
+    const QImage shot = graphDisplay->grab().toImage();
+    const QRect inner = graphDisplay->contentsRect();
     const QRgb red = qRgb(255, 0, 0);
     int tallest = inner.bottom() + 1;
     for (int column = inner.right(); column > inner.right() - 3; --column) {
@@ -251,7 +251,7 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
     QVERIFY(window->trafficGraph().fullScale() > 33);
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
-    QCOMPARE(picdisplay->toolTip(), m_language->LanguageText("Desc4").arg(
+    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(
                                         traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 

@@ -108,7 +108,7 @@ void TestStatisticsTexts::textsComeFromTheLanguage()
     const auto window = open(m_language.get());
 
     QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(window->findChild<QLabel*>("lblCaption")->text(), title);
+    QCOMPARE(window->findChild<QLabel*>("captionLabel")->text(), title);
     for (const stats::StatsPage& page : stats::statsPages()) {
         auto* list = window->findChild<QTreeWidget*>(page.list);
         QCOMPARE(list->headerItem()->text(1), value);
@@ -143,14 +143,14 @@ void TestStatisticsTexts::missingTextsAreEnglish()
     for (const lang::Language* language : languages) {
         const auto window = open(language);
         QCOMPARE(window->windowTitle(), QString(language ? "Statistik" : "Statistics"));
-        auto* tcp = window->findChild<QTreeWidget*>("ListView1");
+        auto* tcp = window->findChild<QTreeWidget*>("tcpList");
         QCOMPARE(tcp->headerItem()->text(0), QString("Parameter"));
         QCOMPARE(tcp->headerItem()->text(1), QString("Value"));
         QCOMPARE(tcp->topLevelItem(0)->text(0), QString("Timeout algorithm"));
         QCOMPARE(tcp->topLevelItem(1)->text(0), QString(language ? "Minsta tidsgräns" : "Minimum timeout"));
         QCOMPARE(tcp->topLevelItem(10)->text(0), QString("Segment sent"));
-        QCOMPARE(window->findChild<QToolButton*>("Command3")->text(), QString("ICMP(in)"));
-        auto* ip = window->findChild<QTreeWidget*>("ListView2");
+        QCOMPARE(window->findChild<QToolButton*>("icmpInButton")->text(), QString("ICMP(in)"));
+        auto* ip = window->findChild<QTreeWidget*>("ipList");
         QCOMPARE(ip->topLevelItem(5)->text(0), QString("datagrams forwarded"));
     }
 }
@@ -168,7 +168,7 @@ void TestStatisticsTexts::textsFitTheirPlaces()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    auto* caption = window->findChild<QLabel*>("lblCaption");
+    auto* caption = window->findChild<QLabel*>("captionLabel");
     QVERIFY2(window->rect().contains(caption->geometry()), qPrintable(caption->text()));
     for (const stats::StatsPage& page : stats::statsPages()) {
         const auto* button = window->findChild<QToolButton*>(page.button);

@@ -149,7 +149,7 @@ void TestStatisticsWindow::opensModalOnTheTcpPageWithEveryRowFilled()
     QCOMPARE(QApplication::activeModalWidget(), m_window.data());
     QCOMPARE(m_window->windowModality(), Qt::ApplicationModal);
     QCOMPARE(m_window->windowTitle(), QString("Statistics"));
-    QCOMPARE(m_window->findChild<QLabel*>("lblCaption")->text(), QString("Statistics"));
+    QCOMPARE(m_window->findChild<QLabel*>("captionLabel")->text(), QString("Statistics"));
     QVERIFY(!(m_window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
     QCOMPARE(m_window->size(), QSize(647, 369));
@@ -167,12 +167,12 @@ void TestStatisticsWindow::opensModalOnTheTcpPageWithEveryRowFilled()
             const QTreeWidgetItem* item = shown->topLevelItem(row);
             QCOMPARE(item->text(0), QString::fromLatin1(pages[page].rows[row].label));
             QVERIFY2(!item->text(1).isEmpty(), qPrintable(item->text(0)));
-            QCOMPARE(pictureOf(item->icon(0)), pictureOf(widgets::ImageList1(12)));
+            QCOMPARE(pictureOf(item->icon(0)), pictureOf(widgets::buttonPicture(12)));
         }
         auto* button = m_window->findChild<QToolButton*>(pages[page].button);
         QCOMPARE(button->text(), QString::fromLatin1(pages[page].caption));
         QVERIFY(!button->icon().isNull());
-        QCOMPARE(pictureOf(button->icon()), pictureOf(widgets::ImageList1(13)));
+        QCOMPARE(pictureOf(button->icon()), pictureOf(widgets::buttonPicture(13)));
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }
     QCOMPARE(rows, 69);
@@ -221,12 +221,12 @@ void TestStatisticsWindow::pageButtonsShowOnePageAtATime_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("shownPage");
     QTest::addColumn<QString>("code");
-    QTest::newRow("IP") << QStringList{"Command1"} << 1 << "ip";
-    QTest::newRow("UDP") << QStringList{"Command2"} << 2 << "udp";
-    QTest::newRow("ICMP(in)") << QStringList{"Command3"} << 3 << "in";
-    QTest::newRow("ICMP(out)") << QStringList{"Command4"} << 4 << "out";
-    QTest::newRow("ICMP(out), then TCP") << QStringList{"Command4", "Command8"} << 0 << "tcp";
-    QTest::newRow("UDP twice") << QStringList{"Command2", "Command2"} << 2 << "udp";
+    QTest::newRow("IP") << QStringList{"ipButton"} << 1 << "ip";
+    QTest::newRow("UDP") << QStringList{"udpButton"} << 2 << "udp";
+    QTest::newRow("ICMP(in)") << QStringList{"icmpInButton"} << 3 << "in";
+    QTest::newRow("ICMP(out)") << QStringList{"icmpOutButton"} << 4 << "out";
+    QTest::newRow("ICMP(out), then TCP") << QStringList{"icmpOutButton", "tcpButton"} << 0 << "tcp";
+    QTest::newRow("UDP twice") << QStringList{"udpButton", "udpButton"} << 2 << "udp";
 }
 
 void TestStatisticsWindow::pageButtonsShowOnePageAtATime()
@@ -295,14 +295,14 @@ void TestStatisticsWindow::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent
     QVERIFY(moved >= 8);
 
     // The hidden UDP page was current all along.
-    click("Command2");
+    click("udpButton");
     QCOMPARE(list(2)->topLevelItem(1)->text(1), QString::number(*after.counter("Udp", "NoPorts")));
     QVERIFY(list(2)->isVisible());
 }
 
 void TestStatisticsWindow::reopeningStartsOnTheTcpPage()
 {
-    click("Command4");
+    click("icmpOutButton");
     QCOMPARE(m_window->currentPage(), "out");
     m_window->close();
     QTRY_VERIFY(!m_window);

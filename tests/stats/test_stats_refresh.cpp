@@ -164,9 +164,11 @@ TEST(StatsRows, FivePagesOfRowsInLoadOrder)
     const auto pages = stats::statsPages();
     ASSERT_EQ(pages.size(), 5u);
     const std::vector<std::tuple<std::string, std::string, std::string, std::string, std::size_t>> expected = {
-        {"tcp", "TCP", "Command8", "ListView1", 15},       {"ip", "IP", "Command1", "ListView2", 23},
-        {"udp", "UDP", "Command2", "ListView3", 5},        {"in", "ICMP(in)", "Command3", "ListView4", 13},
-        {"out", "ICMP(out)", "Command4", "ListView5", 13},
+        {"tcp", "TCP", "tcpButton", "tcpList", 15},
+        {"ip", "IP", "ipButton", "ipList", 23},
+        {"udp", "UDP", "udpButton", "udpList", 5},
+        {"in", "ICMP(in)", "icmpInButton", "icmpInList", 13},
+        {"out", "ICMP(out)", "icmpOutButton", "icmpOutList", 13},
     };
     for (std::size_t i = 0; i < pages.size(); ++i) {
         EXPECT_EQ(std::make_tuple(std::string(pages[i].code), std::string(pages[i].caption),

@@ -1,5 +1,6 @@
 #include "support/files.h"
 
+#include <QDateTime>
 #include <QFile>
 
 namespace zl::test {
@@ -8,6 +9,13 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool ageFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
 }
 
 QByteArray readFile(const QString& path)

@@ -34,6 +34,24 @@ bool sameName(QStringView a, QStringView b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A name with its case folded so that two names are equal exactly when sameName() takes them as one: each
+// code unit on its own, the low half of a surrogate pair as the low half of its folded character.
+QString foldedName(QStringView name)
+{
+    QString folded(name.size(), Qt::Uninitialized);
+    char16_t previous = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name.at(i).unicode();
+        const bool pairEnd = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous);
+        const char32_t character = pairEnd ? QChar::surrogateToUcs4(previous, unit) : unit;
+        const char32_t foldedCharacter = QChar::toCaseFolded(character);
+        folded[i] = QChar::requiresSurrogates(foldedCharacter) ? QChar(QChar::lowSurrogate(foldedCharacter))
+                                                               : QChar(static_cast<char16_t>(foldedCharacter));
+        previous = unit;
+    }
+    return folded;
+}
+
 enum class LineKind { Other, Section, Entry };
 
 struct ParsedLine {
@@ -128,7 +146,31 @@ private:
     qsizetype m_begin;
 };
 
-// Where an entry stands in a file, by line number. Only the first section of that name counts.
+// Hands each entry line of the first section of that name to onEntry(line number, entry) until it gives false;
+// gives the section's line number, none without such a section.
+template <typename OnEntry>
+std::optional<qsizetype> walkSection(QStringView text, const QList<LineSpan>& lines, QStringView section,
+                                     OnEntry onEntry)
+{
+    std::optional<qsizetype> sectionLine;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const LineSpan& line = lines.at(index);
+        const ParsedLine parsed = parseLine(text.sliced(line.begin, line.end - line.begin));
+        if (parsed.kind == LineKind::Section) {
+            if (sectionLine) {
+                break;
+            }
+            if (sameName(parsed.name, section)) {
+                sectionLine = index;
+            }
+        } else if (parsed.kind == LineKind::Entry && sectionLine && !onEntry(index, parsed)) {
+            break;
+        }
+    }
+    return sectionLine;
+}
+
+// Where an entry stands in a file, by line number.
 struct Location {
     std::optional<qsizetype> sectionLine;
     std::optional<qsizetype> lastEntryLine;
@@ -139,25 +181,15 @@ struct Location {
 Location locate(QStringView text, const QList<LineSpan>& lines, QStringView section, QStringView key)
 {
     Location at;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
-        const LineSpan& line = lines.at(index);
-        const ParsedLine parsed = parseLine(text.sliced(line.begin, line.end - line.begin));
-        if (parsed.kind == LineKind::Section) {
-            if (at.sectionLine) {
-                break;
-            }
-            if (sameName(parsed.name, section)) {
-                at.sectionLine = index;
-            }
-        } else if (parsed.kind == LineKind::Entry && at.sectionLine) {
-            at.lastEntryLine = index;
-            if (sameName(parsed.name, key)) {
-                at.keyLine = index;
-                at.value = parsed.value.toString();
-                break;
-            }
+    at.sectionLine = walkSection(text, lines, section, [&at, key](qsizetype index, const ParsedLine& entry) {
+        at.lastEntryLine = index;
+        if (!sameName(entry.name, key)) {
+            return true;
         }
-    }
+        at.keyLine = index;
+        at.value = entry.value.toString();
+        return false;
+    });
     return at;
 }
 
@@ -191,6 +223,13 @@ std::optional<QByteArray> readBytes(const QString& path)
         return std::nullopt;
     }
     return file.readAll();
+}
+
+// The file's text; a file that cannot be read reads as empty.
+QString readText(const QString& path)
+{
+    const QByteArray bytes = readBytes(path).value_or(QByteArray());
+    return decodeText(bytes, detectEncoding(bytes));
 }
 
 // New lines follow the file's first line break; a file without one gets "\n".
@@ -281,10 +320,29 @@ bool isMarkedReadOnly(const QString& path)
 
 QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars)
 {
-    const QByteArray bytes = readBytes(path).value_or(QByteArray());
-    const QString text = decodeText(bytes, detectEncoding(bytes));
+    const QString text = readText(path);
     const Location at = locate(text, textLines(text), trimBlanks(section), trimBlanks(key));
     return cut(unquoted(at.value), maxChars).toString();
+}
+
+QString ProfileSection::value(QStringView key) const
+{
+    return m_values.value(foldedName(trimBlanks(key)));
+}
+
+ProfileSection readProfileSection(const QString& section, const QString& path, int maxChars)
+{
+    const QString text = readText(path);
+    ProfileSection read;
+    walkSection(text, textLines(text), trimBlanks(section), [&read, maxChars](qsizetype, const ParsedLine& entry) {
+        // The first entry of a name is the one a single read finds.
+        const QString name = foldedName(entry.name);
+        if (!read.m_values.contains(name)) {
+            read.m_values.insert(name, cut(unquoted(entry.value), maxChars).toString());
+        }
+        return true;
+    });
+    return read;
 }
 
 bool writeProfileString(const QString& section, const QString& key, const QString& value, const QString& path)

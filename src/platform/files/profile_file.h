@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace zl::platform {
@@ -10,6 +11,20 @@ namespace zl::platform {
 // UTF-16 or UTF-8; a file without one is UTF-8, or Windows-1252 when it is not valid UTF-8.
 // A missing file, section or key reads as an empty text.
 QString readProfileString(const QString& section, const QString& key, const QString& path, int maxChars);
+
+// The entries of one section of a file, read at once: for every key the text readProfileString would give.
+class ProfileSection {
+public:
+    // Empty for a key the section lacks.
+    QString value(QStringView key) const;
+
+private:
+    friend ProfileSection readProfileSection(const QString& section, const QString& path, int maxChars);
+    // By the key's name with its case folded as the names are compared.
+    QHash<QString, QString> m_values;
+};
+
+ProfileSection readProfileSection(const QString& section, const QString& path, int maxChars);
 
 // Changes only the entry's own line (or appends the key to its section, or the section to the file), keeps
 // every other byte, the file's encoding and its line breaks, and replaces the file atomically. Creates a

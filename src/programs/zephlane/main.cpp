@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
     platform::SpawnProcessStarter processes;
     stores::FileProfileWriter profiles;
     platform::LogindSystemPower power;
-    optimizer::rEsTaRt restart(power);
+    optimizer::SystemRestart restart(power);
     // The apply looks at neither the restart's answer nor its errors.
     const auto shutdownSystem = [&restart](std::int32_t flags) {
         try {

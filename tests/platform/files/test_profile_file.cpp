@@ -93,9 +93,10 @@ TEST_F(ProfileFile, ReadsEntriesWithTheProfileRules)
         const QString file = create(lines.join(lineEnd.bytes) + lineEnd.bytes);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << lineEnd.name << " " << c.section << "/" << c.key);
-            EXPECT_EQ(readProfileString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), file, maxChars)
-                          .toStdString(),
-                      c.expected);
+            const QString section = QString::fromLatin1(c.section);
+            const QString key = QString::fromLatin1(c.key);
+            EXPECT_EQ(readProfileString(section, key, file, maxChars).toStdString(), c.expected);
+            EXPECT_EQ(readProfileSection(section, file, maxChars).value(key).toStdString(), c.expected);
         }
     }
 }
@@ -118,15 +119,16 @@ TEST_F(ProfileFile, CutsLongValues)
         SCOPED_TRACE(c.name);
         const QString file = create("[Long]\nValue=" + c.value.toUtf8() + "\n");
         EXPECT_EQ(readProfileString(QStringLiteral("Long"), QStringLiteral("Value"), file, maxChars), c.expected);
+        EXPECT_EQ(readProfileSection(QStringLiteral("Long"), file, maxChars).value(u"Value"), c.expected);
     }
 }
 
 TEST_F(ProfileFile, ReadsWhatCannotBeReadAsEmpty)
 {
-    EXPECT_EQ(readProfileString(QStringLiteral("Main"), QStringLiteral("Name"), path(), maxChars), QString());
-    EXPECT_EQ(
-        readProfileString(QStringLiteral("Main"), QStringLiteral("Name"), path() + QStringLiteral("/x.ini"), maxChars),
-        QString());
+    for (const QString& unreadable : {path(), path() + QStringLiteral("/x.ini")}) {
+        EXPECT_EQ(readProfileString(QStringLiteral("Main"), QStringLiteral("Name"), unreadable, maxChars), QString());
+        EXPECT_EQ(readProfileSection(QStringLiteral("Main"), unreadable, maxChars).value(u"Name"), QString());
+    }
 }
 
 TEST_F(ProfileFile, ReadsUtf8AndLegacyFiles)
@@ -144,7 +146,38 @@ TEST_F(ProfileFile, ReadsUtf8AndLegacyFiles)
     for (const QByteArray& bytes : files) {
         SCOPED_TRACE(bytes.toStdString());
         EXPECT_EQ(readProfileString(QStringLiteral("lang"), QStringLiteral("name"), create(bytes), maxChars), expected);
+        EXPECT_EQ(readProfileSection(QStringLiteral("lang"), create(bytes), maxChars).value(u"name"), expected);
     }
+}
+
+// A section read at once finds each key as a single read does, whatever case either is written in: letters
+// beyond ASCII, characters outside the first plane, and what folds to more than one letter.
+TEST_F(ProfileFile, ASectionFindsEveryKeyAsASingleReadDoes)
+{
+    const QString file = create(QString::fromUtf8("[Sprache]\n"
+                                                  "Größe=size\n"
+                                                  "ÉTÉ=summer\n"
+                                                  "\xf0\x90\x90\x80=deseret\n"
+                                                  "Straße=street\n"
+                                                  "İstanbul=city\n"
+                                                  "ǅ=titlecase\n"
+                                                  "[sprache]\n"
+                                                  "Größe=second section\n")
+                                    .toUtf8());
+    const char* const keys[] = {
+        "Größe",    "GRÖSSE",           "grösse",           "größe",   "GRÖßE",   "été",
+        "ÉtÉ",      "\xf0\x90\x90\xa8", "\xf0\x90\x90\x80", "STRASSE", "strasse", "straße",
+        "istanbul", "i̇stanbul",         "İSTANBUL",         "ǆ",       "Ǆ",       "ǅ",
+        " Größe ",  "Missing",
+    };
+    const ProfileSection section = readProfileSection(QStringLiteral("SPRACHE"), file, maxChars);
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        const QString name = QString::fromUtf8(key);
+        EXPECT_EQ(section.value(name), readProfileString(QStringLiteral("SPRACHE"), name, file, maxChars));
+    }
+    EXPECT_EQ(section.value(u"GRÖßE"), "size");
+    EXPECT_EQ(section.value(QString::fromUtf8("\xf0\x90\x90\xa8")), "deseret");
 }
 
 TEST_F(ProfileFile, WritesOnlyTheEntryItself)
