@@ -9,7 +9,6 @@
 #include "stores/registry_access.h"
 #include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
-#include "traffic/cached_language_texts.h"
 #include "traffic/connection_text_writer.h"
 #include "traffic/traffic_monitor.h"
 
@@ -59,7 +58,7 @@ struct Sample {
     const platform::SystemMonotonicClock clock;
     traffic::TrafficMonitor monitor{table, ipCounters, clock, messages};
     traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};
-    traffic::ConnectionTextWriter connection{traffic::CachedLanguageTexts(language)};
+    traffic::ConnectionTextWriter connection{[this](const QString& key) { return language.LanguageText(key); }};
 };
 
 // One whole tick as the program runs it: IP counters and one table read with the default route; when shown, also the

@@ -4,7 +4,6 @@
 #include "shell/main_window.h"
 
 #include "lang/language_table.h"
-#include "platform/network/kernel_protocol_statistics.h"
 #include "shell/graph_display.h"
 #include "stats/statistics_window.h"
 #include "traffic/traffic_monitor.h"
@@ -45,7 +44,8 @@ void MainWindow::buildHomePage(traffic::TrafficMonitor& traffic)
     m_statisticsButton = widgets::makeButton(m_homePage, "statisticsButton", 5640, 4800);
     // The statistics window is modal: this window takes no input while it is open, its timers go on.
     connect(m_statisticsButton, &QToolButton::clicked, this, [this] {
-        stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), this, &m_language);
+        if (m_statisticsSource)
+            stats::StatisticsWindow::openModal(m_statisticsSource(), this, &m_language);
     });
 
     m_languageHeadingLabel = widgets::makeLabel(m_homePage, "languageHeadingLabel",

@@ -10,7 +10,6 @@
 #include "popup/popup_blocker.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
-#include "traffic/cached_language_texts.h"
 #include "traffic/traffic_monitor.h"
 #include "widgets/accessible_role.h"
 #include "widgets/image_list.h"
@@ -42,7 +41,7 @@ MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& l
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_registry(registry), m_language(language), m_trayIcon(trayIcon), m_optimizer(optimizer),
       m_facts(std::move(facts)), m_messages(messages), m_background("background.svg"),
-      m_connectionText(traffic::CachedLanguageTexts(language))
+      m_connectionText([&language](const QString& key) { return language.LanguageText(key); })
 {
     setObjectName("MainWindow");
     widgets::setAccessibleRole(this, QAccessible::Window);

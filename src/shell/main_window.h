@@ -28,7 +28,8 @@ class Optimizer;
 } // namespace zl::optimizer
 namespace zl::platform {
 class MessageBoxes;
-}
+class ProtocolStatistics;
+} // namespace zl::platform
 namespace zl::traffic {
 class TrafficMonitor;
 struct TrafficSample;
@@ -66,6 +67,9 @@ public:
 
     // The blocker that watches the browser windows; it follows the switch and this window's state.
     void setPopupBlocker(popup::PopupBlocker* blocker);
+    // Where the statistics window reads the kernel's counters, a new reader for each window.
+    using StatisticsSource = std::function<std::unique_ptr<platform::ProtocolStatistics>()>;
+    void setStatisticsSource(StatisticsSource source) { m_statisticsSource = std::move(source); }
 
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
@@ -146,6 +150,7 @@ private:
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
     popup::PopupBlocker* m_popupBlocker = nullptr;
+    StatisticsSource m_statisticsSource;
     bool m_blockedByModal = false;
     std::unique_ptr<optimizer::OptimizationPage> m_optimizationControls;
 

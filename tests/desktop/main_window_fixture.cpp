@@ -1,5 +1,7 @@
 #include "main_window_fixture.h"
 
+#include "platform/network/kernel_protocol_statistics.h"
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -14,6 +16,7 @@ MainWindowFixture::MainWindowFixture(const QString& argumentText, const QString&
     : language(registryAccess, languageFolder), window(registryAccess, language, messages, trayIcon, *optimizer,
                                                        traffic.monitor, {argumentText, "/tmp", "Test OS", 268435456})
 {
+    window.setStatisticsSource([] { return std::make_unique<platform::KernelProtocolStatistics>(); });
     window.load();
 }
 

@@ -2,6 +2,7 @@
 #include "lang/language.h"
 #include "lang/language_table.h"
 #include "platform/browser/devtools_browser_windows.h"
+#include "platform/network/kernel_protocol_statistics.h"
 #include "popup/popup_blocker.h"
 #include "shell/main_window.h"
 #include "stats/statistics_window.h"
@@ -130,6 +131,7 @@ std::unique_ptr<shell::MainWindow> TestMainWindow::makeWindow(const QString& arg
     auto window = std::make_unique<shell::MainWindow>(
         *m_registryAccess, *m_language, m_messages, *m_trayIcon, **m_optimizer, m_traffic->monitor,
         shell::StartupFacts{argumentText, "/tmp/windows", "Test OS 1", 268435456});
+    window->setStatisticsSource([] { return std::make_unique<platform::KernelProtocolStatistics>(); });
     window->load();
     return window;
 }

@@ -8,6 +8,7 @@
 #include "platform/browser/browser_debug_port.h"
 #include "platform/browser/on_demand_browser_windows.h"
 #include "platform/files/program_paths.h"
+#include "platform/network/kernel_protocol_statistics.h"
 #include "platform/network/netlink_interface_table.h"
 #include "platform/network/snmp_counters.h"
 #include "platform/processes/copy_lock.h"
@@ -110,6 +111,7 @@ int main(int argc, char* argv[])
         {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory(), copyLock.anotherCopyHeldIt()});
     messages.setOwner(&window);
     window.setPopupBlocker(&popupBlocker);
+    window.setStatisticsSource([] { return std::make_unique<platform::KernelProtocolStatistics>(); });
     window.load();
     traffic.start();
     return QApplication::exec();
