@@ -4,11 +4,18 @@
 # inputs go to a corpus folder of their own (kept in the build folder), never into the seeds; a finding stops the
 # run with the input that caused it.
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]     e.g. scripts/fuzz.sh 600 reg_file_fuzzer
+#   scripts/fuzz.sh --build [HARNESS...]       builds them and runs none
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZEPHLANE_FUZZ_BUILD_DIR:-$root/build-fuzz}
-seconds=${1:-60}
-shift || true
+build_only=
+if [ "${1:-}" = --build ]; then
+    build_only=1
+    shift
+else
+    seconds=${1:-60}
+    shift || true
+fi
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
     harnesses=(reg_file_fuzzer profile_file_fuzzer command_line_fuzzer install_log_fuzzer snmp_counters_fuzzer
@@ -21,6 +28,7 @@ CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_T
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DZEPHLANE_BUILD_FUZZ=ON -DZEPHLANE_BUILD_TESTS=OFF \
     -DZEPHLANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${harnesses[@]}"
+[ -z "$build_only" ] || exit 0
 
 # The registry and profile harnesses write files for each input: on a memory file system that costs little.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then

@@ -1,0 +1,18 @@
+# zl_compiled_targets(<variable> <directory>): the targets made in <directory> and the folders below it that
+# compile files: libraries, modules and programs.
+function(zl_compiled_targets variable directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    set(compiled)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+            list(APPEND compiled ${target})
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        zl_compiled_targets(below ${subdirectory})
+        list(APPEND compiled ${below})
+    endforeach()
+    set(${variable} ${compiled} PARENT_SCOPE)
+endfunction()
