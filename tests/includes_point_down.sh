@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that includes only point down the floors of src/: a folder includes headers of its own and of the
 # floors below it, never of a floor above nor of another folder on its own floor. The folders of src/platform
-# are floors of their own, beneath everything else.
+# are floors of their own, beneath everything else. Plain bash within the loops: a process started for each
+# include would make this the slowest test of all.
 set -euo pipefail
 src=$1
 
@@ -16,43 +17,41 @@ floors=(
     "shell"
     "programs"
 )
+declare -A floor_of
+for i in "${!floors[@]}"; do
+    for name in ${floors[$i]}; do floor_of[$name]=$i; done
+done
 
-floor_of() {
-    local folder=$1 i
-    for i in "${!floors[@]}"; do
-        for name in ${floors[$i]}; do
-            [ "$name" = "$folder" ] && { echo "$i"; return; }
-        done
-    done
-    echo "unknown"
-}
-
-# A path's folder: its first name, or its first two below platform/.
+# A path's folder, into $folder: its first name, or its first two below platform/.
 folder_of() {
     local path=$1
     if [[ $path == platform/*/* ]]; then
         path=${path#platform/}
-        echo "platform/${path%%/*}"
+        folder="platform/${path%%/*}"
     else
-        echo "${path%%/*}"
+        folder=${path%%/*}
     fi
 }
 
 wrong=0
 while IFS= read -r folder; do
-    [ "$(floor_of "$folder")" != unknown ] || { echo "src/$folder is on no floor"; wrong=1; }
+    [ -n "${floor_of[$folder]:-}" ] || { echo "src/$folder is on no floor"; wrong=1; }
 done < <(cd "$src" && find . -mindepth 1 -maxdepth 1 -type d ! -name platform -printf '%P\n' &&
          find platform -mindepth 1 -maxdepth 1 -type d)
 [ -z "$(find "$src/platform" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \))" ] ||
     { echo "src/platform holds sources outside its folders"; wrong=1; }
 
+include='^#include "([^"]+)"'
 while IFS=: read -r file line text; do
-    own=$(folder_of "${file#"$src"/}")
-    included=$(folder_of "$(sed -E 's|#include "([^"]+)".*|\1|' <<<"$text")")
+    folder_of "${file#"$src"/}"
+    own=$folder
+    [[ $text =~ $include ]]
+    folder_of "${BASH_REMATCH[1]}"
+    included=$folder
     [ "$included" != "$own" ] || continue
-    own_floor=$(floor_of "$own")
-    included_floor=$(floor_of "$included")
-    if [ "$included_floor" = unknown ] || [ "$included_floor" -ge "$own_floor" ]; then
+    own_floor=${floor_of[$own]:-unknown}
+    included_floor=${floor_of[$included]:-unknown}
+    if [ "$included_floor" = unknown ] || [ "$own_floor" = unknown ] || [ "$included_floor" -ge "$own_floor" ]; then
         echo "${file#"$src"/}:$line: $own includes $included: $text"
         wrong=1
     fi
