@@ -36,17 +36,19 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for harness in "${harnesses[@]}"; do
-    corpus="$build/corpus/$harness"
-    findings="$build/findings/$harness"
+# One harness a core at a time: each runs on one.
+fuzz() {
+    local harness=$1 corpus="$build/corpus/$1" findings="$build/findings/$1" log="$build/$1.log" runs
     mkdir -p "$corpus" "$findings"
-    log="$build/$harness.log"
     if ! "$build/tests/fuzz/$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/seeds/$harness" >"$log" 2>&1; then
         tail -n 60 "$log"
         echo "$harness: finding, input kept in $findings" >&2
-        exit 1
+        return 255 # xargs starts no further harness
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$harness: ${runs:-?} runs in ${seconds} s ($(( ${runs:-0} / seconds )) per second), no finding"
-done
+}
+export -f fuzz
+export root build seconds
+printf '%s\n' "${harnesses[@]}" | xargs -P "$(nproc)" -I '{}' bash -c 'fuzz "$1"' fuzz '{}'

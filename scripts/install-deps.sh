@@ -25,6 +25,8 @@ packages=(
     dpkg-dev lintian
     # test: the fuzzing harnesses and the sanitizer build (clang with libFuzzer and the sanitizers' runtimes)
     clang-14 libclang-rt-14-dev
+    # test: the test build's linker, five times quicker than the default one
+    lld
 )
 
 missing=()

@@ -15,7 +15,7 @@ start_group nice -n 19 "$root/scripts/fuzz.sh" --build >"$fuzz_log" 2>&1
 fuzz_build=$!
 trap 'stop_groups "$fuzz_build"; rm -f "$fuzz_log"' EXIT
 
-ZEPHLANE_BUILD_DIR=$build ZEPHLANE_BUILD_BENCH=OFF ZEPHLANE_DEBUG_INFO=OFF "$root/scripts/build.sh"
+ZEPHLANE_BUILD_DIR=$build ZEPHLANE_BUILD_BENCH=OFF ZEPHLANE_DEBUG_INFO=OFF ZEPHLANE_LINKER=lld "$root/scripts/build.sh"
 # Most tests spend their time waiting, for a display, a bus, a browser or a timer: three of them a core keep the
 # cores busy.
 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300 -j "$((3 * $(nproc)))"

@@ -289,9 +289,10 @@ TEST_F(ApplyOptimization, BackupsCopyTheProfilesBeforeAnyChangeAndAreNeverMadeAg
 
     // The exports are only recorded here: make their files, then lose one by hand.
     for (const BackupRow& row : BackupSet()) {
-        if (row.isExport() && QString(row.file) != "\\KRVLOG.007")
+        if (row.isExport() && QString(row.file) != "\\KRVLOG.007") {
             ASSERT_TRUE(test::writeFile(windowsFile(QString(row.file).mid(1)),
                                         "REGEDIT4\r\n\r\n[" + QByteArray(row.branch) + "]\r\n"));
+        }
     }
     m_journal.clear();
     m_messages.answers = {true, false};

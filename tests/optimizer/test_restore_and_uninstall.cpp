@@ -213,7 +213,7 @@ TEST_F(RestoreAndUninstall, ADamagedBackupOfEachKindIsNamedPutBackNowhereAndTheP
     struct Case {
         const char* backup;
         QByteArray content;
-        QStringList restored; // what is put back all the same
+        QStringList restored = {}; // what is put back all the same
     };
     const Case cases[] = {
         {"KRVLOG.007", QByteArray()},

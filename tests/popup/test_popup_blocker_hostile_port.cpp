@@ -121,8 +121,9 @@ TEST_P(HostilePort, ProgramStaysBoundedAndFindsTheBrowserThatFollows)
     EXPECT_EQ(count(peer.failure), 1) << file.fileName().toStdString();
     EXPECT_EQ(count("connected to the browser"), 1);
     for (const QByteArray& line : lines) {
-        if (line.startsWith("Pop-up blocker:"))
+        if (line.startsWith("Pop-up blocker:")) {
             EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << "told more than once: " << line.toStdString();
+        }
     }
 }
 

@@ -206,8 +206,9 @@ TEST(RegFileFormat, HexadecimalLinesStopAtEightyCharactersAndGoOnTwoBlanksIn)
             const bool last = i + 2 == lines.size();
             EXPECT_LE(line.size(), 80) << line.toStdString();
             EXPECT_EQ(line.endsWith(QStringLiteral(",\\")), !last) << line.toStdString();
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_TRUE(line.startsWith(QStringLiteral("  ")) && line[2] != u' ') << line.toStdString();
+            }
         }
         EXPECT_GE(lines.size(), 4);
     }
