@@ -10,6 +10,10 @@ build=(
     libxcb1-dev libxcb-xfixes0-dev
     # the test build's linker, five times quicker than the default one
     lld
+    # the tests' and the benchmarks' frameworks
+    googletest libgtest-dev libbenchmark-dev
+    # the fuzzing harnesses and the sanitizer build (clang with libFuzzer and the sanitizers' runtimes)
+    clang-14 libclang-rt-14-dev
 )
 run=(
     # the SVG picture plugins, fonts, the desktop's handler for documents and web addresses, and for machines
@@ -19,7 +23,7 @@ run=(
     pkexec
 )
 test=(
-    googletest libgtest-dev libbenchmark-dev xdotool x11-utils libglib2.0-bin iproute2
+    xdotool x11-utils libglib2.0-bin iproute2
     # the desktop entries against the freedesktop validator
     desktop-file-utils
     # a private system bus with a mocked logind
@@ -30,8 +34,6 @@ test=(
     at-spi2-core python3-pyatspi
     # the libraries' packages for the Debian package's Depends, and the checks it passes
     dpkg-dev lintian
-    # the fuzzing harnesses and the sanitizer build (clang with libFuzzer and the sanitizers' runtimes)
-    clang-14 libclang-rt-14-dev
 )
 
 groups=("$@")

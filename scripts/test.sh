@@ -8,30 +8,30 @@ build=${ZEPHLANE_TEST_BUILD_DIR:-$root/build-test}
 . "$root/scripts/process-groups.sh"
 "$root/scripts/install-deps.sh" build
 
-# Meanwhile, what only running and testing need is installed, and then the fuzzing harnesses build at the lowest
-# priority, on what the build and the tests leave of the cores. The messages show only when something fails.
-background_log=$(mktemp)
-installed=$(mktemp -u)
-start_group bash -c '"$1/scripts/install-deps.sh" run test && touch "$2" && exec nice -n 19 "$1/scripts/fuzz.sh" --build' \
-    background "$root" "$installed" >"$background_log" 2>&1
-background=$!
-trap 'stop_groups "$background"; rm -f "$background_log" "$installed"' EXIT
-failed_in_background() {
-    wait_for_group "$background" || true
-    cat "$background_log"
-    echo "$1; see the messages above." >&2
+# Meanwhile, in the background: what only running and testing need is installed, and the fuzzing harnesses build
+# at the lowest priority, on what the build and the tests leave of the cores. Their messages show only when they
+# fail.
+install_log=$(mktemp)
+fuzz_log=$(mktemp)
+start_group "$root/scripts/install-deps.sh" run test >"$install_log" 2>&1
+install=$!
+start_group nice -n 19 "$root/scripts/fuzz.sh" --build >"$fuzz_log" 2>&1
+fuzz_build=$!
+trap 'stop_groups "$install" "$fuzz_build"; rm -f "$install_log" "$fuzz_log"' EXIT
+# wait_for <group> <log> <what failed>: waits for the background job to end, and stops when it failed.
+wait_for() {
+    wait_for_group "$1" && return 0
+    cat "$2"
+    echo "$3; see the messages above." >&2
     exit 1
 }
 
 ZEPHLANE_BUILD_DIR=$build ZEPHLANE_BUILD_BENCH=OFF ZEPHLANE_DEBUG_INFO=OFF ZEPHLANE_LINKER=lld "$root/scripts/build.sh"
-while [ ! -e "$installed" ]; do
-    groups_run "$background" || failed_in_background "The packages to run and test could not be installed"
-    sleep 0.5
-done
+wait_for "$install" "$install_log" "The packages to run and test could not be installed"
 # Most tests spend their time waiting, for a display, a bus, a browser or a timer: three of them a core keep the
 # cores busy.
 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300 -j "$((3 * $(nproc)))"
 
-wait_for_group "$background" || failed_in_background "The fuzzing harnesses could not be built"
+wait_for "$fuzz_build" "$fuzz_log" "The fuzzing harnesses could not be built"
 # Each parser of outside input under libFuzzer, briefly: the seeds and whatever a few seconds find.
 "$root/scripts/fuzz.sh" "${ZEPHLANE_FUZZ_SECONDS:-5}"
