@@ -20,9 +20,7 @@ set(zl_pch_core_headers
     <QPointer> <QProcess> <QRegularExpression> <QSet> <QString> <QStringList> <QTemporaryDir> <QThread> <QTimer>
     <QUrl>)
 set(zl_pch_source ${CMAKE_BINARY_DIR}/zl_pch.cpp)
-file(CONFIGURE OUTPUT ${zl_pch_source} CONTENT "// A target needs a file: the header is compiled beside it.\n")
-# Loading the header to compile an empty file would take a second each time.
-set_source_files_properties(${zl_pch_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+file(CONFIGURE OUTPUT ${zl_pch_source} CONTENT "// Compiled for the precompiled header it carries.\n")
 
 # zl_add_pch(<name> FOR <library> LIBS <libraries...> HEADERS <headers...> [OPTIONS <compile options...>]): the
 # headers for the targets that see <library>'s and compile with the same optimisation. The first one added that
