@@ -37,7 +37,7 @@ struct WindowParts {
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess{registry.store(), messages};
+    const stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
     test::QuietOptimizer optimizer{registryAccess, messages, language, ZEPHLANE_PROGRAM_DIR};
     test::RecordingUrlOpener opener;

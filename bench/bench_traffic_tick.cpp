@@ -51,7 +51,7 @@ struct Sample {
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess{registry.store(), messages};
+    const stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
     platform::NetlinkInterfaceTable table;
     platform::SnmpIpCounters ipCounters;

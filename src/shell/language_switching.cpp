@@ -21,7 +21,8 @@ void MainWindow::SwitchLanguage(std::int32_t code)
 {
     m_language.setLanguageFile(QString::fromUtf8(lang::languageOfCode(code).file));
     // Where the code cannot be stored the switch still holds for this run.
-    m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code);
+    if (m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code) != platform::RegistryStatus::Ok)
+        qWarning("The language chosen could not be stored in the registry; it holds until the program ends.");
     applySystemSummary();
     widgets::setCaption(m_languageHeadingLabel, m_language.LanguageText("Det3"));
     // The buttons, then the headings; the language heading is already set.

@@ -2,7 +2,7 @@
 
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
-#include "support/recording_message_boxes.h"
+#include "support/logged_messages.h"
 #include "support/temp_registry.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +13,13 @@ namespace {
 
 class PopupSwitch : public testing::Test {
 protected:
-    PopupSwitch() { registry.CreateKey(stores::SoftwareKey); }
+    PopupSwitch() { EXPECT_EQ(registry.CreateKey(stores::SoftwareKey), platform::RegistryStatus::Ok); }
 
     stores::DwordRead stored() const { return registry.GetDwordValue(stores::SoftwareKey, "NoPopup"); }
 
     test::TempRegistry file;
-    test::RecordingMessageBoxes messages;
-    stores::RegistryAccess registry{file.store(), messages};
+    test::LoggedMessages messages;
+    stores::RegistryAccess registry{file.store()};
 };
 
 } // namespace
@@ -28,7 +28,7 @@ TEST_F(PopupSwitch, StoredValueDecidesAndTheNewOneIsStored)
 {
     const std::pair<std::int32_t, std::int32_t> cases[] = {{1, 0}, {0, 1}, {2, 1}, {-1, 1}};
     for (const auto& [before, after] : cases) {
-        registry.SetDwordValue(stores::SoftwareKey, "NoPopup", before);
+        EXPECT_EQ(registry.SetDwordValue(stores::SoftwareKey, "NoPopup", before), platform::RegistryStatus::Ok);
         EXPECT_EQ(popup::ToggleNoPopup(registry), after) << before;
         EXPECT_EQ(stored(), stores::DwordRead::number(after)) << before;
     }
@@ -36,7 +36,7 @@ TEST_F(PopupSwitch, StoredValueDecidesAndTheNewOneIsStored)
 
 TEST_F(PopupSwitch, TwoClicksFromZeroLeaveZero)
 {
-    registry.SetDwordValue(stores::SoftwareKey, "NoPopup", 0);
+    EXPECT_EQ(registry.SetDwordValue(stores::SoftwareKey, "NoPopup", 0), platform::RegistryStatus::Ok);
     EXPECT_EQ(popup::ToggleNoPopup(registry), 1);
     EXPECT_EQ(popup::ToggleNoPopup(registry), 0);
     EXPECT_EQ(stored(), stores::DwordRead::number(0));
@@ -49,5 +49,5 @@ TEST_F(PopupSwitch, UnreadableValueCountsAsOn)
     EXPECT_EQ(popup::ToggleNoPopup(registry), 0);
     EXPECT_EQ(stored(), stores::DwordRead::number(0));
     EXPECT_EQ(popup::ToggleNoPopup(registry), 1);
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.all().isEmpty());
 }

@@ -63,7 +63,7 @@ private:
 void TestMainWindowTraffic::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
     stores::createDefaultKeys(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
     m_optimizer =
@@ -251,8 +251,8 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
     QVERIFY(window->trafficGraph().fullScale() > 33);
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
-    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(
-                                        traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
+    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(traffic::ScaleText(
+                                          window->trafficGraph().fullScaleKilobits(), languageText)));
 }
 
 QTEST_MAIN(TestMainWindowTraffic)

@@ -7,6 +7,7 @@
 #include "stores/registry_access.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
+#include "support/registry_written.h"
 #include "support/temp_registry.h"
 
 #include <QHeaderView>
@@ -50,7 +51,7 @@ void TestStatisticsTexts::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
     stores::createDefaultKeys(m_registry->store());
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
 }
 
@@ -71,7 +72,7 @@ std::unique_ptr<stats::StatisticsWindow> TestStatisticsTexts::open(const lang::L
 
 void TestStatisticsTexts::useLanguage(int code)
 {
-    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    test::written(m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code));
     m_language->ResolveLanguage();
 }
 

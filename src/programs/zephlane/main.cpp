@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
     platform::WidgetMessageBoxes messages;
     const QString dataFolder = facts::userDataFolder();
     platform::SqliteRegistryStore store(platform::registryFile(dataFolder));
-    const stores::RegistryAccess registry(store, messages);
+    const stores::RegistryAccess registry(store);
     shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
@@ -83,11 +83,13 @@ int main(int argc, char* argv[])
     stores::FileProfileWriter profiles;
     platform::LogindSystemPower power;
     optimizer::SystemRestart restart(power);
-    // The apply looks at neither the restart's answer nor its errors.
+    // The apply is over whether or not the restart could be done; why it could not goes on the log.
     const auto shutdownSystem = [&restart](std::int32_t flags) {
         try {
             return restart.ShutdownSystem(flags);
-        } catch (const optimizer::ShutdownError&) {
+        } catch (const optimizer::ShutdownError& error) {
+            qWarning("The restart could not be done (%s): %s", qUtf8Printable(error.source),
+                     qUtf8Printable(error.description));
             return false;
         }
     };
@@ -100,7 +102,7 @@ int main(int argc, char* argv[])
     platform::DesktopUrlOpener opener;
     desktop::TrayIcon trayIcon(opener);
     platform::OnDemandBrowserWindows browserWindows(platform::browserDebugPort(),
-                                                  platform::browserModulePath(facts::programFolder()));
+                                                    platform::browserModulePath(facts::programFolder()));
     popup::PopupBlocker popupBlocker(browserWindows);
     platform::NetlinkInterfaceTable interfaceTable;
     platform::SnmpIpCounters ipCounters;
