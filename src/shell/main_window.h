@@ -149,6 +149,7 @@ private:
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
+    bool m_toldNoInterfaceTable = false;
     popup::PopupBlocker* m_popupBlocker = nullptr;
     StatisticsSource m_statisticsSource;
     bool m_blockedByModal = false;

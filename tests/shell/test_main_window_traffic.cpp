@@ -36,6 +36,7 @@ private slots:
     void everyTickShowsActivityTotalsAndAGraphColumn();
     void hiddenWindowGoesOnSamplingWithoutDrawing();
     void realTrafficIsShownAtItsRateAndToScale();
+    void noInterfaceTableIsToldOnceAfterTheTick();
 
 private:
     std::unique_ptr<shell::MainWindow> makeWindow(const QString& argumentText = {});
@@ -253,6 +254,27 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
     QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(traffic::ScaleText(
                                           window->trafficGraph().fullScaleKilobits(), languageText)));
+}
+
+// A system without the interface table is told once, and not from inside the tick: a message box's event loop
+// would run the next tick while this one is half done.
+void TestMainWindowTraffic::noInterfaceTableIsToldOnceAfterTheTick()
+{
+    const auto window = makeWindow();
+    m_messages.shown.clear();
+    m_traffic->table.result = platform::TableRead::NotSupported;
+    bool shownDuringTheTick = true;
+    QObject::connect(&m_traffic->monitor, &traffic::TrafficMonitor::sampled, window.get(),
+                     [&] { shownDuringTheTick = !m_messages.shown.isEmpty(); });
+    for (int i = 0; i < 3; ++i) {
+        m_traffic->tick();
+        QVERIFY(!shownDuringTheTick);
+    }
+    QTRY_COMPARE(m_messages.shown.size(), 1);
+    QCOMPARE(m_messages.shown[0].text, "IP Helper is not supported by this system.");
+    m_traffic->tick();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.shown.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowTraffic)

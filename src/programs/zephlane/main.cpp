@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
     platform::NetlinkInterfaceTable interfaceTable;
     platform::SnmpIpCounters ipCounters;
     const platform::SystemMonotonicClock clock;
-    traffic::TrafficMonitor traffic(interfaceTable, ipCounters, clock, messages);
+    traffic::TrafficMonitor traffic(interfaceTable, ipCounters, clock);
     shell::MainWindow window(
         registry, language, messages, trayIcon, optimizer, traffic,
         {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory(), copyLock.anotherCopyHeldIt()});
