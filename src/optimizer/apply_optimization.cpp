@@ -1,13 +1,9 @@
-#include "lang/language.h"
-#include "optimizer/command_lines.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/registry_writes.h"
 #include "optimizer/remembered_choices.h"
 #include "optimizer/startup_entry.h"
 #include "optimizer/tuning_catalogue.h"
-#include "platform/session/autostart_entry.h"
 #include "stores/profile_writer.h"
-#include "stores/program_names.h"
 #include "stores/registry_access.h"
 
 namespace zl::optimizer {

@@ -4,6 +4,7 @@
 #include "platform/session/message_boxes.h"
 #include "stores/program_names.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace zl::optimizer {
@@ -24,9 +25,12 @@ Optimizer::Optimizer(Services services, Paths paths) : m_services(std::move(serv
 
 Optimizer::~Optimizer()
 {
-    // A run is never cut off half-way: the window waits for it to end.
-    for (QThread* worker : findChildren<QThread*>())
-        worker->wait();
+    // A run is never cut off half-way: the program waits for it to end, answering what the work still asks of
+    // this thread (a message it shows) meanwhile.
+    for (QThread* worker : findChildren<QThread*>()) {
+        while (!worker->wait(50))
+            QCoreApplication::processEvents();
+    }
 }
 
 bool Optimizer::AskYesNo(const QString& key) const
