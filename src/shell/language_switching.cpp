@@ -20,9 +20,11 @@ namespace zl::shell {
 void MainWindow::SwitchLanguage(std::int32_t code)
 {
     m_language.setLanguageFile(QString::fromUtf8(lang::languageOfCode(code).file));
-    // Where the code cannot be stored the switch still holds for this run.
+    // Where the code cannot be stored the switch still holds for this run, and the user learns why it will not
+    // come back at the next start.
     if (m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code) != platform::RegistryStatus::Ok)
-        qWarning("The language chosen could not be stored in the registry; it holds until the program ends.");
+        m_messages.warn(stores::ProgramTitle,
+                        m_language.spacing().afterColon(stores::SoftwareKey, m_language.LanguageText("Fail6")));
     applySystemSummary();
     widgets::setCaption(m_languageHeadingLabel, m_language.LanguageText("Det3"));
     // The buttons, then the headings; the language heading is already set.

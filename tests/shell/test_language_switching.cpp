@@ -97,6 +97,7 @@ class TestLanguageSwitching : public QObject {
 
 private slots:
     void spanishFlagSwitchesTheWindowAtOnce();
+    void aCodeTheRegistryRefusesIsSaidAndTheSwitchHolds();
     void connectionTextAndOptimizationPageFollow();
     void eachFlagStoresItsCodeForTheNextStart();
     void missingLanguageFileSwitchesToBlankTexts();
@@ -108,6 +109,20 @@ private slots:
     void templateFailuresAreSaidNotOpened_data();
     void templateFailuresAreSaidNotOpened();
 };
+
+// Without the key that keeps it the code cannot be stored: the user is told, in the new language, and the window
+// switches all the same.
+void TestLanguageSwitching::aCodeTheRegistryRefusesIsSaidAndTheSwitchHolds()
+{
+    MarkedProgram program(1);
+    QCOMPARE(program.registry.store().deleteKey(platform::RegistryRoot::LocalMachine, "Software"),
+             platform::RegistryStatus::Ok);
+    program.click("spanishFlag");
+    QCOMPARE(program.window.windowTitle(), "Zephlane Version Orvex - 5:Pri2");
+    QCOMPARE(program.messages.shown.size(), 1);
+    QCOMPARE(program.messages.shown[0].text, "HKEY_LOCAL_MACHINE\\Software: 5:Fail6");
+    QVERIFY(program.storedCode().isFailure());
+}
 
 void TestLanguageSwitching::spanishFlagSwitchesTheWindowAtOnce()
 {
