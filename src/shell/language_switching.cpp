@@ -23,8 +23,7 @@ void MainWindow::SwitchLanguage(std::int32_t code)
     // Where the code cannot be stored the switch still holds for this run, and the user learns why it will not
     // come back at the next start.
     if (m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code) != platform::RegistryStatus::Ok)
-        m_messages.warn(stores::ProgramTitle,
-                        m_language.spacing().afterColon(stores::SoftwareKey, m_language.LanguageText("Fail6")));
+        tellRefusedSetting();
     applySystemSummary();
     widgets::setCaption(m_languageHeadingLabel, m_language.LanguageText("Det3"));
     // The buttons, then the headings; the language heading is already set.
@@ -32,6 +31,12 @@ void MainWindow::SwitchLanguage(std::int32_t code)
     applyWindowCaption();
     namePictures();
     // The connection text follows at the next tick, the optimization page when it is next shown.
+}
+
+void MainWindow::tellRefusedSetting()
+{
+    m_messages.warn(stores::ProgramTitle,
+                    m_language.spacing().afterColon(stores::SoftwareKey, m_language.LanguageText("Fail6")));
 }
 
 void MainWindow::OpenTranslatorPage()

@@ -118,6 +118,8 @@ private:
     void applyPictures();
     // The flags and the translators' pictures (language_switching.cpp).
     void SwitchLanguage(std::int32_t code);
+    // Tells the user that a setting of the window (its language, the pop-up switch) could not be stored.
+    void tellRefusedSetting();
     void OpenTranslatorPage();
     void OpenTranslationTemplate();
     void namePictures();

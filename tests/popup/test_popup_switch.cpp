@@ -2,7 +2,6 @@
 
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
-#include "support/logged_messages.h"
 #include "support/temp_registry.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@ protected:
     stores::DwordRead stored() const { return registry.GetDwordValue(stores::SoftwareKey, "NoPopup"); }
 
     test::TempRegistry file;
-    test::LoggedMessages messages;
     stores::RegistryAccess registry{file.store()};
 };
 
@@ -29,7 +27,9 @@ TEST_F(PopupSwitch, StoredValueDecidesAndTheNewOneIsStored)
     const std::pair<std::int32_t, std::int32_t> cases[] = {{1, 0}, {0, 1}, {2, 1}, {-1, 1}};
     for (const auto& [before, after] : cases) {
         EXPECT_EQ(registry.SetDwordValue(stores::SoftwareKey, "NoPopup", before), platform::RegistryStatus::Ok);
-        EXPECT_EQ(popup::ToggleNoPopup(registry), after) << before;
+        const popup::ToggledSwitch toggled = popup::ToggleNoPopup(registry);
+        EXPECT_EQ(toggled.now, after) << before;
+        EXPECT_TRUE(toggled.stored) << before;
         EXPECT_EQ(stored(), stores::DwordRead::number(after)) << before;
     }
 }
@@ -37,8 +37,8 @@ TEST_F(PopupSwitch, StoredValueDecidesAndTheNewOneIsStored)
 TEST_F(PopupSwitch, TwoClicksFromZeroLeaveZero)
 {
     EXPECT_EQ(registry.SetDwordValue(stores::SoftwareKey, "NoPopup", 0), platform::RegistryStatus::Ok);
-    EXPECT_EQ(popup::ToggleNoPopup(registry), 1);
-    EXPECT_EQ(popup::ToggleNoPopup(registry), 0);
+    EXPECT_EQ(popup::ToggleNoPopup(registry).now, 1);
+    EXPECT_EQ(popup::ToggleNoPopup(registry).now, 0);
     EXPECT_EQ(stored(), stores::DwordRead::number(0));
 }
 
@@ -46,8 +46,17 @@ TEST_F(PopupSwitch, TwoClicksFromZeroLeaveZero)
 TEST_F(PopupSwitch, UnreadableValueCountsAsOn)
 {
     ASSERT_TRUE(stored().isFailure());
-    EXPECT_EQ(popup::ToggleNoPopup(registry), 0);
+    EXPECT_EQ(popup::ToggleNoPopup(registry).now, 0);
     EXPECT_EQ(stored(), stores::DwordRead::number(0));
-    EXPECT_EQ(popup::ToggleNoPopup(registry), 1);
-    EXPECT_TRUE(messages.all().isEmpty());
+    EXPECT_EQ(popup::ToggleNoPopup(registry).now, 1);
+}
+
+// Without the key that keeps it the switch cannot be stored: it switches all the same, and says it was not stored.
+TEST_F(PopupSwitch, ASwitchThatCannotBeStoredStillSwitchesAndSaysSo)
+{
+    ASSERT_EQ(file.store().deleteKey(platform::RegistryRoot::LocalMachine, "Software"), platform::RegistryStatus::Ok);
+    const popup::ToggledSwitch toggled = popup::ToggleNoPopup(registry);
+    EXPECT_EQ(toggled.now, 0);
+    EXPECT_FALSE(toggled.stored);
+    EXPECT_TRUE(stored().isFailure());
 }

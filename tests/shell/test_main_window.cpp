@@ -67,6 +67,7 @@ private slots:
     void popupButtonTogglesStoredSwitch_data();
     void popupButtonTogglesStoredSwitch();
     void popupBlockerStopsWhileWindowTakesNoInput();
+    void aPopupSwitchTheRegistryRefusesIsSaid();
     void hideSwitch_data();
     void hideSwitch();
     void windowKeepsItsDesignedSize();
@@ -237,6 +238,22 @@ void TestMainWindow::popupButtonTogglesStoredSwitch()
              pictureOf(widgets::buttonPicture(after == 1 ? 15 : 14)));
     QCOMPARE(blocker.isOn(), after == 1);
     QCOMPARE(windows.isStarted(), after == 1);
+    for (const auto& shown : m_messages.shown)
+        QVERIFY2(!shown.text.startsWith("HKEY_LOCAL_MACHINE"), qPrintable(shown.text));
+}
+
+// Without the key that keeps it the switch cannot be stored: it switches for this run, and the user is told.
+void TestMainWindow::aPopupSwitchTheRegistryRefusesIsSaid()
+{
+    QCOMPARE(m_registry->store().deleteKey(platform::RegistryRoot::LocalMachine, "Software"),
+             platform::RegistryStatus::Ok);
+    const auto window = makeWindow();
+    QTest::mouseClick(control<QToolButton>(*window, "optimizationButton"), Qt::LeftButton);
+    m_messages.shown.clear();
+    QTest::mouseClick(control<QToolButton>(*window, "popupSwitchButton"), Qt::LeftButton);
+    QCOMPARE(window->PopupBlockerOn(), 0);
+    QCOMPARE(m_messages.shown.size(), 1);
+    QVERIFY2(m_messages.shown[0].text.startsWith("HKEY_LOCAL_MACHINE\\Software"), qPrintable(m_messages.shown[0].text));
 }
 
 void TestMainWindow::popupBlockerStopsWhileWindowTakesNoInput()
