@@ -94,12 +94,6 @@ RegistryStatus RegistryAccess::CreateKey(const QString& path) const
     return target ? m_store.createKey(target->root, target->subKey) : RegistryStatus::InvalidRoot;
 }
 
-bool RegistryAccess::KeyExists(const QString& path) const
-{
-    const auto target = resolve(path);
-    return target && m_store.openKey(target->root, target->subKey) == platform::RegistryStatus::Ok;
-}
-
 RegistryStatus RegistryAccess::DeleteKey(std::uint32_t root, const QString& subKey) const
 {
     if (!platform::isRegistryRoot(root))

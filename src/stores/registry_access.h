@@ -37,8 +37,6 @@ public:
     [[nodiscard]] platform::RegistryStatus SetStringValue(const QString& path, const QString& name,
                                                           const QString& text) const;
     [[nodiscard]] platform::RegistryStatus CreateKey(const QString& path) const;
-    // Whether the key the path names exists.
-    bool KeyExists(const QString& path) const;
     // The store itself, for whole branches and registry files.
     platform::RegistryStore& store() const { return m_store; }
     [[nodiscard]] platform::RegistryStatus DeleteKey(std::uint32_t root, const QString& subKey) const;

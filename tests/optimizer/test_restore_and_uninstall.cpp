@@ -106,7 +106,8 @@ TEST_F(RestoreAndUninstall, ReplacesEachBackedUpBranchInOneImportAndCopiesThePro
     EXPECT_EQ(journal(), expected + Uninstall);
     for (const auto& [backup, branch] : branches) {
         const QString path = QString("HKEY_LOCAL_MACHINE\\") + branch;
-        EXPECT_FALSE(m_registryAccess.KeyExists(path + "\\Added"));
+        EXPECT_EQ(m_registry.store().openKey(platform::RegistryRoot::LocalMachine, QString(branch) + "\\Added"),
+                  platform::RegistryStatus::KeyNotFound);
         EXPECT_TRUE(m_registryAccess.GetDwordValue(path, "Changed").isFailure());
         EXPECT_EQ(m_registryAccess.GetDwordValue(path, "Saved"), stores::DwordRead::number(0x736579)) << backup;
     }
