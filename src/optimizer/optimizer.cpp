@@ -25,9 +25,11 @@ Optimizer::Optimizer(Services services, Paths paths) : m_services(std::move(serv
 
 Optimizer::~Optimizer()
 {
-    // A run is never cut off half-way: the program waits for it to end, answering what the work still asks of
-    // this thread (a message it shows) meanwhile.
+    // A run is never cut off half-way: the program waits for its work to end, answering what the work still asks
+    // of this thread meanwhile. The window is gone by now: nothing more is shown or asked.
+    m_closing = true;
     for (QThread* worker : findChildren<QThread*>()) {
+        disconnect(worker, &QThread::finished, this, nullptr);
         while (!worker->wait(50))
             QCoreApplication::processEvents();
     }
@@ -53,7 +55,11 @@ void Optimizer::beginStep(const char* key)
 void Optimizer::informFromWork(const QString& message)
 {
     QMetaObject::invokeMethod(
-        this, [this, &message] { m_services.messages.inform(stores::ProgramTitle, message); },
+        this,
+        [this, &message] {
+            if (!m_closing)
+                m_services.messages.inform(stores::ProgramTitle, message);
+        },
         QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
 }
 

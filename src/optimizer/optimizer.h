@@ -131,6 +131,7 @@ private:
     Services m_services;
     Paths m_paths;
     bool m_busy = false;
+    bool m_closing = false; // set by the destructor, on this object's thread
     QHash<QString, QString> m_texts;
 };
 

@@ -4,6 +4,7 @@
 #include "optimizer_fixture.h"
 
 #include "platform/sysctl/helper_kernel_settings.h"
+#include "stores/program_names.h"
 #include "support/core_application.h"
 #include "support/files.h"
 
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <atomic>
 #include <future>
+#include <thread>
 
 namespace zl::optimizer {
 namespace {
@@ -104,6 +106,31 @@ TEST_F(OptimizerRuns, ASlowFileStepLeavesTheWindowRunningAndStartsNothingElse)
     EXPECT_EQ(m_steps, QStringList({"Saving", "Writing", "Tuning the kernel"}));
     EXPECT_EQ(m_messages.shown.back().text, "Restart?");
     EXPECT_NE(test::readFile(windowsFile("system.ini")), SystemIni);
+}
+
+// The program ending mid-run (its window closed) waits for the work to end, and asks and shows nothing more.
+TEST_F(OptimizerRuns, EndingTheProgramMidRunLetsTheWorkEndAndAsksNothingMore)
+{
+    SlowProfileWriter slow(m_profiles);
+    auto optimizer = std::make_unique<Optimizer>(
+        Optimizer::Services{m_registryAccess, slow, m_processes, m_kernel, m_messages, m_language, {}},
+        Optimizer::Paths{m_windowsDir, m_programFolder, m_programFolder + "/zephlane"});
+    PageChoices choices;
+    choices.setChecked(PageCheck::SerialPorts, true);
+    m_messages.answers = {true, true};
+    optimizer->ApplyOptimization(choices);
+    ASSERT_TRUE(eventLoopUntil([&] { return slow.entered(); }));
+    const qsizetype shown = m_messages.shown.size();
+
+    std::thread later([&slow] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        slow.letGo();
+    });
+    optimizer.reset();
+    later.join();
+    EXPECT_EQ(m_messages.shown.size(), shown);
+    EXPECT_NE(test::readFile(windowsFile("system.ini")), SystemIni);
+    EXPECT_EQ(m_registryAccess.GetDwordValue(stores::SoftwareKey, "OPT3"), stores::DwordRead::number(1));
 }
 
 // pkexec as it stands while its password prompt is open: it ends as a cancelled prompt ends once the test
