@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -113,6 +114,11 @@ void programBesideBareWindow(benchmark::State& state)
         state.counters["program_rss_mib"] = result.programResidentKib / 1024;
         state.counters["bare_rss_mib"] = result.bareResidentKib / 1024;
         state.counters["rss_ratio"] = result.programResidentKib / result.bareResidentKib;
+        // udev's hardware database, which names the interfaces' hardware: open only while they are looked up.
+        const auto hardwareDatabase = std::find_if(result.mappings.begin(), result.mappings.end(),
+                                                   [](const bench::MappingResidence& m) { return m.name == "hwdb.bin"; });
+        state.counters["program_hwdb_kib"] =
+            hardwareDatabase == result.mappings.end() ? 0.0 : hardwareDatabase->programKib;
         bench::printMappings(result, 20);
     }
 }

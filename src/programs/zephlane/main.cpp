@@ -16,6 +16,7 @@
 #include "platform/registry/sqlite_registry_store.h"
 #include "platform/session/desktop_url_opener.h"
 #include "platform/session/logind_system_power.h"
+#include "platform/session/pixels_over_connection.h"
 #include "platform/session/widget_message_boxes.h"
 #include "platform/sysctl/helper_kernel_settings.h"
 #include "platform/system/monotonic_clock.h"
@@ -61,7 +62,9 @@ int main(int argc, char* argv[])
         break;
     }
 
+    platform::PixelsOverConnection pixelsOverConnection;
     QApplication app(argc, argv);
+    pixelsOverConnection.connected();
     QApplication::setApplicationName(stores::ProgramTitle);
     QApplication::setDesktopFileName("zephlane");
     // Held to the end: a copy started while this one runs knows it is not the first.
