@@ -47,7 +47,7 @@ struct WindowParts {
 
 // The traffic monitor over the system's own interface table and counters, as the program builds it for its window.
 struct ProgramTraffic {
-    explicit ProgramTraffic(platform::MessageBoxes& messages) : monitor(table, ipCounters, clock, messages) {}
+    ProgramTraffic() : monitor(table, ipCounters, clock) {}
 
     platform::NetlinkInterfaceTable table;
     platform::SnmpIpCounters ipCounters;
@@ -61,7 +61,7 @@ void shownWindowResidentMemory(benchmark::State& state)
 {
     WindowParts parts;
     const double before = residentKilobytes();
-    ProgramTraffic traffic(parts.messages);
+    ProgramTraffic traffic;
     shell::MainWindow window(parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer,
                              traffic.monitor, {{}, "/tmp", "bench", 1024});
     window.load();
@@ -78,7 +78,7 @@ void startupToShownWindow(benchmark::State& state)
 {
     for (auto _ : state) {
         WindowParts parts;
-        ProgramTraffic traffic(parts.messages);
+        ProgramTraffic traffic;
         shell::MainWindow window(
             parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer, traffic.monitor,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
