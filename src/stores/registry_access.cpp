@@ -94,13 +94,6 @@ RegistryStatus RegistryAccess::CreateKey(const QString& path) const
     return target ? m_store.createKey(target->root, target->subKey) : RegistryStatus::InvalidRoot;
 }
 
-RegistryStatus RegistryAccess::DeleteKey(std::uint32_t root, const QString& subKey) const
-{
-    if (!platform::isRegistryRoot(root))
-        return RegistryStatus::InvalidRoot;
-    return m_store.deleteKey(static_cast<RegistryRoot>(root), subKey);
-}
-
 RegistryStatus RegistryAccess::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const
 {
     if (!platform::isRegistryRoot(root))

@@ -39,7 +39,6 @@ public:
     [[nodiscard]] platform::RegistryStatus CreateKey(const QString& path) const;
     // The store itself, for whole branches and registry files.
     platform::RegistryStore& store() const { return m_store; }
-    [[nodiscard]] platform::RegistryStatus DeleteKey(std::uint32_t root, const QString& subKey) const;
     // Creates the key when it is missing, then deletes the value; a value that is not there is no failure.
     [[nodiscard]] platform::RegistryStatus DeleteValue(std::uint32_t root, const QString& subKey,
                                                        const QString& name) const;

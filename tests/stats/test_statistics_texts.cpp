@@ -6,7 +6,6 @@
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
-#include "support/recording_message_boxes.h"
 #include "support/registry_written.h"
 #include "support/temp_registry.h"
 
@@ -42,7 +41,6 @@ private:
     static void addLanguageRows();
 
     std::unique_ptr<test::TempRegistry> m_registry;
-    test::RecordingMessageBoxes m_messages;
     std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
 };

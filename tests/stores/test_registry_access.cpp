@@ -236,23 +236,6 @@ TEST_F(RegistryAccessTest, WritesNeedAnExistingKeyWhichCreateKeyProvides)
     }
 }
 
-TEST_F(RegistryAccessTest, DeleteKeyRemovesALeafKeyWithItsValuesOnly)
-{
-    put("Software\\Parent\\Child", "V", {platform::RegSz, "x"});
-
-    EXPECT_EQ(m_registryAccess.DeleteKey(Hklm, "Software\\Parent"), RegistryStatus::HasSubKeys);
-    EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
-    for (std::uint32_t notARoot : {0u, 0x80000007u})
-        EXPECT_EQ(m_registryAccess.DeleteKey(notARoot, "Software\\Parent\\Child"), RegistryStatus::InvalidRoot);
-    EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
-
-    EXPECT_EQ(m_registryAccess.DeleteKey(Hklm, "software\\parent\\CHILD"), RegistryStatus::Ok);
-    EXPECT_FALSE(keyExists("Software\\Parent\\Child"));
-    ASSERT_EQ(m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software\\Parent\\Child"), RegistryStatus::Ok);
-    EXPECT_FALSE(stored("Software\\Parent\\Child", "V").has_value());
-    EXPECT_TRUE(keyExists("Software\\Parent"));
-}
-
 TEST_F(RegistryAccessTest, DeleteValueRemovesTheValueAndLeavesTheKeyBehind)
 {
     put("Software\\Run", "LaneBoost", {platform::RegSz, "zephlane /HIDE"});
@@ -286,7 +269,6 @@ TEST(RegistryAccessUnavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
     EXPECT_EQ(registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "V", 1), RegistryStatus::Unavailable);
     EXPECT_EQ(registryAccess.SetStringValue("HKEY_LOCAL_MACHINE", "S", "x"), RegistryStatus::Unavailable);
     EXPECT_EQ(registryAccess.DeleteValue(Hklm, "Software", "V"), RegistryStatus::Unavailable);
-    EXPECT_EQ(registryAccess.DeleteKey(Hklm, "Software"), RegistryStatus::Unavailable);
     EXPECT_TRUE(registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE", "V").isFailure());
     EXPECT_EQ(registryAccess.GetDwordValue("HKEY_NOWHERE", "V"), DwordRead::nothing());
 
