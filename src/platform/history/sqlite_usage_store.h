@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/history/usage_store.h"
+
+#include <QString>
+#include <memory>
+
+namespace zl::platform {
+
+// The traffic history in an SQLite file of its own (mode 0600). A write never waits: a file that another
+// connection holds, or a full disk, postpones it. A damaged file is renamed aside and a new one started.
+class SqliteUsageStore final : public UsageStore {
+public:
+    enum class Access { ReadWrite, ReadOnly };
+
+    // ReadWrite creates the file when missing; ReadOnly never creates or changes anything, and a missing
+    // or unreadable file reads as an empty history.
+    SqliteUsageStore(const QString& path, Access access = Access::ReadWrite);
+    ~SqliteUsageStore() override;
+
+    bool isAvailable() const;
+    // Why the file cannot be used (empty when it can), in English for the log.
+    QString problem() const;
+
+    std::vector<InterfaceMark> marks() override;
+    UsageWrite write(std::span<const UsageRow> hours, std::span<const InterfaceMark> marks,
+                     std::int64_t keepHoursFrom) override;
+    std::vector<UsageRow> hours(std::int64_t from, std::int64_t to) override;
+    std::vector<UsageRow> days(std::int64_t from, std::int64_t to) override;
+    std::int64_t hoursKeptFrom() override;
+    QString takeSetAside() override;
+
+private:
+    struct Connection;
+
+    void open();
+    void setAside();
+    std::vector<UsageRow> rows(const char* sql, std::int64_t from, std::int64_t to);
+
+    QString m_path;
+    Access m_access;
+    std::unique_ptr<Connection> m_db;
+    QString m_problem;
+    QString m_setAside;
+};
+
+// The history file beside the registry file: usage.db in the same folder.
+QString usageFileBeside(const QString& registryFile);
+
+} // namespace zl::platform

@@ -1,0 +1,74 @@
+#include "traffic/usage_periods.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace zl::traffic {
+
+namespace {
+
+constexpr std::int64_t HourLength = 3600;
+constexpr std::int64_t DayLength = 86400;
+
+QDate clampedDay(int year, int month, int day)
+{
+    const QDate first(year, month, 1);
+    return QDate(year, month, std::min(day, first.daysInMonth()));
+}
+
+QDateTime periodStart(std::int64_t start, std::int64_t length, UsagePeriod period, int firstDay,
+                      const QTimeZone& zone)
+{
+    if (period == UsagePeriod::Hour)
+        return QDateTime::fromSecsSinceEpoch(start, zone);
+    const QDate day = QDateTime::fromSecsSinceEpoch(start + length / 2, zone).date();
+    QDate first = day;
+    if (period == UsagePeriod::Month)
+        first = QDate(day.year(), day.month(), 1);
+    else if (period == UsagePeriod::BillingPeriod)
+        first = billingPeriodStart(day, firstDay);
+    return QDateTime(first, QTime(0, 0), zone);
+}
+
+} // namespace
+
+QDate billingPeriodStart(QDate day, int firstDay)
+{
+    firstDay = std::clamp(firstDay, 1, 31);
+    const QDate thisMonth = clampedDay(day.year(), day.month(), firstDay);
+    if (day >= thisMonth)
+        return thisMonth;
+    const QDate previous = day.addMonths(-1);
+    return clampedDay(previous.year(), previous.month(), firstDay);
+}
+
+std::vector<PeriodUsage> usageByPeriod(platform::UsageStore& store, UsagePeriod period, std::int64_t from,
+                                       std::int64_t to, int firstDay, const QTimeZone& zone,
+                                       const std::function<bool(const QString&)>& shown)
+{
+    std::map<std::pair<std::int64_t, QString>, PeriodUsage> periods;
+    const auto add = [&](const platform::UsageRow& row, std::int64_t length) {
+        if (!shown(row.interface))
+            return;
+        const QDateTime start = periodStart(row.start, length, period, firstDay, zone);
+        PeriodUsage& usage = periods[{start.toSecsSinceEpoch(), row.interface}];
+        usage.start = start;
+        usage.interface = row.interface;
+        usage.received += row.received;
+        usage.sent += row.sent;
+    };
+    const std::int64_t hoursFrom = std::max(from, store.hoursKeptFrom());
+    if (from < hoursFrom)
+        for (const platform::UsageRow& row : store.days(from, std::min(hoursFrom, to)))
+            add(row, DayLength);
+    for (const platform::UsageRow& row : store.hours(hoursFrom, to))
+        add(row, HourLength);
+    std::vector<PeriodUsage> rows;
+    rows.reserve(periods.size());
+    for (auto& [key, usage] : periods)
+        rows.push_back(std::move(usage));
+    return rows;
+}
+
+} // namespace zl::traffic
