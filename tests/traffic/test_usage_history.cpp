@@ -1,8 +1,8 @@
 #include "platform/history/sqlite_usage_store.h"
 #include "platform/network/netlink_interface_table.h"
 #include "platform/network/snmp_counters.h"
-#include "platform/system/wall_clock.h"
 #include "support/manual_clock.h"
+#include "support/manual_wall_clock.h"
 #include "support/recording_message_boxes.h"
 #include "support/veth_namespaces.h"
 #include "traffic/traffic_monitor.h"
@@ -26,11 +26,6 @@ namespace {
 
 constexpr std::int64_t Always = std::numeric_limits<std::int64_t>::max();
 
-struct ManualWallClock final : platform::WallClock {
-    std::int64_t utcSeconds() const override { return time; }
-    std::int64_t time = 0;
-};
-
 std::int64_t utc(const char* iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toSecsSinceEpoch();
@@ -46,7 +41,7 @@ std::uint64_t burst(int count, std::size_t payload)
 // once a tick, the history keeping what it reads in the file.
 struct ProgramRun {
     ProgramRun(const test::VethNamespaces& namespaces, const QString& file, const platform::BootFacts& boot,
-               ManualWallClock& wall)
+               test::ManualWallClock& wall)
         : wall(wall)
     {
         const test::VethNamespaces::Inside inside(namespaces, 'a');
@@ -66,7 +61,7 @@ struct ProgramRun {
         monitor->tick();
     }
 
-    ManualWallClock& wall;
+    test::ManualWallClock& wall;
     test::ManualClock clock;
     test::RecordingMessageBoxes messages;
     std::unique_ptr<platform::NetlinkInterfaceTable> table;
@@ -140,7 +135,7 @@ protected:
     test::VethNamespaces namespaces;
     QTemporaryDir folder;
     const QString file = folder.filePath("usage.db");
-    ManualWallClock wall;
+    test::ManualWallClock wall;
     std::unique_ptr<ProgramRun> run;
     std::uint64_t sent = 0;
     std::uint64_t received = 0;
