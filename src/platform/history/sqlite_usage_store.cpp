@@ -33,6 +33,7 @@ CREATE TABLE interfaces (
 ) WITHOUT ROWID;
 CREATE TABLE kept (hours_from INTEGER NOT NULL);
 INSERT INTO kept VALUES (0);
+CREATE TABLE settings (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 )";
 
 // The bytes by interface and hour, and by interface and day; both start in UTC.
@@ -85,9 +86,15 @@ void SqliteUsageStore::open()
         return;
     }
     auto connection = std::make_unique<Connection>();
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &connection->db, flags, nullptr);
-        rc != SQLITE_OK) {
+    // A reader too opens the file for writing where it may, though it writes nothing: the last connection to
+    // close then takes the journal files away with it.
+    const QByteArray name = QFile::encodeName(m_path);
+    int rc = sqlite3_open_v2(name.constData(), &connection->db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK && readOnly) {
+        connection = std::make_unique<Connection>();
+        rc = sqlite3_open_v2(name.constData(), &connection->db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (rc != SQLITE_OK) {
         m_problem = QStringLiteral("%1 cannot be opened (%2)").arg(m_path, QString::fromUtf8(sqlite3_errstr(rc)));
         return;
     }
@@ -272,9 +279,31 @@ std::int64_t SqliteUsageStore::hoursKeptFrom()
     }
 }
 
-QString usageFileBeside(const QString& registryFile)
+std::optional<std::int64_t> SqliteUsageStore::setting(const QString& name)
 {
-    return QFileInfo(registryFile).absolutePath() + "/usage.db";
+    if (!m_db)
+        return std::nullopt;
+    try {
+        Statement query(m_db->db, "SELECT value FROM settings WHERE name = ?1", name);
+        if (query.step())
+            return query.integer(0);
+    } catch (const SqlError&) {
+    }
+    return std::nullopt;
+}
+
+bool SqliteUsageStore::setSetting(const QString& name, std::int64_t value)
+{
+    if (!m_db)
+        return false;
+    try {
+        Statement(m_db->db, "INSERT OR REPLACE INTO settings (name, value) VALUES (?1, ?2)", name, qint64(value))
+            .step();
+        return true;
+    } catch (const SqlError& error) {
+        m_problem = error.message;
+        return false;
+    }
 }
 
 } // namespace zl::platform

@@ -13,8 +13,8 @@ class SqliteUsageStore final : public UsageStore {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
-    // ReadWrite creates the file when missing; ReadOnly never creates or changes anything, and a missing
-    // or unreadable file reads as an empty history.
+    // ReadWrite creates the file when missing; ReadOnly never creates, sets aside or writes anything, and a
+    // missing, damaged or unreadable file reads as an empty history.
     SqliteUsageStore(const QString& path, Access access = Access::ReadWrite);
     ~SqliteUsageStore() override;
 
@@ -29,6 +29,8 @@ public:
     std::vector<UsageRow> days(std::int64_t from, std::int64_t to) override;
     std::int64_t hoursKeptFrom() override;
     QString takeSetAside() override;
+    std::optional<std::int64_t> setting(const QString& name) override;
+    bool setSetting(const QString& name, std::int64_t value) override;
 
 private:
     struct Connection;
@@ -43,8 +45,5 @@ private:
     QString m_problem;
     QString m_setAside;
 };
-
-// The history file beside the registry file: usage.db in the same folder.
-QString usageFileBeside(const QString& registryFile);
 
 } // namespace zl::platform

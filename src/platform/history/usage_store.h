@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,10 @@ public:
     virtual std::int64_t hoursKeptFrom() = 0;
     // The name a damaged file was given when it was set aside since the last call, else empty.
     virtual QString takeSetAside() = 0;
+
+    // The history's own settings (the quota, the billing period), kept with the rows they apply to.
+    virtual std::optional<std::int64_t> setting(const QString& name) = 0;
+    virtual bool setSetting(const QString& name, std::int64_t value) = 0;
 };
 
 } // namespace zl::platform

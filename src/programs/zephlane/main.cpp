@@ -8,6 +8,7 @@
 #include "platform/browser/browser_debug_port.h"
 #include "platform/browser/on_demand_browser_windows.h"
 #include "platform/files/program_paths.h"
+#include "platform/history/sqlite_usage_store.h"
 #include "platform/network/kernel_protocol_statistics.h"
 #include "platform/network/netlink_interface_table.h"
 #include "platform/network/snmp_counters.h"
@@ -16,13 +17,17 @@
 #include "platform/registry/sqlite_registry_store.h"
 #include "platform/session/desktop_url_opener.h"
 #include "platform/session/logind_system_power.h"
+#include "platform/session/sleep_watch.h"
 #include "platform/session/widget_message_boxes.h"
 #include "platform/sysctl/helper_kernel_settings.h"
+#include "platform/system/boot_identity.h"
 #include "platform/system/monotonic_clock.h"
 #include "platform/system/system_facts.h"
+#include "platform/system/wall_clock.h"
 #include "platform/uninstall/package_installation.h"
 #include "popup/popup_blocker.h"
 #include "shell/hide_switch.h"
+#include "shell/history_command.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/registry_startup.h"
@@ -30,6 +35,7 @@
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
 #include "traffic/traffic_monitor.h"
+#include "traffic/usage_history.h"
 
 #include <QApplication>
 
@@ -57,6 +63,8 @@ int main(int argc, char* argv[])
     case shell::ProgramOptions::Request::UnknownOption:
         std::fputs(shell::unknownOptionText(options.unknownOption).toLocal8Bit().constData(), stderr);
         return 2;
+    case shell::ProgramOptions::Request::History:
+        return shell::printHistory(options.history, platform::usageFile(platform::system_facts::userDataFolder()));
     case shell::ProgramOptions::Request::Run:
         break;
     }
@@ -113,6 +121,25 @@ int main(int argc, char* argv[])
     window.setPopupBlocker(&popupBlocker);
     window.setStatisticsSource([] { return std::make_unique<platform::KernelProtocolStatistics>(); });
     window.load();
+
+    // Only the first copy keeps the history: a second would count every byte again.
+    platform::SqliteUsageStore usageStore(platform::usageFile(dataFolder));
+    const platform::SystemWallClock wallClock;
+    std::unique_ptr<traffic::UsageHistory> history;
+    platform::SleepWatch sleepWatch;
+    if (!copyLock.anotherCopyHeldIt()) {
+        history = std::make_unique<traffic::UsageHistory>(usageStore, platform::KernelBootIdentity().current(),
+                                                          wallClock, clock);
+        QObject::connect(&traffic, &traffic::TrafficMonitor::sampled, history.get(), &traffic::UsageHistory::take);
+        QObject::connect(history.get(), &traffic::UsageHistory::damagedFileReplaced, &window,
+                         [&](const QString& setAsideAs) {
+                             messages.warn(stores::ProgramTitle, language.LanguageText("Hist13").arg(setAsideAs));
+                         });
+        const auto write = [&history] { history->write(); };
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, history.get(), write);
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, history.get(), write);
+        QObject::connect(&sleepWatch, &platform::SleepWatch::aboutToSleep, history.get(), write);
+    }
     traffic.start();
     return QApplication::exec();
 }
