@@ -45,7 +45,8 @@ QDate billingPeriodStart(QDate day, int firstDay)
 
 std::vector<PeriodUsage> usageByPeriod(platform::UsageStore& store, UsagePeriod period, std::int64_t from,
                                        std::int64_t to, int firstDay, const QTimeZone& zone,
-                                       const std::function<bool(const QString&)>& shown)
+                                       const std::function<bool(const QString&)>& shown,
+                                       std::span<const platform::UsageRow> unwritten)
 {
     std::map<std::pair<std::int64_t, QString>, PeriodUsage> periods;
     const auto add = [&](const platform::UsageRow& row, std::int64_t length) {
@@ -64,6 +65,9 @@ std::vector<PeriodUsage> usageByPeriod(platform::UsageStore& store, UsagePeriod 
             add(row, DayLength);
     for (const platform::UsageRow& row : store.hours(hoursFrom, to))
         add(row, HourLength);
+    for (const platform::UsageRow& row : unwritten)
+        if (row.start >= from && row.start < to)
+            add(row, HourLength);
     std::vector<PeriodUsage> rows;
     rows.reserve(periods.size());
     for (auto& [key, usage] : periods)

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace zl::traffic {
@@ -30,8 +31,10 @@ struct PeriodUsage {
 // their identities within a period. Hours are the UTC hours themselves, shown in local time, so that a
 // change of zone or of daylight saving time never merges or drops one. Longer periods are taken from the
 // hours where they are kept, else from the UTC days, each counted on the local day of its middle.
+// unwritten: hours gathered and not yet in the store.
 std::vector<PeriodUsage> usageByPeriod(platform::UsageStore& store, UsagePeriod period, std::int64_t from,
                                        std::int64_t to, int firstDay, const QTimeZone& zone,
-                                       const std::function<bool(const QString& interface)>& shown);
+                                       const std::function<bool(const QString& interface)>& shown,
+                                       std::span<const platform::UsageRow> unwritten = {});
 
 } // namespace zl::traffic

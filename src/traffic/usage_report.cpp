@@ -133,6 +133,17 @@ QString textReport(const std::vector<PeriodUsage>& rows, const QMap<QString, QSt
 
 } // namespace
 
+QString usageCsv(const std::vector<PeriodUsage>& rows, const QMap<QString, QString>& names)
+{
+    QString out = QStringLiteral("start,interface,received_bytes,sent_bytes\n");
+    for (const PeriodUsage& row : rows)
+        out += QStringLiteral("%1,%2,%3,%4\n")
+                   .arg(row.start.toString(Qt::ISODate), csvField(names.value(row.interface)))
+                   .arg(row.received)
+                   .arg(row.sent);
+    return out;
+}
+
 HistoryReport historyReport(platform::UsageStore& store, const HistoryRequest& request, std::int64_t now,
                             int firstDay, const QTimeZone& zone)
 {
@@ -157,13 +168,7 @@ HistoryReport historyReport(platform::UsageStore& store, const HistoryRequest& r
     case HistoryFormat::Text:
         return {textReport(rows, names, request.view, firstDay), {}};
     case HistoryFormat::Csv:
-        out = QStringLiteral("start,interface,received_bytes,sent_bytes\n");
-        for (const PeriodUsage& row : rows)
-            out += QStringLiteral("%1,%2,%3,%4\n")
-                       .arg(row.start.toString(Qt::ISODate), csvField(names.value(row.interface)))
-                       .arg(row.received)
-                       .arg(row.sent);
-        return {out, {}};
+        return {usageCsv(rows, names), {}};
     case HistoryFormat::Json:
         QStringList objects;
         for (const PeriodUsage& row : rows)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/history/usage_store.h"
+#include "traffic/usage_periods.h"
 
+#include <QMap>
 #include <QString>
 #include <QTimeZone>
 #include <cstdint>
+#include <vector>
 
 namespace zl::traffic {
 
@@ -33,6 +36,10 @@ struct HistoryReport {
     QString text;  // for the standard output
     QString error; // empty when the report could be made
 };
+
+// The rows as CSV for scripts and spreadsheets: the header start,interface,received_bytes,sent_bytes and a row
+// for each, start in ISO 8601 with its offset, the interface by the name that names holds for its identity.
+QString usageCsv(const std::vector<PeriodUsage>& rows, const QMap<QString, QString>& names);
 
 // The history as the command line prints it, one row per period and interface, starts in the zone's local
 // time; now in seconds since 1970 (UTC), firstDay the first day of the billing period.

@@ -1,4 +1,5 @@
 #include "desktop/tray_icon.h"
+#include "history/usage_window.h"
 #include "lang/language.h"
 #include "lang/standard_buttons.h"
 #include "optimizer/command_lines.h"
@@ -133,13 +134,31 @@ int main(int argc, char* argv[])
         QObject::connect(&traffic, &traffic::TrafficMonitor::sampled, history.get(), &traffic::UsageHistory::take);
         QObject::connect(history.get(), &traffic::UsageHistory::damagedFileReplaced, &window,
                          [&](const QString& setAsideAs) {
-                             messages.warn(stores::ProgramTitle, language.LanguageText("Hist13").arg(setAsideAs));
+                             messages.warn(stores::ProgramTitle, language.LanguageText("Hist15").arg(setAsideAs));
                          });
         const auto write = [&history] { history->write(); };
         QObject::connect(&app, &QCoreApplication::aboutToQuit, history.get(), write);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, history.get(), write);
         QObject::connect(&sleepWatch, &platform::SleepWatch::aboutToSleep, history.get(), write);
     }
+    // The history window is made when it is first asked for.
+    std::unique_ptr<history::UsageWindow> usageWindow;
+    window.setHistoryOpener([&] {
+        if (!usageWindow) {
+            usageWindow = std::make_unique<history::UsageWindow>(
+                history::UsageWindow::Sources{
+                    usageStore, wallClock, messages,
+                    [&history] { return history ? history->unwritten() : std::vector<platform::UsageRow>(); },
+                    [&usageStore] {
+                        return static_cast<int>(usageStore.setting(shell::BillingFirstDaySetting).value_or(1));
+                    }},
+                &language);
+        }
+        usageWindow->applyTexts();
+        usageWindow->show();
+        usageWindow->raise();
+        usageWindow->activateWindow();
+    });
     traffic.start();
     return QApplication::exec();
 }
