@@ -1,5 +1,6 @@
 #include "history/usage_window.h"
 
+#include "history/quota_dialog.h"
 #include "history/usage_chart.h"
 #include "lang/language.h"
 #include "platform/files/durable_write.h"
@@ -7,6 +8,7 @@
 #include "platform/session/message_boxes.h"
 #include "platform/system/wall_clock.h"
 #include "traffic/byte_format.h"
+#include "traffic/usage_quota.h"
 #include "traffic/usage_recorder.h"
 #include "traffic/usage_report.h"
 
@@ -77,6 +79,8 @@ UsageWindow::UsageWindow(Sources sources, const lang::Language* language, QWidge
     m_interfaceLabel->setBuddy(m_interface);
     m_export = new QPushButton(this);
     m_export->setObjectName("export");
+    m_quota = new QPushButton(this);
+    m_quota->setObjectName("quota");
     m_chart = new UsageChart(this);
     m_chart->setObjectName("chart");
     m_table = new QTableWidget(0, 3, this);
@@ -93,13 +97,15 @@ UsageWindow::UsageWindow(Sources sources, const lang::Language* language, QWidge
     choosers->addWidget(m_interfaceLabel);
     choosers->addWidget(m_interface, 1);
     choosers->addWidget(m_export);
+    choosers->addWidget(m_quota);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choosers);
     layout->addWidget(m_chart, 2);
     layout->addWidget(m_table, 3);
     setTabOrder(m_period, m_interface);
     setTabOrder(m_interface, m_export);
-    setTabOrder(m_export, m_table);
+    setTabOrder(m_export, m_quota);
+    setTabOrder(m_quota, m_table);
 
     for (const View& view : Views)
         m_period->addItem(QString(), static_cast<int>(view.period));
@@ -108,6 +114,7 @@ UsageWindow::UsageWindow(Sources sources, const lang::Language* language, QWidge
     connect(m_period, &QComboBox::currentIndexChanged, this, &UsageWindow::refresh);
     connect(m_interface, &QComboBox::currentIndexChanged, this, &UsageWindow::refresh);
     connect(m_export, &QPushButton::clicked, this, &UsageWindow::chooseExportFile);
+    connect(m_quota, &QPushButton::clicked, this, &UsageWindow::editQuota);
     resize(640, 520);
 }
 
@@ -123,6 +130,7 @@ void UsageWindow::applyTexts()
     m_periodLabel->setText(text("Hist6", "&Show:"));
     m_interfaceLabel->setText(text("Hist7", "&Interface:"));
     m_export->setText(text("Hist12", "&Export to CSV..."));
+    m_quota->setText(text("Hist16", "&Quota..."));
     for (int i = 0; i < m_period->count(); ++i)
         m_period->setItemText(i, text(Views[i].key, Views[i].english));
     m_chart->setAccessibleName(text("Hist1", "Traffic history"));
@@ -143,7 +151,7 @@ std::vector<traffic::PeriodUsage> UsageWindow::shownRows() const
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const std::vector<platform::UsageRow> unwritten = m_sources.unwritten();
     return traffic::usageByPeriod(m_sources.store, period, viewStart(period, now, zone), now + 1,
-                                  m_sources.firstDay(), zone, [&](const QString& id) { return shown.contains(id); },
+                                  traffic::readQuotaSettings(m_sources.store).firstDay, zone, [&](const QString& id) { return shown.contains(id); },
                                   unwritten);
 }
 
@@ -220,6 +228,19 @@ void UsageWindow::chooseExportFile()
                                                       QStringLiteral("CSV (*.csv)"));
     if (!file.isEmpty())
         exportCsv(file);
+}
+
+void UsageWindow::editQuota()
+{
+    QuotaDialog dialog(traffic::readQuotaSettings(m_sources.store),
+                       [this](const char* key, const char* english) { return text(key, english); }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!traffic::writeQuotaSettings(m_sources.store, dialog.settings()))
+        m_sources.messages.warn(text("Hist25", "Traffic quota"),
+                                text("Hist27", "The quota settings could not be saved: %1").arg(m_sources.store.problem()));
+    refresh();
+    m_sources.quotaChanged();
 }
 
 } // namespace zl::history

@@ -35,8 +35,8 @@ public:
         platform::MessageBoxes& messages;
         // What was gathered and not yet written, shown with the rest.
         std::function<std::vector<platform::UsageRow>()> unwritten;
-        // The first day of the billing period, 1 to 31.
-        std::function<int()> firstDay;
+        // Told when the user changed the quota's settings.
+        std::function<void()> quotaChanged;
     };
 
     UsageWindow(Sources sources, const lang::Language* language, QWidget* parent = nullptr);
@@ -56,6 +56,7 @@ public:
 private:
     QString text(const char* key, const char* english) const;
     void chooseExportFile();
+    void editQuota();
     std::vector<traffic::PeriodUsage> shownRows() const;
 
     Sources m_sources;
@@ -65,6 +66,7 @@ private:
     QLabel* m_interfaceLabel = nullptr;
     QComboBox* m_interface = nullptr;
     QPushButton* m_export = nullptr;
+    QPushButton* m_quota = nullptr;
     UsageChart* m_chart = nullptr;
     QTableWidget* m_table = nullptr;
     QMap<QString, QString> m_names;

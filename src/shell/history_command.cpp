@@ -2,6 +2,7 @@
 
 #include "platform/history/sqlite_usage_store.h"
 #include "platform/system/wall_clock.h"
+#include "traffic/usage_quota.h"
 
 #include <cstdio>
 
@@ -10,7 +11,7 @@ namespace zl::shell {
 int printHistory(const traffic::HistoryRequest& request, const QString& usageFile)
 {
     platform::SqliteUsageStore store(usageFile, platform::SqliteUsageStore::Access::ReadOnly);
-    const int firstDay = static_cast<int>(store.setting(BillingFirstDaySetting).value_or(1));
+    const int firstDay = traffic::readQuotaSettings(store).firstDay;
     const traffic::HistoryReport report = traffic::historyReport(
         store, request, platform::SystemWallClock().utcSeconds(), firstDay, QTimeZone::systemTimeZone());
     if (!report.error.isEmpty()) {

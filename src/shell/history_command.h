@@ -6,9 +6,6 @@
 
 namespace zl::shell {
 
-// The name of the history's setting that holds the first day of the billing period (1 to 31).
-inline const QString BillingFirstDaySetting = QStringLiteral("BillingFirstDay");
-
 // Prints the traffic history that the file keeps, as asked, in the system's time zone, without opening a
 // window or changing anything; a file that does not exist yet is an empty history. Gives the exit status:
 // 0, or 1 when the interface asked for is not in the history.

@@ -43,6 +43,7 @@ bool UsageHistory::write()
     if (result != platform::UsageWrite::Written)
         return false;
     m_recorder.clearPending();
+    emit written();
     return true;
 }
 

@@ -35,6 +35,8 @@ public:
     std::vector<platform::UsageRow> unwritten() const { return m_recorder.pending(); }
 
 signals:
+    // What was gathered is in the store.
+    void written();
     // The history file was found damaged, set aside under the name given and replaced by a new one.
     void damagedFileReplaced(const QString& setAsideAs);
 

@@ -79,7 +79,7 @@ void TestUsageWindow::cleanup()
 std::unique_ptr<history::UsageWindow> TestUsageWindow::open(const lang::Language* language)
 {
     auto window = std::make_unique<history::UsageWindow>(
-        history::UsageWindow::Sources{*m_store, m_clock, m_messages, [this] { return m_unwritten; }, [] { return 1; }},
+        history::UsageWindow::Sources{*m_store, m_clock, m_messages, [this] { return m_unwritten; }, [] {}},
         language);
     return window;
 }

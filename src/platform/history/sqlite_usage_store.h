@@ -19,8 +19,8 @@ public:
     ~SqliteUsageStore() override;
 
     bool isAvailable() const;
-    // Why the file cannot be used (empty when it can), in English for the log.
-    QString problem() const;
+    // Why the file cannot be used, or why the last write failed, in English.
+    QString problem() const override;
 
     std::vector<InterfaceMark> marks() override;
     UsageWrite write(std::span<const UsageRow> hours, std::span<const InterfaceMark> marks,

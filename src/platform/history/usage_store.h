@@ -56,6 +56,9 @@ public:
     // The history's own settings (the quota, the billing period), kept with the rows they apply to.
     virtual std::optional<std::int64_t> setting(const QString& name) = 0;
     virtual bool setSetting(const QString& name, std::int64_t value) = 0;
+
+    // Why the last thing that failed did, in English.
+    virtual QString problem() const = 0;
 };
 
 } // namespace zl::platform

@@ -16,6 +16,7 @@
 #include "platform/processes/copy_lock.h"
 #include "platform/processes/spawn_process_starter.h"
 #include "platform/registry/sqlite_registry_store.h"
+#include "platform/session/desktop_notifications.h"
 #include "platform/session/desktop_url_opener.h"
 #include "platform/session/logind_system_power.h"
 #include "platform/session/sleep_watch.h"
@@ -35,6 +36,7 @@
 #include "stores/profile_writer.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
+#include "traffic/quota_watch.h"
 #include "traffic/traffic_monitor.h"
 #include "traffic/usage_history.h"
 
@@ -128,6 +130,12 @@ int main(int argc, char* argv[])
     const platform::SystemWallClock wallClock;
     std::unique_ptr<traffic::UsageHistory> history;
     platform::SleepWatch sleepWatch;
+    platform::DbusDesktopNotifications notifications;
+    const auto unwritten = [&history] { return history ? history->unwritten() : std::vector<platform::UsageRow>(); };
+    traffic::QuotaWatch quotaWatch(
+        {usageStore, wallClock, notifications, unwritten,
+         [&language](const QString& key) { return language.LanguageText(key); }});
+    QObject::connect(&quotaWatch, &traffic::QuotaWatch::tipChanged, &trayIcon, &desktop::TrayIcon::SetTrayTip);
     if (!copyLock.anotherCopyHeldIt()) {
         history = std::make_unique<traffic::UsageHistory>(usageStore, platform::KernelBootIdentity().current(),
                                                           wallClock, clock);
@@ -136,6 +144,7 @@ int main(int argc, char* argv[])
                          [&](const QString& setAsideAs) {
                              messages.warn(stores::ProgramTitle, language.LanguageText("Hist15").arg(setAsideAs));
                          });
+        QObject::connect(history.get(), &traffic::UsageHistory::written, &quotaWatch, &traffic::QuotaWatch::check);
         const auto write = [&history] { history->write(); };
         QObject::connect(&app, &QCoreApplication::aboutToQuit, history.get(), write);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, history.get(), write);
@@ -148,10 +157,7 @@ int main(int argc, char* argv[])
             usageWindow = std::make_unique<history::UsageWindow>(
                 history::UsageWindow::Sources{
                     usageStore, wallClock, messages,
-                    [&history] { return history ? history->unwritten() : std::vector<platform::UsageRow>(); },
-                    [&usageStore] {
-                        return static_cast<int>(usageStore.setting(shell::BillingFirstDaySetting).value_or(1));
-                    }},
+                    unwritten, [&quotaWatch] { quotaWatch.check(); }},
                 &language);
         }
         usageWindow->applyTexts();
@@ -159,6 +165,7 @@ int main(int argc, char* argv[])
         usageWindow->raise();
         usageWindow->activateWindow();
     });
+    quotaWatch.check();
     traffic.start();
     return QApplication::exec();
 }
