@@ -46,7 +46,8 @@ void UsageChart::paintEvent(QPaintEvent*)
     const double barWidth = std::max(1.0, slot * 0.4);
     // Labels where they fit: every n-th period.
     const int labelWidth = metrics.horizontalAdvance(m_bars.front().label) + 8;
-    const std::size_t labelEvery = std::max<std::size_t>(1, static_cast<std::size_t>(labelWidth / std::max(1.0, slot)) + 1);
+    const std::size_t labelEvery =
+        std::max<std::size_t>(1, static_cast<std::size_t>(labelWidth / std::max(1.0, slot)) + 1);
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < m_bars.size(); ++i) {
         const double left = area.left() + slot * static_cast<double>(i) + slot * 0.1;
@@ -57,7 +58,7 @@ void UsageChart::paintEvent(QPaintEvent*)
         const double sent = height(m_bars[i].sent);
         painter.fillRect(QRectF(left, area.bottom() - received, barWidth, received), m_received);
         painter.fillRect(QRectF(left + barWidth, area.bottom() - sent, barWidth, sent), m_sent);
-        if (i % labelEvery == 0) {
+        if (i % labelEvery == 0 && left + labelWidth <= area.right()) {
             painter.setPen(palette().color(QPalette::Text));
             painter.drawText(QPointF(left, area.bottom() + metrics.ascent() + 2), m_bars[i].label);
             painter.setPen(Qt::NoPen);
