@@ -129,7 +129,7 @@ int main(int argc, char* argv[])
     platform::SqliteUsageStore usageStore(platform::usageFile(dataFolder));
     const platform::SystemWallClock wallClock;
     std::unique_ptr<traffic::UsageHistory> history;
-    platform::SleepWatch sleepWatch;
+    std::unique_ptr<platform::SleepWatch> sleepWatch;
     platform::DbusDesktopNotifications notifications;
     const auto unwritten = [&history] { return history ? history->unwritten() : std::vector<platform::UsageRow>(); };
     traffic::QuotaWatch quotaWatch(
@@ -142,22 +142,28 @@ int main(int argc, char* argv[])
         QObject::connect(&traffic, &traffic::TrafficMonitor::sampled, history.get(), &traffic::UsageHistory::take);
         QObject::connect(history.get(), &traffic::UsageHistory::damagedFileReplaced, &window,
                          [&](const QString& setAsideAs) {
-                             messages.warn(stores::ProgramTitle, language.LanguageText("Hist15").arg(setAsideAs));
+                             const QString text = language.LanguageText("Hist15");
+                             messages.warn(stores::ProgramTitle,
+                                           (text.isEmpty() ? QStringLiteral("The traffic history was damaged. It was "
+                                                                            "kept as \"%1\" and a new history was "
+                                                                            "started.")
+                                                           : text)
+                                               .arg(setAsideAs));
                          });
         QObject::connect(history.get(), &traffic::UsageHistory::written, &quotaWatch, &traffic::QuotaWatch::check);
         const auto write = [&history] { history->write(); };
         QObject::connect(&app, &QCoreApplication::aboutToQuit, history.get(), write);
         QObject::connect(&app, &QGuiApplication::commitDataRequest, history.get(), write);
-        QObject::connect(&sleepWatch, &platform::SleepWatch::aboutToSleep, history.get(), write);
+        sleepWatch = std::make_unique<platform::SleepWatch>();
+        QObject::connect(sleepWatch.get(), &platform::SleepWatch::aboutToSleep, history.get(), write);
     }
     // The history window is made when it is first asked for.
     std::unique_ptr<history::UsageWindow> usageWindow;
     window.setHistoryOpener([&] {
         if (!usageWindow) {
             usageWindow = std::make_unique<history::UsageWindow>(
-                history::UsageWindow::Sources{
-                    usageStore, wallClock, messages,
-                    unwritten, [&quotaWatch] { quotaWatch.check(); }},
+                history::UsageWindow::Sources{usageStore, wallClock, messages, unwritten,
+                                              [&quotaWatch] { quotaWatch.check(); }},
                 &language);
         }
         usageWindow->applyTexts();
