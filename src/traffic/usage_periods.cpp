@@ -49,11 +49,21 @@ std::vector<PeriodUsage> usageByPeriod(platform::UsageStore& store, UsagePeriod 
                                        std::span<const platform::UsageRow> unwritten)
 {
     std::map<std::pair<std::int64_t, QString>, PeriodUsage> periods;
+    // The rows come by their start, each start once for every interface: its period is looked up once.
+    std::int64_t lastRow = 0;
+    std::int64_t lastLength = 0;
+    QDateTime start;
+    std::int64_t startSeconds = 0;
     const auto add = [&](const platform::UsageRow& row, std::int64_t length) {
         if (!shown(row.interface))
             return;
-        const QDateTime start = periodStart(row.start, length, period, firstDay, zone);
-        PeriodUsage& usage = periods[{start.toSecsSinceEpoch(), row.interface}];
+        if (row.start != lastRow || length != lastLength || !start.isValid()) {
+            start = periodStart(row.start, length, period, firstDay, zone);
+            startSeconds = start.toSecsSinceEpoch();
+            lastRow = row.start;
+            lastLength = length;
+        }
+        PeriodUsage& usage = periods[{startSeconds, row.interface}];
         usage.start = start;
         usage.interface = row.interface;
         usage.received += row.received;

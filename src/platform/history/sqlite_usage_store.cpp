@@ -104,6 +104,9 @@ void SqliteUsageStore::open()
         const qint64 objects = scalar(db, "SELECT count(*) FROM sqlite_schema");
         const qint64 application = scalar(db, "PRAGMA application_id");
         if (objects == 0 && application == 0 && !readOnly) {
+            // Pages freed by the hours that go are given back to the disk, so the file stays as small as the
+            // history it holds.
+            exec(db, "PRAGMA auto_vacuum = INCREMENTAL");
             exec(db, "PRAGMA journal_mode = WAL");
             exec(db, "BEGIN IMMEDIATE");
             exec(db, SchemaSql);
@@ -222,6 +225,7 @@ UsageWrite SqliteUsageStore::write(std::span<const UsageRow> hours, std::span<co
         if (keptFrom > scalar(db, "SELECT hours_from FROM kept")) {
             Statement(db, "DELETE FROM hours WHERE start < ?1", keptFrom).step();
             Statement(db, "UPDATE kept SET hours_from = ?1", keptFrom).step();
+            exec(db, "PRAGMA incremental_vacuum");
         }
         exec(db, "COMMIT");
         return UsageWrite::Written;
