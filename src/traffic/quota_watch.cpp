@@ -23,9 +23,10 @@ QuotaWatch::QuotaWatch(Sources sources, QObject* parent) : QObject(parent), m_so
 void QuotaWatch::check()
 {
     const QuotaSettings settings = readQuotaSettings(m_sources.store);
-    const QTimeZone zone = QTimeZone::systemTimeZone();
     QString tip = QStringLiteral("Zephlane");
     if (settings.bytes > 0) {
+        // Only with a quota: the time zone's data costs the hidden program memory.
+        const QTimeZone zone = QTimeZone::systemTimeZone();
         const std::vector<platform::UsageRow> unwritten = m_sources.unwritten();
         const QuotaUse use = quotaUse(m_sources.store, settings, unwritten, m_sources.clock.utcSeconds(), zone);
         const auto size = [this](std::uint64_t bytes) {

@@ -101,6 +101,9 @@ void SqliteUsageStore::open()
     sqlite3* db = connection->db;
     bool damaged = false;
     try {
+        // A write touches a few pages a minute and the check below reads them all once: a small cache keeps the
+        // hidden program's memory where it was without the history.
+        exec(db, "PRAGMA cache_size = -64");
         const qint64 objects = scalar(db, "SELECT count(*) FROM sqlite_schema");
         const qint64 application = scalar(db, "PRAGMA application_id");
         if (objects == 0 && application == 0 && !readOnly) {
