@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -37,7 +38,7 @@ struct WindowParts {
 
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess{registry.store(), messages};
+    const stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
     test::QuietOptimizer optimizer{registryAccess, messages, language, ZEPHLANE_PROGRAM_DIR};
     test::RecordingUrlOpener opener;
@@ -46,7 +47,7 @@ struct WindowParts {
 
 // The traffic monitor over the system's own interface table and counters, as the program builds it for its window.
 struct ProgramTraffic {
-    explicit ProgramTraffic(platform::MessageBoxes& messages) : monitor(table, ipCounters, clock, messages) {}
+    ProgramTraffic() : monitor(table, ipCounters, clock) {}
 
     platform::NetlinkInterfaceTable table;
     platform::SnmpIpCounters ipCounters;
@@ -60,7 +61,7 @@ void shownWindowResidentMemory(benchmark::State& state)
 {
     WindowParts parts;
     const double before = residentKilobytes();
-    ProgramTraffic traffic(parts.messages);
+    ProgramTraffic traffic;
     shell::MainWindow window(parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer,
                              traffic.monitor, {{}, "/tmp", "bench", 1024});
     window.load();
@@ -77,7 +78,7 @@ void startupToShownWindow(benchmark::State& state)
 {
     for (auto _ : state) {
         WindowParts parts;
-        ProgramTraffic traffic(parts.messages);
+        ProgramTraffic traffic;
         shell::MainWindow window(
             parts.registryAccess, parts.language, parts.messages, parts.trayIcon, *parts.optimizer, traffic.monitor,
             {{}, "/tmp", platform::system_facts::systemName(), platform::system_facts::totalPhysicalMemory()});
@@ -113,6 +114,11 @@ void programBesideBareWindow(benchmark::State& state)
         state.counters["program_rss_mib"] = result.programResidentKib / 1024;
         state.counters["bare_rss_mib"] = result.bareResidentKib / 1024;
         state.counters["rss_ratio"] = result.programResidentKib / result.bareResidentKib;
+        // udev's hardware database, which names the interfaces' hardware: open only while they are looked up.
+        const auto hardwareDatabase = std::find_if(result.mappings.begin(), result.mappings.end(),
+                                                   [](const bench::MappingResidence& m) { return m.name == "hwdb.bin"; });
+        state.counters["program_hwdb_kib"] =
+            hardwareDatabase == result.mappings.end() ? 0.0 : hardwareDatabase->programKib;
         bench::printMappings(result, 20);
     }
 }

@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace zl;
@@ -165,24 +166,59 @@ long wakeups()
     return usage.ru_nvcsw;
 }
 
-// A child process that sends a small UDP datagram over the loopback interface ten times a second, so that
-// the counters move while the window is open.
+// The traffic a measurement runs beside, sent by a child process over the loopback interface.
+enum class Traffic {
+    Udp, // a small datagram ten times a second: the IP, UDP and ICMP counters move, the TCP page's stand still
+    Tcp, // a kilobyte over one TCP connection a hundred times a second: the TCP page's segment counters move
+};
+
+// A connected pair of loopback TCP sockets.
+std::pair<int, int> tcpPair()
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int server = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    return {client, server};
+}
+
+[[noreturn]] void sendForever(Traffic traffic)
+{
+    if (traffic == Traffic::Tcp) {
+        const auto [client, server] = tcpPair();
+        char buffer[1024] = {};
+        for (;;) {
+            ::send(client, buffer, sizeof buffer, 0);
+            ::recv(server, buffer, sizeof buffer, 0);
+            ::usleep(10000);
+        }
+    }
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(9); // discard
+    for (;;) {
+        ::sendto(fd, "x", 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::usleep(100000);
+    }
+}
+
 class LoopbackTraffic {
 public:
-    LoopbackTraffic()
+    explicit LoopbackTraffic(Traffic traffic)
     {
         m_child = ::fork();
-        if (m_child != 0)
-            return;
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(9); // discard
-        for (;;) {
-            ::sendto(fd, "x", 1, 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            ::usleep(100000);
-        }
+        if (m_child == 0)
+            sendForever(traffic);
     }
     ~LoopbackTraffic()
     {
@@ -198,17 +234,17 @@ private:
     pid_t m_child = -1;
 };
 
-// Runs the event loop with the given window open for the benchmark's seconds, with traffic on the loopback
-// interface, and reports the share of one core the process took meanwhile and how often it woke up. Run it
+// Runs the event loop with the given window open for the benchmark's seconds, with the given traffic on the
+// loopback interface, and reports the share of one core the process took meanwhile and how often it woke up. Run it
 // on an X display (tests/support/on_virtual_desktop.sh, QT_QPA_PLATFORM=xcb) to count the display's share.
-void measureProcessorShare(benchmark::State& state, QWidget* window)
+void measureProcessorShare(benchmark::State& state, QWidget* window, Traffic traffic = Traffic::Udp)
 {
     window->show();
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
 
-    const LoopbackTraffic traffic;
+    const LoopbackTraffic sender(traffic);
     const auto start = std::chrono::steady_clock::now();
     const double before = processorSeconds();
     const long wakeupsBefore = wakeups();
@@ -247,5 +283,15 @@ void openWindowProcessorShare(benchmark::State& state)
             state, stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr));
 }
 BENCHMARK(openWindowProcessorShare)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The same with TCP traffic, which moves the cells of the page the window opens on.
+void openWindowProcessorShareTcpTraffic(benchmark::State& state)
+{
+    for (auto _ : state)
+        measureProcessorShare(
+            state, stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), nullptr),
+            Traffic::Tcp);
+}
+BENCHMARK(openWindowProcessorShareTcpTraffic)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

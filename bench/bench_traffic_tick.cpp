@@ -7,7 +7,6 @@
 #include "platform/system/monotonic_clock.h"
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
-#include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 #include "traffic/connection_text_writer.h"
 #include "traffic/traffic_monitor.h"
@@ -50,13 +49,12 @@ struct Sample {
     }
 
     test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess{registry.store(), messages};
+    const stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
     platform::NetlinkInterfaceTable table;
     platform::SnmpIpCounters ipCounters;
     const platform::SystemMonotonicClock clock;
-    traffic::TrafficMonitor monitor{table, ipCounters, clock, messages};
+    traffic::TrafficMonitor monitor{table, ipCounters, clock};
     traffic::TrafficGraph graph{traffic::GraphSettings{}, QSize(297, 56), Qt::white};
     traffic::ConnectionTextWriter connection{[this](const QString& key) { return language.LanguageText(key); }};
 };

@@ -26,6 +26,8 @@ test=(
     xdotool x11-utils libglib2.0-bin iproute2
     # the desktop entries against the freedesktop validator
     desktop-file-utils
+    # udev's hardware database, which the interface tables must not keep mapped
+    udev
     # a private system bus with a mocked logind
     dbus python3-dbusmock
     # the pop-up blocker against a real browser

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "optimizer/backup_set.h"
+#include "platform/regedit/reg_file.h"
 
 #include <QByteArray>
 
@@ -11,5 +12,8 @@ namespace zl::optimizer {
 // profile file must hold text. An empty, cut or garbled backup is not whole: it is made again before any
 // change, and a restore names it rather than put it back.
 bool backupIsWhole(const BackupRow& row, const QByteArray& content);
+
+// The branch an export row saves, as a key.
+platform::regedit::KeyName branchKey(const BackupRow& row);
 
 } // namespace zl::optimizer

@@ -4,20 +4,9 @@
 
 namespace zl::optimizer {
 
-struct BackupRow;
-
-// The command lines the optimizer starts, built from the Windows directory and the program folder exactly
-// as the registry editor and the uninstaller expect them. A path that holds a blank is put in double quotes,
-// as the command-line splitter reads it back, so that it stays one argument.
-
-// Exports a backup's branch: "<WindowsDir>\REGEDIT.EXE /S /E <WindowsDir>\KRVLOG.000  <branch> ".
-QString exportCommand(const QString& windowsDir, const BackupRow& row);
-
-// Imports a registry file: "<WindowsDir>\REGEDIT.EXE /S /I <file>".
-QString importCommand(const QString& windowsDir, const QString& file);
-
-// Imports configuration file n (1 to 5) by its bare name: "<WindowsDir>\regedit.exe /I/S CONFCFG.00n".
-QString configImportCommand(const QString& windowsDir, int n);
+// The uninstaller's command line and the names of the files the optimizer reaches in the program folder and the
+// Windows directory. A path that holds a blank is put in double quotes, as the command-line splitter reads it
+// back, so that it stays one argument.
 
 // The configuration file's name with its leading backslash: "\CONFCFG.00n".
 QString configFileLiteral(int n);

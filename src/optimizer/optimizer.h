@@ -4,14 +4,12 @@
 #include "optimizer/step_failures.h"
 #include "platform/processes/process_starter.h"
 
+#include <QHash>
+#include <QObject>
 #include <QString>
-#include <QStringList>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 namespace zl::platform {
 class KernelSettings;
@@ -29,15 +27,18 @@ namespace zl::optimizer {
 
 struct BackupRow;
 struct TuningRow;
+class RegistryWrites;
 
-using StartedProcesses = std::vector<std::unique_ptr<platform::StartedProcess>>;
+// The connection optimizer: backups, the tuning, the restart question, restore and uninstall. Its questions
+// and messages are asked on the window's thread; the work between them (files, the registry, the kernel's
+// helper and its password prompt) runs on a thread of its own, so that the window goes on while it lasts.
+// Every single step of the work is checked: a step that fails is named and the next one runs.
+class Optimizer : public QObject {
+    Q_OBJECT
 
-// The connection optimizer: backups, the tuning, the restart question, restore and uninstall. Every
-// single call from the backups on is guarded: a call that fails is skipped and the next one runs.
-class Optimizer {
 public:
     struct Services {
-        const stores::RegistryAccess& registry;
+        const stores::RegistryAccess& registry; // its store must take calls from the worker thread
         stores::ProfileWriter& profiles;
         platform::ProcessStarter& processes;
         platform::KernelSettings& kernel;
@@ -56,36 +57,40 @@ public:
         Installation installation = Installation::InstallLog;
     };
 
-    // The longest the optimizer waits for the registry editors it started, for one batch of them.
-    static constexpr std::chrono::seconds EditorWait{30};
     static constexpr std::int32_t EwxReboot = 2;
 
     Optimizer(Services services, Paths paths);
+    ~Optimizer() override;
 
-    // Asks first; on Yes makes the backups, waits for their exports, writes the tuning catalogue for these
-    // choices, registers the start with the system, remembers the choices, tunes the running kernel after
-    // the TCP/IP values that now stand in the registry, and offers a restart. A backup that cannot be made
-    // stops it before any change; the steps that could not be done are told in one message before the
-    // restart question.
+    // Asks first; on Yes makes the backups, writes the tuning catalogue for these choices (importing the
+    // connection profile's registry file), registers the start with the system, remembers the choices, tunes
+    // the running kernel after the TCP/IP values that now stand in the registry, and offers a restart. A backup
+    // that cannot be made stops it before any change; the steps that could not be done, each registry write
+    // among them, are told in one message before the restart question. Returns once the question is answered;
+    // the work then goes on, and finished() tells its end. Nothing happens while another run is under way.
     void ApplyOptimization(const PageChoices& choices);
 
     // Asks first; on Yes puts the backups back (the kernel's settings too), removes the start with the
     // system, calls removeTrayIcon, starts the uninstaller (a packaged copy instead tells the user to remove
-    // it with the package manager) and answers true: the program must then end at once. On No, false. When
-    // anything could not be put back, the user is told what and why in one message and nothing is
-    // uninstalled (false), so that the restore can run again once the cause is gone.
-    bool RestoreAndUninstall(const std::function<void()>& removeTrayIcon);
+    // it with the package manager) and ends with finished(true): the program must then end at once. On No,
+    // nothing. When anything could not be put back, the user is told what and why in one message and nothing
+    // is uninstalled (finished(false)), so that the restore can run again once the cause is gone.
+    void RestoreAndUninstall(const std::function<void()>& removeTrayIcon);
+
+    // True from the Yes of an apply or a restore until its finished().
+    bool isBusy() const { return m_busy; }
 
     // The question box of the optimizer: the language text of the key, caption "Mensagem".
     bool AskYesNo(const QString& key) const;
 
     // Exports every backup that is not there whole yet and copies the profile files that have no whole
-    // backup yet, waiting for the exports; gives the backups that could not be made, with why.
+    // backup yet; gives the backups that could not be made, with why.
     StepFailures MakeBackups();
 
-    // Copies configuration file n (1 to 5) from the program folder into the Windows directory and starts
-    // its import; gives the import, if it started, and adds to failures when the copy failed.
-    std::unique_ptr<platform::StartedProcess> ImportConfigFile(int n, StepFailures& failures);
+    // Copies configuration file n (1 to 5) from the program folder into the Windows directory and imports
+    // it; adds to failures when the copy or the import failed. A failed copy imports the copy an earlier
+    // apply left.
+    void ImportConfigFile(int n, StepFailures& failures, RegistryWrites& writes);
 
     // Gives the running kernel the settings the TCP/IP values in the registry map to, after saving the
     // kernel's own values once (KernelBackupFile).
@@ -98,24 +103,36 @@ public:
     // false when a step failed.
     bool RestoreKernel();
 
-private:
-    // The imports the tuning started, and the configuration file each imports.
-    struct Imports {
-        StartedProcesses processes;
-        QStringList items;
-    };
+signals:
+    // The step under way, in the user's language, from the Yes of a run until its end.
+    void stepStarted(const QString& text);
+    // The run has ended and its messages have been shown; for a restore, whether the program must now end.
+    void finished(bool endProgram);
 
-    void run(const TuningRow& row, const PageChoices& choices, Imports& imports, StepFailures& failures);
-    void waitForImports(Imports& imports, StepFailures& failures);
+private:
+    void run(const TuningRow& row, const PageChoices& choices, StepFailures& failures, RegistryWrites& writes);
+    StepFailures applyChanges(const PageChoices& choices, bool& backupsMade);
+    void finishApply(const StepFailures& failures, bool backupsMade) const;
+    StepFailures restoreChanges();
+    bool finishRestore(const StepFailures& failures, const std::function<void()>& removeTrayIcon);
     bool backupMade(const BackupRow& row) const;
     void tellFailures(const char* headingKey, const StepFailures& failures) const;
-    std::unique_ptr<platform::StartedProcess> StartCommand(const QString& commandLine,
-                                                           platform::ShowState showState) const;
-    std::optional<StepFailure> restoreBackup(const BackupRow& row);
-    bool restoreBranch(const QString& file, const QString& subKey, QString& why);
+    std::optional<StepFailure> restoreBackup(const BackupRow& row, RegistryWrites& writes);
+
+    // Runs the work on a thread of its own, then the end on this object's thread.
+    void runApart(std::function<void()> work, std::function<bool()> end);
+    // The language's text of a key; on the worker thread, as it stood when the run began.
+    QString text(const char* key) const;
+    // Tells the window the step under way.
+    void beginStep(const char* key);
+    // Shows an information on the window's thread and waits until it is closed.
+    void informFromWork(const QString& message);
 
     Services m_services;
     Paths m_paths;
+    bool m_busy = false;
+    bool m_closing = false; // set by the destructor, on this object's thread
+    QHash<QString, QString> m_texts;
 };
 
 } // namespace zl::optimizer

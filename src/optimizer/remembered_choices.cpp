@@ -1,5 +1,6 @@
 #include "optimizer/remembered_choices.h"
 
+#include "optimizer/registry_writes.h"
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
 
@@ -58,14 +59,17 @@ void applyRememberedChoices(const stores::RegistryAccess& registry, PageChoices&
     }
 }
 
-void rememberChoices(const stores::RegistryAccess& registry, const PageChoices& choices)
+void rememberChoices(const stores::RegistryAccess& registry, const PageChoices& choices, RegistryWrites& writes)
 {
+    const auto remember = [&](const char* name, std::int32_t number) {
+        writes.change(stores::SoftwareKey, [&] { return registry.SetDwordValue(stores::SoftwareKey, name, number); });
+    };
     if (choices.connection != ConnectionProfile::None)
-        registry.SetDwordValue(stores::SoftwareKey, ConnectionValue, static_cast<std::int32_t>(choices.connection));
+        remember(ConnectionValue, static_cast<std::int32_t>(choices.connection));
     if (choices.port != PortProfile::None)
-        registry.SetDwordValue(stores::SoftwareKey, PortValue, static_cast<std::int32_t>(choices.port));
+        remember(PortValue, static_cast<std::int32_t>(choices.port));
     for (const RememberedCheckBox& box : CheckBoxes)
-        registry.SetDwordValue(stores::SoftwareKey, box.valueName, choices.checked(box.check) ? 1 : 0);
+        remember(box.valueName, choices.checked(box.check) ? 1 : 0);
 }
 
 } // namespace zl::optimizer

@@ -10,6 +10,8 @@ class RegistryAccess;
 
 namespace zl::optimizer {
 
+class RegistryWrites;
+
 // A check box remembered as a number: 1 checked, 0 clear.
 struct RememberedCheckBox {
     const char* valueName;
@@ -24,7 +26,7 @@ std::span<const RememberedCheckBox> rememberedCheckBoxes();
 void applyRememberedChoices(const stores::RegistryAccess& registry, PageChoices& choices);
 
 // Remembers the choices: "OPT" and "OPT2" for the groups (nothing when no option is selected), then the
-// check boxes.
-void rememberChoices(const stores::RegistryAccess& registry, const PageChoices& choices);
+// check boxes; each write that fails is named through writes.
+void rememberChoices(const stores::RegistryAccess& registry, const PageChoices& choices, RegistryWrites& writes);
 
 } // namespace zl::optimizer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/registry/registry_store.h"
+
 #include <QString>
 
 namespace zl::stores {
@@ -19,11 +21,15 @@ inline constexpr const char* AutostartEntryFile = "zephlane.desktop";
 // The Run value: the program file's fixed name in the program folder, quoted, then " /HIDE".
 QString startupCommand(const QString& programFolder);
 
-// Writes the Run value and the autostart entry, which starts programFile with "/HIDE"; false when the entry
-// could not be written.
-bool registerStartup(const stores::RegistryAccess& registry, const QString& programFolder, const QString& programFile);
+// Writes the Run value; the store's status.
+[[nodiscard]] platform::RegistryStatus writeStartupValue(const stores::RegistryAccess& registry,
+                                                         const QString& programFolder);
+// Writes the autostart entry, which starts programFile with "/HIDE"; false when it could not be written.
+bool writeStartupEntry(const QString& programFile);
 
-// Removes the Run value and the autostart entry; false when the entry is still there.
-bool unregisterStartup(const stores::RegistryAccess& registry);
+// Removes the Run value; the store's status (a value that is not there is no failure).
+[[nodiscard]] platform::RegistryStatus removeStartupValue(const stores::RegistryAccess& registry);
+// Removes the autostart entry; false when it is still there.
+bool removeStartupEntry();
 
 } // namespace zl::optimizer

@@ -1,7 +1,5 @@
 #include "optimizer/system_restart.h"
 
-#include "platform/system/system_error_text.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -47,9 +45,8 @@ bool SystemRestart::ShutdownSystem(std::int32_t flags)
         throwShutdownError(InvalidShutdownParameter,
                            QStringLiteral("Invalid parameter to ShutdownSystem: ") + QString::number(flags));
     }
-    if (IsWindowsNT()) {
-        EnableShutdownPrivilege();
-    }
+    // Every Linux system asks its power manager (and polkit) whether this user may restart it.
+    EnableShutdownPrivilege();
     const platform::PowerReply reply = m_power.reboot(true);
     if (!reply.ok) {
         throwShutdownError(ShutdownFailed, QStringLiteral("ShutdownSystem failed: ") + reply.errorMessage);
@@ -66,16 +63,6 @@ bool SystemRestart::EnableShutdownPrivilege()
     throwShutdownError(ShutdownNotPermitted,
                        QStringLiteral("Can't enable shutdown: You do not have the privileges to ") +
                            QStringLiteral("shutdown this system. [") + refusalText(reply) + u']');
-}
-
-bool SystemRestart::IsWindowsNT()
-{
-    return true;
-}
-
-QString SystemRestart::SystemErrorText(int code)
-{
-    return platform::systemErrorText(code);
 }
 
 } // namespace zl::optimizer

@@ -34,11 +34,6 @@ public:
     bool ShutdownSystem(std::int32_t flags);
     // True when this user may restart the machine; raises ShutdownError otherwise (never gives false).
     bool EnableShutdownPrivilege();
-    // Whether a restart needs the shutdown privilege first, as on the NT family: every Linux system asks its
-    // power manager (and polkit) whether the user may restart it.
-    static bool IsWindowsNT();
-    // The system's message for an error number, or an empty text.
-    static QString SystemErrorText(int code);
 
 private:
     platform::SystemPower& m_power;

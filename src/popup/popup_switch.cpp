@@ -5,12 +5,11 @@
 
 namespace zl::popup {
 
-std::int32_t ToggleNoPopup(const stores::RegistryAccess& registry)
+ToggledSwitch ToggleNoPopup(const stores::RegistryAccess& registry)
 {
     const std::optional<bool> on = registry.GetDwordValue(stores::SoftwareKey, SwitchValueName).equals(1);
     const std::int32_t now = on.value_or(true) ? 0 : 1;
-    registry.SetDwordValue(stores::SoftwareKey, SwitchValueName, now);
-    return now;
+    return {now, registry.SetDwordValue(stores::SoftwareKey, SwitchValueName, now) == platform::RegistryStatus::Ok};
 }
 
 } // namespace zl::popup

@@ -7,11 +7,11 @@
 #include "optimizer/optimization_page.h"
 #include "optimizer/optimizer.h"
 #include "shell/about_box.h"
+#include "shell/optimizer_progress.h"
 #include "stores/web_addresses.h"
 #include "widgets/controls.h"
 #include "widgets/twips.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
@@ -37,6 +37,7 @@ void MainWindow::buildButtonRow()
             [this] { AboutBox::openModal(m_language, m_trayIcon, m_facts.anotherCopyAtStart, this); });
     connect(m_uninstallButton, &QToolButton::clicked, this, &MainWindow::restoreAndUninstall);
     connect(m_hideButton, &QToolButton::clicked, this, &MainWindow::hideWindow);
+    new OptimizerProgress(m_optimizer, this);
 }
 
 void MainWindow::buildOptimizationPage()
@@ -76,13 +77,10 @@ void MainWindow::applyOptimization()
 
 void MainWindow::restoreAndUninstall()
 {
-    const bool confirmed = m_optimizer.RestoreAndUninstall([this] {
+    m_optimizer.RestoreAndUninstall([this] {
         m_trayIcon.TrayRemove();
         m_trayAlreadyRemoved = 1;
     });
-    // The uninstaller has taken over: the program ends without another question.
-    if (confirmed)
-        QCoreApplication::quit();
 }
 
 } // namespace zl::shell

@@ -20,8 +20,10 @@ namespace zl::shell {
 void MainWindow::SwitchLanguage(std::int32_t code)
 {
     m_language.setLanguageFile(QString::fromUtf8(lang::languageOfCode(code).file));
-    // Where the code cannot be stored the switch still holds for this run.
-    m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code);
+    // Where the code cannot be stored the switch still holds for this run, and the user learns why it will not
+    // come back at the next start.
+    if (m_registry.SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, code) != platform::RegistryStatus::Ok)
+        tellRefusedSetting();
     applySystemSummary();
     widgets::setCaption(m_languageHeadingLabel, m_language.LanguageText("Det3"));
     // The buttons, then the headings; the language heading is already set.
@@ -29,6 +31,12 @@ void MainWindow::SwitchLanguage(std::int32_t code)
     applyWindowCaption();
     namePictures();
     // The connection text follows at the next tick, the optimization page when it is next shown.
+}
+
+void MainWindow::tellRefusedSetting()
+{
+    m_messages.warn(stores::ProgramTitle,
+                    m_language.spacing().afterColon(stores::SoftwareKey, m_language.LanguageText("Fail6")));
 }
 
 void MainWindow::OpenTranslatorPage()

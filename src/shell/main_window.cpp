@@ -7,9 +7,11 @@
 #include "lang/language.h"
 #include "optimizer/optimization_page.h"
 #include "optimizer/optimizer.h"
+#include "platform/session/message_boxes.h"
 #include "popup/popup_blocker.h"
 #include "shell/graph_display.h"
 #include "shell/hide_switch.h"
+#include "stores/program_names.h"
 #include "traffic/traffic_monitor.h"
 #include "widgets/accessible_role.h"
 #include "widgets/image_list.h"
@@ -26,6 +28,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 namespace zl::shell {
 
@@ -138,6 +141,15 @@ MainWindow::~MainWindow()
 
 void MainWindow::showSample(const traffic::TrafficSample& sample)
 {
+    // Said once, and after the tick: a message box's own event loop must not run the tick inside itself.
+    if (sample.tableRead == platform::TableRead::NotSupported && !std::exchange(m_toldNoInterfaceTable, true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_messages.warn(stores::ProgramTitle, QStringLiteral("IP Helper is not supported by this system."));
+            },
+            Qt::QueuedConnection);
+    }
     m_connectionText.take(sample);
     // A hidden window gets its texts when it is shown again: laying out text nobody sees costs more
     // than the sample itself, and a new scale's description is read from the language file.

@@ -122,6 +122,8 @@ private:
     void applyPictures();
     // The flags and the translators' pictures (language_switching.cpp).
     void SwitchLanguage(std::int32_t code);
+    // Tells the user that a setting of the window (its language, the pop-up switch) could not be stored.
+    void tellRefusedSetting();
     void OpenTranslatorPage();
     void OpenTranslationTemplate();
     void namePictures();
@@ -153,6 +155,7 @@ private:
 
     std::int32_t m_popupBlockerOn = 0;
     std::int32_t m_trayAlreadyRemoved = 0;
+    bool m_toldNoInterfaceTable = false;
     popup::PopupBlocker* m_popupBlocker = nullptr;
     StatisticsSource m_statisticsSource;
     bool m_blockedByModal = false;

@@ -31,7 +31,11 @@ void MainWindow::readPopupBlockerState()
 
 void MainWindow::togglePopupBlocker()
 {
-    m_popupBlockerOn = popup::ToggleNoPopup(m_registry);
+    const popup::ToggledSwitch toggled = popup::ToggleNoPopup(m_registry);
+    m_popupBlockerOn = toggled.now;
+    // The switch holds for this run all the same; the user learns why it will not come back at the next start.
+    if (!toggled.stored)
+        tellRefusedSetting();
     showPopupBlockerPicture();
     updatePopupBlocker();
 }

@@ -15,10 +15,12 @@ namespace {
 
 // A new registry file stands for a fresh installation, whose installer asks for the language: take the
 // user's own. Without a locale nothing is stored, and the language resolves as for any unset code.
-void storeUserLanguage(platform::SqliteRegistryStore& store, platform::MessageBoxes& messages)
+void storeUserLanguage(platform::SqliteRegistryStore& store)
 {
-    if (const auto code = lang::languageCodeOfLocale(platform::system_facts::messagesLocale()))
-        stores::RegistryAccess(store, messages).SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, *code);
+    const auto code = lang::languageCodeOfLocale(platform::system_facts::messagesLocale());
+    if (code && stores::RegistryAccess(store).SetDwordValue(stores::SoftwareKey, lang::LanguageValueName, *code) !=
+                    platform::RegistryStatus::Ok)
+        qWarning("The language of the locale could not be stored in the new registry.");
 }
 
 } // namespace
@@ -29,7 +31,7 @@ void prepareRegistry(platform::SqliteRegistryStore& store, platform::MessageBoxe
         messages.warn(stores::ProgramTitle, store.problem());
     } else if (store.createdNew()) {
         stores::createDefaultKeys(store);
-        storeUserLanguage(store, messages);
+        storeUserLanguage(store);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <cstring>
 
 namespace zl::stats {
@@ -93,15 +93,25 @@ QString StatisticsWindow::text(const char* key, const char* english) const
 
 void StatisticsWindow::buildList(const StatsPage& page)
 {
-    auto* list = new QTreeWidget(this);
+    // A table rather than a tree: a tree view asks the display server where the pointer is each time it paints,
+    // a round trip for every refresh that changes a shown value.
+    auto* list = new QTableWidget(static_cast<int>(page.rows.size()), 2, this);
     list->setObjectName(page.list);
     list->setGeometry(widgets::twipsRect(2640, 600, 6615, 3615));
-    list->setRootIsDecorated(false);
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false);
+    list->verticalHeader()->hide();
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setIconSize(QSize(16, 16));
-    list->setHeaderLabels({text("Stat2", "Parameter"), text("Stat3", "Value")});
-    list->header()->setSectionsMovable(false);
+    list->setHorizontalHeaderLabels({text("Stat2", "Parameter"), text("Stat3", "Value")});
+    QHeaderView* header = list->horizontalHeader();
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setStretchLastSection(true);
     list->setColumnWidth(0, qRound(list->width() * 0.665));
     list->setColumnWidth(1, qRound(list->width() * 0.3));
     // The selection shows only while the list has the focus.
@@ -113,12 +123,18 @@ void StatisticsWindow::buildList(const StatsPage& page)
     const QIcon rowPicture = widgets::buttonPicture(RowPicture);
     int number = 0;
     for (const StatsRow& row : page.rows) {
-        const QByteArray key = page.rowKeyPrefix + QByteArray::number(++number);
-        auto* item = new QTreeWidgetItem(list, {text(key.constData(), row.label), QString()});
-        item->setIcon(0, rowPicture);
+        const QByteArray key = page.rowKeyPrefix + QByteArray::number(number + 1);
+        auto* name = new QTableWidgetItem(rowPicture, text(key.constData(), row.label));
+        list->setItem(number, 0, name);
+        list->setItem(number, 1, new QTableWidgetItem());
+        ++number;
     }
+    // Rows as high as their contents, as a list's.
+    const QAbstractItemView* view = list;
+    list->verticalHeader()->setMinimumSectionSize(1);
+    list->verticalHeader()->setDefaultSectionSize(view->sizeHintForRow(0));
     // The first row is the current one: a list reached with Tab shows its focus on it.
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentCell(0, 0);
     m_lists.push_back(list);
 }
 
@@ -162,7 +178,7 @@ void StatisticsWindow::refresh()
 
 void StatisticsWindow::setValueText(std::size_t page, std::size_t row, const std::string& text)
 {
-    m_lists[page]->topLevelItem(static_cast<int>(row))->setText(1, QString::fromStdString(text));
+    m_lists[page]->item(static_cast<int>(row), 1)->setText(QString::fromStdString(text));
 }
 
 void StatisticsWindow::paintEvent(QPaintEvent*)

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-class QTreeWidget;
+class QTableWidget;
 
 namespace zl::lang {
 class Language;
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<platform::ProtocolStatistics> m_source;
     const lang::Language* m_language;
     StatsRefresh m_values;
-    std::vector<QTreeWidget*> m_lists;
+    std::vector<QTableWidget*> m_lists;
     const char* m_currentPage = "tcp";
     const widgets::BackgroundPicture m_background;
     QTimer m_refreshTimer;

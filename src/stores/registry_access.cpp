@@ -2,10 +2,8 @@
 
 #include "stores/registry_access.h"
 
-#include "platform/session/message_boxes.h"
-#include "stores/program_names.h"
-
 #include <QLatin1StringView>
+#include <QtGlobal>
 
 namespace zl::stores {
 
@@ -43,15 +41,15 @@ std::uint32_t RootKeyFromName(const QString& name)
     return root ? static_cast<std::uint32_t>(*root) : 0;
 }
 
-RegistryAccess::RegistryAccess(platform::RegistryStore& store, platform::MessageBoxes& messages)
-    : m_store(store), m_messages(messages)
+RegistryAccess::RegistryAccess(platform::RegistryStore& store) : m_store(store)
 {
 }
 
 std::optional<SplitPath> RegistryAccess::SplitKeyPath(const QString& path) const
 {
     if (path.endsWith(Separator) || !path.startsWith(QLatin1StringView("HKEY_"))) {
-        m_messages.warn(ProgramTitle, QStringLiteral("Incorrect Format:\n\n") + path);
+        qWarning("Incorrect Format: registry key path \"%s\"", qUtf8Printable(path));
+        Q_ASSERT_X(false, "SplitKeyPath", "a registry key path must begin with HKEY_ and not end with a backslash");
         return std::nullopt;
     }
     const qsizetype separator = path.indexOf(Separator);
@@ -80,47 +78,48 @@ DwordRead RegistryAccess::GetDwordValue(const QString& path, const QString& name
     return DwordRead::number(fromLittleEndian(value.data));
 }
 
-void RegistryAccess::SetDwordValue(const QString& path, const QString& name, std::int32_t number) const
+RegistryStatus RegistryAccess::SetDwordValue(const QString& path, const QString& name, std::int32_t number) const
 {
-    setValue(path, name, RegistryValue{platform::RegDword, littleEndian(number)});
+    return setValue(path, name, RegistryValue{platform::RegDword, littleEndian(number)});
 }
 
-void RegistryAccess::SetStringValue(const QString& path, const QString& name, const QString& text) const
+RegistryStatus RegistryAccess::SetStringValue(const QString& path, const QString& name, const QString& text) const
 {
-    setValue(path, name, RegistryValue{platform::RegSz, text.toUtf8()});
+    return setValue(path, name, RegistryValue{platform::RegSz, text.toUtf8()});
 }
 
-void RegistryAccess::CreateKey(const QString& path) const
-{
-    if (const auto target = resolve(path))
-        m_store.createKey(target->root, target->subKey);
-}
-
-bool RegistryAccess::KeyExists(const QString& path) const
+RegistryStatus RegistryAccess::CreateKey(const QString& path) const
 {
     const auto target = resolve(path);
-    return target && m_store.openKey(target->root, target->subKey) == platform::RegistryStatus::Ok;
+    return target ? m_store.createKey(target->root, target->subKey) : RegistryStatus::InvalidRoot;
 }
 
-void RegistryAccess::DeleteKey(std::uint32_t root, const QString& subKey) const
-{
-    if (platform::isRegistryRoot(root))
-        m_store.deleteKey(static_cast<RegistryRoot>(root), subKey);
-}
-
-void RegistryAccess::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const
+RegistryStatus RegistryAccess::DeleteKey(std::uint32_t root, const QString& subKey) const
 {
     if (!platform::isRegistryRoot(root))
-        return;
-    m_store.createKey(static_cast<RegistryRoot>(root), subKey);
-    m_store.deleteValue(static_cast<RegistryRoot>(root), subKey, name);
+        return RegistryStatus::InvalidRoot;
+    return m_store.deleteKey(static_cast<RegistryRoot>(root), subKey);
 }
 
-// Writes into an existing key only: a missing key is not created.
-void RegistryAccess::setValue(const QString& path, const QString& name, const platform::RegistryValue& value) const
+RegistryStatus RegistryAccess::DeleteValue(std::uint32_t root, const QString& subKey, const QString& name) const
 {
-    if (const auto target = resolve(path))
-        m_store.setValue(target->root, target->subKey, name, value);
+    if (!platform::isRegistryRoot(root))
+        return RegistryStatus::InvalidRoot;
+    // The key and the deletion go together: a key made for nothing would be left behind by a refused deletion.
+    return m_store.transaction(platform::TransactionMode::Write, [&] {
+        if (const auto created = m_store.createKey(static_cast<RegistryRoot>(root), subKey);
+            created != RegistryStatus::Ok)
+            return created;
+        const auto deleted = m_store.deleteValue(static_cast<RegistryRoot>(root), subKey, name);
+        return deleted == RegistryStatus::ValueNotFound ? RegistryStatus::Ok : deleted;
+    });
+}
+
+RegistryStatus RegistryAccess::setValue(const QString& path, const QString& name,
+                                        const platform::RegistryValue& value) const
+{
+    const auto target = resolve(path);
+    return target ? m_store.setValue(target->root, target->subKey, name, value) : RegistryStatus::InvalidRoot;
 }
 
 } // namespace zl::stores

@@ -44,7 +44,8 @@ const QString& ConnectionTextWriter::connectionText() const
         text += QLatin1StringView("\r\n");
         text += sent;
         m_text = text;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qWarning("The connection text could not be written: %s", error.what());
     }
     return m_text;
 }

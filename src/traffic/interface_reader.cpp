@@ -2,9 +2,6 @@
 
 #include "traffic/interface_reader.h"
 
-#include "platform/session/message_boxes.h"
-#include "stores/program_names.h"
-
 namespace zl::traffic {
 
 namespace {
@@ -26,10 +23,7 @@ QString AdapterAddressText(std::span<const std::uint8_t> bytes)
     return QString(reinterpret_cast<const QChar*>(text), static_cast<qsizetype>(length));
 }
 
-InterfaceReader::InterfaceReader(platform::InterfaceTable& table, platform::MessageBoxes& messages)
-    : m_table(table), m_messages(messages)
-{
-}
+InterfaceReader::InterfaceReader(platform::InterfaceTable& table) : m_table(table) {}
 
 std::uint32_t InterfaceReader::defaultRouteInterface()
 {
@@ -44,11 +38,6 @@ platform::TableRead InterfaceReader::read()
     const platform::TableRead result = m_table.GetIfTable(m_rows);
     if (result != platform::TableRead::Ok)
         m_rows.clear();
-    // Said once: the table is read every second, and a box each time would bury the desktop.
-    if (result == platform::TableRead::NotSupported && !m_toldNotSupported) {
-        m_toldNotSupported = true;
-        m_messages.warn(stores::ProgramTitle, QStringLiteral("IP Helper is not supported by this system."));
-    }
     for (const platform::InterfaceRow& row : m_rows) {
         m_bytesReceived += row.inOctets;
         m_bytesSent += row.outOctets;

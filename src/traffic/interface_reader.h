@@ -9,10 +9,6 @@
 #include <span>
 #include <vector>
 
-namespace zl::platform {
-class MessageBoxes;
-}
-
 namespace zl::traffic {
 
 // The physical address as the interface table shows it: each of the first 8 bytes in upper-case
@@ -20,10 +16,11 @@ namespace zl::traffic {
 QString AdapterAddressText(std::span<const std::uint8_t> bytes);
 
 // The entry point to the interface table. Each read queries the system afresh into the same rows, so that
-// the table read every second reuses their storage, and recomputes the byte sums over all rows.
+// the table read every second reuses their storage, and recomputes the byte sums over all rows. It tells nobody
+// anything: its caller says what a failed read means.
 class InterfaceReader {
 public:
-    InterfaceReader(platform::InterfaceTable& table, platform::MessageBoxes& messages);
+    explicit InterfaceReader(platform::InterfaceTable& table);
 
     // Reads the table again; after a failure the rows are empty and the sums zero.
     platform::TableRead read();
@@ -39,11 +36,9 @@ public:
 
 private:
     platform::InterfaceTable& m_table;
-    platform::MessageBoxes& m_messages;
     std::vector<platform::InterfaceRow> m_rows;
     std::uint64_t m_bytesReceived = 0;
     std::uint64_t m_bytesSent = 0;
-    bool m_toldNotSupported = false;
 };
 
 } // namespace zl::traffic

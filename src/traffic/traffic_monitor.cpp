@@ -3,6 +3,7 @@
 #include "platform/network/ip_counters.h"
 #include "platform/system/monotonic_clock.h"
 
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -12,12 +13,18 @@ namespace zl::traffic {
 
 namespace {
 
+// A failing step is skipped for this tick and the next step runs; why it failed goes on the log, once for each
+// reason, since the same failure would come back every second.
 template <typename Step> void guarded(Step step)
 {
     try {
         step();
-    } catch (const std::exception&) {
-        // A failing step is skipped for this tick; the next step runs.
+    } catch (const std::exception& error) {
+        static QSet<QString> logged;
+        if (const QString reason = QString::fromLocal8Bit(error.what()); !logged.contains(reason)) {
+            logged.insert(reason);
+            qWarning("A step of the traffic sampling failed: %s", qUtf8Printable(reason));
+        }
     }
 }
 
@@ -42,8 +49,8 @@ ActivityPicture activityPicture(const platform::IpPacketCounts& last, const plat
 }
 
 TrafficMonitor::TrafficMonitor(platform::InterfaceTable& table, platform::IpCounters& ipCounters,
-                               const platform::MonotonicClock& clock, platform::MessageBoxes& messages, QObject* parent)
-    : QObject(parent), m_interfaces(table, messages), m_ipCounters(ipCounters), m_clock(clock)
+                               const platform::MonotonicClock& clock, QObject* parent)
+    : QObject(parent), m_interfaces(table), m_ipCounters(ipCounters), m_clock(clock)
 {
     m_timer.setInterval(Period);
     connect(&m_timer, &QTimer::timeout, this, &TrafficMonitor::tick);

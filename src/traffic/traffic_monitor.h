@@ -11,7 +11,6 @@
 
 namespace zl::platform {
 class IpCounters;
-class MessageBoxes;
 class MonotonicClock;
 } // namespace zl::platform
 
@@ -19,14 +18,14 @@ namespace zl::traffic {
 
 // The machine's traffic sampled once a second: the IP counters and one read of the interface table a tick,
 // told to whoever shows or keeps it (the window's texts, the graph, the tray picture). It runs the same with or
-// without a screen.
+// without a screen, and shows nothing itself: a sample says how its reads went.
 class TrafficMonitor final : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds Period{1000};
 
     TrafficMonitor(platform::InterfaceTable& table, platform::IpCounters& ipCounters,
-                   const platform::MonotonicClock& clock, platform::MessageBoxes& messages, QObject* parent = nullptr);
+                   const platform::MonotonicClock& clock, QObject* parent = nullptr);
 
     // Ticks once a Period from now on.
     void start();

@@ -24,7 +24,7 @@ struct MainWindowFixture {
 
     TempRegistry registry;
     RecordingMessageBoxes messages;
-    stores::RegistryAccess registryAccess{registry.store(), messages};
+    stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language;
     RecordingUrlOpener opener;
     desktop::TrayIcon trayIcon{opener};

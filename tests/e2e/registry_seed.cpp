@@ -1,6 +1,5 @@
 #include "platform/registry/sqlite_registry_store.h"
 #include "stores/registry_access.h"
-#include "support/recording_message_boxes.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -19,9 +18,9 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << store.problem() << '\n';
         return 1;
     }
-    zl::test::RecordingMessageBoxes messages;
-    const zl::stores::RegistryAccess registry(store, messages);
-    registry.CreateKey(args[2]);
-    registry.SetDwordValue(args[2], args[3], args[4].toInt());
+    const zl::stores::RegistryAccess registry(store);
+    if (registry.CreateKey(args[2]) != zl::platform::RegistryStatus::Ok ||
+        registry.SetDwordValue(args[2], args[3], args[4].toInt()) != zl::platform::RegistryStatus::Ok)
+        return 1;
     return registry.GetDwordValue(args[2], args[3]).equals(args[4].toInt()).value_or(false) ? 0 : 1;
 }

@@ -3,8 +3,8 @@
 #include "lang/locale_language.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
+#include "support/logged_messages.h"
 #include "support/qt_printers.h"
-#include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
 #include <QDir>
@@ -22,14 +22,14 @@ constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 class LanguageTest : public ::testing::Test {
 protected:
     test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    stores::RegistryAccess registryAccess{registry.store(), messages};
+    test::LoggedMessages messages;
+    stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language{registryAccess, ZEPHLANE_PROGRAM_DIR};
 };
 
 class LanguageResolution : public LanguageTest {
 protected:
-    void SetUp() override { registryAccess.CreateKey(SoftwareKey); }
+    void SetUp() override { EXPECT_EQ(registryAccess.CreateKey(SoftwareKey), platform::RegistryStatus::Ok); }
 };
 
 using LanguageFiles = LanguageTest;
@@ -42,7 +42,7 @@ TEST_F(LanguageResolution, StoredCodeChoosesItsFile)
         {-1, "\\English.lng"}, {0x7fffffff, "\\English.lng"},
     };
     for (const auto& [code, file] : cases) {
-        registryAccess.SetDwordValue(SoftwareKey, "Language", code);
+        EXPECT_EQ(registryAccess.SetDwordValue(SoftwareKey, "Language", code), platform::RegistryStatus::Ok);
         language.ResolveLanguage();
         EXPECT_EQ(language.LanguageFile(), file) << "code " << code;
     }
@@ -53,7 +53,7 @@ TEST_F(LanguageResolution, UnreadableCodeChoosesBrazilianPortuguese)
     language.ResolveLanguage();
     EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "no stored value";
 
-    registryAccess.SetStringValue(SoftwareKey, "Language", "Spanish");
+    EXPECT_EQ(registryAccess.SetStringValue(SoftwareKey, "Language", "Spanish"), platform::RegistryStatus::Ok);
     language.ResolveLanguage();
     EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "a value longer than four bytes";
 
@@ -61,7 +61,7 @@ TEST_F(LanguageResolution, UnreadableCodeChoosesBrazilianPortuguese)
     registry.store().deleteKey(platform::RegistryRoot::LocalMachine, "Software");
     language.ResolveLanguage();
     EXPECT_EQ(language.LanguageFile(), "\\Portugues.lng") << "the key cannot be opened";
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.all().isEmpty());
 }
 
 TEST_F(LanguageResolution, ResolutionWritesNothing)
@@ -127,7 +127,7 @@ TEST_F(LanguageFiles, MissingFileIsNamedOnceOnStandardError)
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].contains(folder.filePath("Swedish.lng"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains(folder.filePath("French.lng"))) << lines[1].toStdString();
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.all().isEmpty());
 }
 
 TEST(LocaleLanguage, LocaleNameGivesItsLanguageCode)

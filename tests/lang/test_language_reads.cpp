@@ -5,7 +5,6 @@
 #include "stores/profile_text.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
-#include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
 #include <QFile>
@@ -31,8 +30,7 @@ protected:
 
     QTemporaryDir m_folder;
     test::TempRegistry m_registry;
-    test::RecordingMessageBoxes m_messages;
-    stores::RegistryAccess m_registryAccess{m_registry.store(), m_messages};
+    stores::RegistryAccess m_registryAccess{m_registry.store()};
     int m_reads = 0;
     lang::Language m_language{m_registryAccess, m_folder.path(), [this](const QString& file) {
                                   ++m_reads;
@@ -44,8 +42,8 @@ TEST_F(LanguageReads, EachChoiceOfFileReadsItOnce)
 {
     save("English.lng", "[Language]\nBot1=Status\nBot2=Optimize\n");
     save("French.lng", "[Language]\nBot1=Statut\n");
-    m_registryAccess.CreateKey(SoftwareKey);
-    m_registryAccess.SetDwordValue(SoftwareKey, lang::LanguageValueName, 4);
+    EXPECT_EQ(m_registryAccess.CreateKey(SoftwareKey), platform::RegistryStatus::Ok);
+    EXPECT_EQ(m_registryAccess.SetDwordValue(SoftwareKey, lang::LanguageValueName, 4), platform::RegistryStatus::Ok);
     struct Step {
         const char* name;
         std::function<void()> choose;
@@ -131,8 +129,7 @@ TEST_F(LanguageReads, AFileSavedJustNowIsReadAtEachText)
 TEST(LanguageTexts, AreWhatTheProfileReaderGivesForEachKey)
 {
     test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess(registry.store(), messages);
+    const stores::RegistryAccess registryAccess(registry.store());
     lang::Language language(registryAccess, ZEPHLANE_PROGRAM_DIR);
     for (const lang::LanguageEntry& entry : lang::languageTable()) {
         language.setLanguageFile(entry.file);

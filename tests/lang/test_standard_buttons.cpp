@@ -5,7 +5,7 @@
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
-#include "support/recording_message_boxes.h"
+#include "support/registry_written.h"
 #include "support/temp_registry.h"
 
 #include <QApplication>
@@ -42,7 +42,6 @@ private:
     void useLanguage(int code);
 
     std::unique_ptr<test::TempRegistry> m_registry;
-    test::RecordingMessageBoxes m_quiet;
     std::unique_ptr<stores::RegistryAccess> m_registryAccess;
     std::unique_ptr<lang::Language> m_language;
     platform::WidgetMessageBoxes m_boxes;
@@ -52,7 +51,7 @@ void TestStandardButtons::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
     stores::createDefaultKeys(m_registry->store());
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_quiet);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
     m_boxes.setButtonTexts([this] { return lang::standardButtonTexts(*m_language); });
 }
@@ -66,7 +65,7 @@ void TestStandardButtons::cleanup()
 
 void TestStandardButtons::useLanguage(int code)
 {
-    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    test::written(m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code));
     m_language->ResolveLanguage();
 }
 

@@ -20,9 +20,14 @@ OptimizerFixture::OptimizerFixture()
     QDir().mkpath(m_programFolder);
     EXPECT_TRUE(writeFile(windowsFile("win.ini"), WinIni));
     EXPECT_TRUE(writeFile(windowsFile("system.ini"), SystemIni));
+    // Each configuration file sets one value of its own, so that its import shows in the journal.
     for (int n = 1; n <= 5; ++n)
         EXPECT_TRUE(writeFile(m_programFolder + QStringLiteral("/CONFCFG.00%1").arg(n),
-                              QStringLiteral("REGEDIT4\r\n\r\n; file %1\r\n").arg(n).toLatin1()));
+                              QStringLiteral("REGEDIT4\r\n\r\n; file %1\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n"
+                                             "\"Conf\"=dword:%2\r\n")
+                                  .arg(n)
+                                  .arg(n, 8, 10, QLatin1Char('0'))
+                                  .toLatin1()));
     EXPECT_TRUE(writeFile(m_programFolder + "/English.lng", "[Language]\r\n"
                                                             "Msg1=Optimize?\r\n"
                                                             "Msg2=Limits raised.\r\n"
@@ -37,20 +42,14 @@ OptimizerFixture::OptimizerFixture()
                                                             "Fail2=editor failed\r\n"
                                                             "Fail3=kernel unchanged\r\n"
                                                             "Fail4=missing\r\n"
-                                                            "Fail5=not written\r\n"));
+                                                            "Fail5=not written\r\n"
+                                                            "Fail6=registry refused\r\n"
+                                                            "Step1=Saving\r\n"
+                                                            "Step2=Writing\r\n"
+                                                            "Step3=Tuning the kernel\r\n"
+                                                            "Step4=Putting back\r\n"
+                                                            "Step5=Putting the kernel back\r\n"));
     m_language.setLanguageFile("\\English.lng");
-    // The registry editor's exports, as the real one makes them: a file for a branch that exists, none otherwise.
-    m_processes.starts = [this](const QString& commandLine) {
-        const qsizetype at = commandLine.indexOf(" /S /E ");
-        if (at < 0)
-            return true;
-        const QStringList fileAndBranch = commandLine.mid(at + 7).split("  ");
-        const QString branch = fileAndBranch.value(1).trimmed();
-        if (m_registryAccess.KeyExists(branch))
-            writeFile(QString(fileAndBranch.front()).replace('\\', '/'),
-                      "REGEDIT4\r\n\r\n[" + branch.toLatin1() + "]\r\n\r\n");
-        return true;
-    };
     m_messages.journal = &m_journal;
 }
 

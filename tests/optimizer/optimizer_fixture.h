@@ -3,6 +3,7 @@
 #include "lang/language.h"
 #include "optimizer/optimizer.h"
 #include "stores/registry_access.h"
+#include "support/optimizer_runs.h"
 #include "support/qt_printers.h"
 #include "support/recording_kernel_settings.h"
 #include "support/recording_message_boxes.h"
@@ -37,7 +38,7 @@ protected:
     TempRegistry m_registry;
     RecordingRegistryStore m_store{m_registry.store(), m_journal};
     RecordingMessageBoxes m_messages;
-    const stores::RegistryAccess m_registryAccess{m_store, m_messages};
+    const stores::RegistryAccess m_registryAccess{m_store};
     RecordingProfileWriter m_profiles{m_windowsDir, m_journal};
     RecordingProcessStarter m_processes{m_journal};
     RecordingKernelSettings m_kernel{m_journal};

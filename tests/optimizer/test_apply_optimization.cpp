@@ -18,31 +18,11 @@ using test::readFile;
 // Windows directory and P for the program folder.
 namespace expected {
 
-const QString Exports[] = {
-    "\\KRVLOG.000  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Modem ",
-    "\\KRVLOG.001  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\MSTCP ",
-    "\\KRVLOG.002  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Net ",
-    "\\KRVLOG.003  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\NetTrans ",
-    "\\KRVLOG.005  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\NWLink ",
-    "\\KRVLOG.006  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\VxD\\NETBEUI ",
-    "\\KRVLOG.007  HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip ",
-    "\\KRVLOG.010  HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates ",
-};
-
-// Every export is started, then each is waited for before anything changes.
-QStringList backups()
+// A configuration file's import: the value each of the fixture's files sets.
+QStringList import(int n)
 {
-    QStringList lines;
-    for (const QString& exported : Exports)
-        lines << "start 0 W\\REGEDIT.EXE /S /E W" + exported;
-    for (const QString& exported : Exports)
-        lines << "wait W\\REGEDIT.EXE /S /E W" + exported;
-    return lines;
-}
-
-QString import(int n)
-{
-    return QStringLiteral("start 2 W\\regedit.exe /I/S CONFCFG.00%1").arg(n);
+    return {"create HKEY_LOCAL_MACHINE\\Software",
+            QStringLiteral("set HKEY_LOCAL_MACHINE\\Software|Conf = dword:%1").arg(n)};
 }
 
 const QString InternetSettings = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
@@ -155,11 +135,6 @@ QStringList remembered(const std::array<int, 11>& numbers)
     return lines;
 }
 
-QString waitImport(int n)
-{
-    return QStringLiteral("wait W\\regedit.exe /I/S CONFCFG.00%1").arg(n);
-}
-
 const QStringList RestartQuestion{"ask Mensagem: Restart?"};
 
 } // namespace expected
@@ -193,61 +168,53 @@ TEST_F(ApplyOptimization, WritesTheCatalogueThePageSelectsInItsOrder)
         PageChoices choices;
         QStringList tuning; // between the backups and the start-up entry
         std::array<int, 11> remembered;
-        QStringList importWaits;
     } cases[] = {
         {"all clear, cable, external modem",
          page(C::Cable, P::ExternalModem, {_, _, _, _, _, _, _, _, _}),
-         QStringList{expected::import(3)} + expected::LimitsRemoved,
-         {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         {expected::waitImport(3)}},
+         expected::import(3) + expected::LimitsRemoved,
+         {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"all checked, dial-up, internal modem",
          page(C::DialUp, P::InternalModem, {X, X, X, X, X, X, X, X, X}),
-         QStringList{expected::import(1)} + expected::LimitsSet + QStringList{expected::import(4)} + expected::DirectX +
-             expected::PriorityAndMemory + expected::DmaBuffer + expected::Desktop + QStringList{expected::import(5)} +
+         expected::import(1) + expected::LimitsSet + expected::import(4) + expected::DirectX +
+             expected::PriorityAndMemory + expected::DmaBuffer + expected::Desktop + expected::import(5) +
              expected::serialPorts("0") + expected::Interrupts,
-         {3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-         {expected::waitImport(1), expected::waitImport(4), expected::waitImport(5)}},
+         {3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"the initial page: ADSL, no modem",
          page(C::Adsl, P::NoModem, {X, X, X, X, X, _, _, _, _}),
-         QStringList{expected::import(2)} + expected::LimitsSet + QStringList{expected::import(4)} +
-             QStringList{expected::import(5)} + expected::serialPorts("0") + expected::Interrupts,
-         {2, 3, 1, 1, 1, 1, 1, 0, 0, 0, 0},
-         {expected::waitImport(2), expected::waitImport(4), expected::waitImport(5)}},
+         expected::import(2) + expected::LimitsSet + expected::import(4) + expected::import(5) +
+             expected::serialPorts("0") + expected::Interrupts,
+         {2, 3, 1, 1, 1, 1, 1, 0, 0, 0, 0}},
         {"interrupt priority without the serial ports: no interrupts, yet remembered",
          page(C::Cable, P::ExternalModem, {_, _, _, X, _, _, _, _, _}),
-         QStringList{expected::import(3)} + expected::LimitsRemoved,
-         {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
-         {expected::waitImport(3)}},
+         expected::import(3) + expected::LimitsRemoved,
+         {1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0}},
         {"keeping the choices changes only OPT6",
          page(C::Cable, P::ExternalModem, {_, _, X, _, _, _, _, _, _}),
-         QStringList{expected::import(3)} + expected::LimitsRemoved,
-         {1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0},
-         {expected::waitImport(3)}},
+         expected::import(3) + expected::LimitsRemoved,
+         {1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
         {"serial ports with external modem buffers",
          page(C::Cable, P::ExternalModem, {X, _, _, _, _, _, _, _, _}),
-         QStringList{expected::import(3)} + expected::LimitsRemoved + expected::serialPorts("1024"),
-         {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-         {expected::waitImport(3)}},
+         expected::import(3) + expected::LimitsRemoved + expected::serialPorts("1024"),
+         {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"serial ports, internal modem",
          page(C::Cable, P::InternalModem, {X, _, _, _, _, _, _, _, _}),
-         QStringList{expected::import(3)} + expected::LimitsRemoved + expected::serialPorts("0"),
-         {1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0},
-         {expected::waitImport(3)}},
+         expected::import(3) + expected::LimitsRemoved + expected::serialPorts("0"),
+         {1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"no option selected: no import, no OPT or OPT2, buffers of 1024",
          page(C::None, P::None, {X, _, _, _, _, _, X, _, _}),
          expected::LimitsRemoved + expected::PriorityAndMemory + expected::serialPorts("1024"),
-         {-1, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0},
-         {}},
+         {-1, -1, 1, 0, 0, 0, 0, 0, 1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m_journal.clear();
         m_messages.answers = {true, true};
-        m_optimizer.ApplyOptimization(c.choices);
+        test::applyToEnd(m_optimizer, c.choices);
 
-        const QStringList all = QStringList{"ask Mensagem: Optimize?"} + expected::backups() + c.tuning +
-                                expected::StartupEntry + expected::remembered(c.remembered) + c.importWaits +
-                                expected::RestartQuestion + QStringList{"restart 2"};
+        // The backups only read the registry; the kernel takes what the registry holds at the end.
+        const QStringList all = QStringList{"ask Mensagem: Optimize?"} + c.tuning + expected::StartupEntry +
+                                expected::remembered(c.remembered) + expected::RestartQuestion +
+                                QStringList{"restart 2"};
         EXPECT_EQ(journal(), all);
 
         // Each case starts from the same state: no backups.
@@ -260,7 +227,7 @@ TEST_F(ApplyOptimization, NoChangesNothing)
 {
     const QStringList before = QDir(m_windowsDir).entryList(QDir::Files);
     m_messages.answers = {false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
 
     EXPECT_EQ(journal(), QStringList{"ask Mensagem: Optimize?"});
     EXPECT_EQ(QDir(m_windowsDir).entryList(QDir::Files), before);
@@ -271,57 +238,70 @@ TEST_F(ApplyOptimization, NoChangesNothing)
 TEST_F(ApplyOptimization, NoToTheRestartKeepsEverythingWrittenAndDoesNotRestart)
 {
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     const QStringList lines = journal();
     EXPECT_EQ(lines.back(), "ask Mensagem: Restart?");
     EXPECT_FALSE(lines.contains("restart 2"));
     EXPECT_TRUE(lines.contains(expected::StartupEntry.front()));
 }
 
-TEST_F(ApplyOptimization, BackupsCopyTheProfilesBeforeAnyChangeAndAreNeverMadeAgain)
+TEST_F(ApplyOptimization, BackupsSaveTheBranchesAndProfilesBeforeAnyChangeAndAreNeverMadeAgain)
 {
+    const auto valueIn = [](const BackupRow& row) { return QString::fromLatin1(row.branch) + "\\Saved"; };
+    for (const BackupRow& row : BackupSet()) {
+        if (row.isExport()) {
+            ASSERT_EQ(m_registryAccess.CreateKey(valueIn(row)), platform::RegistryStatus::Ok);
+            ASSERT_EQ(m_registryAccess.SetDwordValue(valueIn(row), "Was", 1), platform::RegistryStatus::Ok);
+        }
+    }
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     EXPECT_EQ(readFile(windowsFile("KRVLOG.008")), WinIni);
     EXPECT_EQ(readFile(windowsFile("KRVLOG.009")), SystemIni);
     EXPECT_NE(readFile(windowsFile("system.ini")), SystemIni);
     EXPECT_EQ(readFile(windowsFile("CONFCFG.003")), readFile(m_programFolder + "/CONFCFG.003"));
-
-    // The exports are only recorded here: make their files, then lose one by hand.
     for (const BackupRow& row : BackupSet()) {
-        if (row.isExport() && QString(row.file) != "\\KRVLOG.007") {
-            ASSERT_TRUE(test::writeFile(windowsFile(QString(row.file).mid(1)),
-                                        "REGEDIT4\r\n\r\n[" + QByteArray(row.branch) + "]\r\n"));
+        if (row.isExport()) {
+            const QByteArray saved = readFile(windowsFile(QString(row.file).mid(1)));
+            // The registry spells the keys as they were first made ("System" for the Tcpip row's "SYSTEM").
+            EXPECT_TRUE(saved.toLower().contains("\r\n[" + valueIn(row).toLower().toLatin1() +
+                                                 "]\r\n\"was\"=dword:00000001\r\n"))
+                << row.file;
+            ASSERT_EQ(m_registryAccess.SetDwordValue(valueIn(row), "Was", 2), platform::RegistryStatus::Ok);
         }
     }
-    m_journal.clear();
-    m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
 
-    const QStringList starts = journal().filter(QRegularExpression("^(start|wait) .*/E "));
-    EXPECT_EQ(starts, QStringList({"start 0 W\\REGEDIT.EXE /S /E W" + expected::Exports[6],
-                                   "wait W\\REGEDIT.EXE /S /E W" + expected::Exports[6]}));
+    // A lost backup is made again from the state of the moment; the others keep the state before the first apply.
+    ASSERT_TRUE(QFile::remove(windowsFile("KRVLOG.007")));
+    m_messages.answers = {true, false};
+    test::applyToEnd(m_optimizer, PageChoices{});
+    for (const BackupRow& row : BackupSet()) {
+        if (row.isExport()) {
+            const QByteArray number = QString(row.file) == "\\KRVLOG.007" ? "2" : "1";
+            EXPECT_TRUE(readFile(windowsFile(QString(row.file).mid(1))).contains("\"Was\"=dword:0000000" + number))
+                << row.file;
+        }
+    }
     EXPECT_EQ(readFile(windowsFile("KRVLOG.008")), WinIni);
     EXPECT_EQ(readFile(windowsFile("KRVLOG.009")), SystemIni);
 }
 
-TEST_F(ApplyOptimization, AnEditorThatCannotStartIsSkippedAndTheRestRuns)
+TEST_F(ApplyOptimization, AConfigurationFileThatIsMissingOrNoRegistryFileIsNamedAndTheRestRuns)
 {
-    m_processes.starts = [](const QString&) { return false; };
     QFile::remove(m_programFolder + "/CONFCFG.003");
+    ASSERT_TRUE(test::writeFile(m_programFolder + "/CONFCFG.004", "not a registry file\r\n"));
     m_messages.answers = {true, true};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
 
     const QStringList lines = journal();
-    EXPECT_TRUE(lines.filter("wait ").isEmpty());
-    EXPECT_TRUE(lines.contains(expected::import(3)));
+    EXPECT_EQ(lines.filter("|Conf = "), QStringList{"set HKEY_LOCAL_MACHINE\\Software|Conf = dword:5"});
     EXPECT_TRUE(lines.contains(expected::StartupEntry.front()));
     EXPECT_EQ(lines.back(), "restart 2");
     EXPECT_FALSE(QFileInfo::exists(windowsFile("CONFCFG.003")));
     // What could not be done is told once, before the restart question.
     EXPECT_EQ(lines.filter("warn ").join('|'),
               "warn Zephlane: Not done:\n\nCONFCFG.003: missing\nCONFCFG.003: editor failed\n"
-              "CONFCFG.004: editor failed\nCONFCFG.005: editor failed");
+              "CONFCFG.004: editor failed");
     EXPECT_EQ(lines.indexOf("ask Mensagem: Restart?"), lines.indexOf(lines.filter("warn ").front()) + 1);
 }
 
@@ -331,7 +311,7 @@ TEST_F(ApplyOptimization, AProfileFileThatCannotBeWrittenIsNamedOnceAndTheRestRu
     PageChoices choices;
     choices.checks.fill(true);
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(choices);
+    test::applyToEnd(m_optimizer, choices);
 
     const QStringList lines = journal();
     EXPECT_EQ(lines.filter("warn ").join('|'), "warn Zephlane: Not done:\n\nsystem.ini: not written");
@@ -343,10 +323,10 @@ TEST_F(ApplyOptimization, AProfileFileThatCannotBeWrittenIsNamedOnceAndTheRestRu
 TEST_F(ApplyOptimization, ARestartThatFailsEndsTheApplySilently)
 {
     optimizer::Optimizer failing({m_registryAccess, m_profiles, m_processes, m_kernel, m_messages, m_language,
-                                  [](std::int32_t) -> bool { throw std::runtime_error("no privilege"); }},
+                                  [](std::int32_t) { return false; }},
                                  {m_windowsDir, m_programFolder, m_programFolder + "/zephlane"});
     m_messages.answers = {true, true};
-    EXPECT_NO_THROW(failing.ApplyOptimization(PageChoices{}));
+    test::applyToEnd(failing, PageChoices{});
     // Msg1, Msg2 and Msg3, and nothing about the restart.
     ASSERT_EQ(m_messages.shown.size(), 3);
     EXPECT_EQ(m_messages.shown.back().text, "Restart?");
@@ -355,7 +335,7 @@ TEST_F(ApplyOptimization, ARestartThatFailsEndsTheApplySilently)
 TEST_F(ApplyOptimization, RegistersTheProgramToStartHiddenAtLogin)
 {
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     const QString entry = QString::fromUtf8(readFile(m_dir.filePath("config/autostart/zephlane.desktop")));
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n")) << entry.toStdString();
     EXPECT_TRUE(entry.contains("\nExec=" + m_programFolder + "/zephlane /HIDE\n")) << entry.toStdString();

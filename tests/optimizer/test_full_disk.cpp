@@ -142,15 +142,18 @@ protected:
         return headings;
     }
 
-    // One warning, under the heading of the key, naming the backups of the Windows directory.
-    void expectOneWarningNamingTheBackups(const char* headingKey) const
+    // One warning, under the heading of the key, naming these backups of the Windows directory and no other.
+    void expectOneWarningNaming(const char* headingKey, const QStringList& backups) const
     {
         ASSERT_EQ(warnings().size(), 1);
         const QString warning = warnings().front();
         EXPECT_TRUE(warning.startsWith(m_language.LanguageText(headingKey))) << warning.toStdString();
-        for (const char* backup : {"KRVLOG.007", "KRVLOG.008", "KRVLOG.009"})
-            EXPECT_TRUE(warning.contains(QString("\n") + backup + ": ")) << warning.toStdString();
+        for (const QString& backup : AllBackups)
+            EXPECT_EQ(warning.contains("\n" + backup + ": "), backups.contains(backup)) << warning.toStdString();
     }
+    // A restore puts the branches back within the registry: only the profile files need room in the folder.
+    static inline const QStringList AllBackups{"KRVLOG.007", "KRVLOG.008", "KRVLOG.009"};
+    static inline const QStringList ProfileCopies{"KRVLOG.008", "KRVLOG.009"};
 
     static constexpr const char* WinIni = "[windows]\r\nload=\r\n";
     static constexpr const char* SystemIni = "[386Enh]\r\nCOM1Buffer=0\r\n";
@@ -166,9 +169,9 @@ TEST_F(FullDiskOptimizer, AnApplyThatCannotSaveTheSettingsChangesNothingAndSaysS
 {
     ASSERT_TRUE(m_full->fill());
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(m_everything);
+    test::applyToEnd(m_optimizer, m_everything);
 
-    expectOneWarningNamingTheBackups("Msg7");
+    expectOneWarningNaming("Msg7", AllBackups);
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), WinIni);
     EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), SystemIni);
     EXPECT_EQ(tcpWindowSize(), "none");
@@ -177,7 +180,7 @@ TEST_F(FullDiskOptimizer, AnApplyThatCannotSaveTheSettingsChangesNothingAndSaysS
     // Nothing counts as made: with room the next apply saves everything.
     m_full->makeRoom();
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(m_everything);
+    test::applyToEnd(m_optimizer, m_everything);
     EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.008"), WinIni);
     EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.009"), SystemIni);
     EXPECT_EQ(tcpWindowSize(), "64240");
@@ -186,7 +189,7 @@ TEST_F(FullDiskOptimizer, AnApplyThatCannotSaveTheSettingsChangesNothingAndSaysS
 TEST_F(FullDiskOptimizer, ARestoreThatCannotPutEverythingBackKeepsTheProgramAndRunsAgainOnceThereIsRoom)
 {
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(m_everything);
+    test::applyToEnd(m_optimizer, m_everything);
     ASSERT_EQ(tcpWindowSize(), "64240");
     const QByteArray tunedWinIni = readFile(m_windowsDir + "/win.ini");
     ASSERT_NE(tunedWinIni, WinIni);
@@ -194,16 +197,16 @@ TEST_F(FullDiskOptimizer, ARestoreThatCannotPutEverythingBackKeepsTheProgramAndR
     ASSERT_TRUE(m_full->fill());
     m_messages.shown.clear();
     m_messages.answers = {true};
-    EXPECT_FALSE(m_optimizer.RestoreAndUninstall({}));
-    expectOneWarningNamingTheBackups("Msg5");
-    // Nothing is lost on the way: what could not go back is as the apply left it.
+    EXPECT_FALSE(test::restoreToEnd(m_optimizer, {}));
+    expectOneWarningNaming("Msg5", ProfileCopies);
+    // Nothing is lost on the way: what could not go back is as the apply left it; the branches went back.
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), tunedWinIni);
-    EXPECT_EQ(tcpWindowSize(), "64240");
+    EXPECT_EQ(tcpWindowSize(), "none");
 
     m_full->makeRoom();
     m_messages.shown.clear();
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     EXPECT_TRUE(warnings().isEmpty());
     // The copies go back over the files under the names they have.
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), WinIni);
@@ -218,24 +221,24 @@ TEST_F(FullDiskOptimizer, AWindowsDirectoryThatCannotBeWrittenStopsTheApplyAndKe
         const test::ReadOnlyFolder readOnly(m_windowsDir);
         ASSERT_TRUE(readOnly.isReadOnly()) << readOnly.why().toStdString();
         m_messages.answers = {true, false};
-        m_optimizer.ApplyOptimization(m_everything);
-        expectOneWarningNamingTheBackups("Msg7");
+        test::applyToEnd(m_optimizer, m_everything);
+        expectOneWarningNaming("Msg7", AllBackups);
         EXPECT_EQ(tcpWindowSize(), "none");
     }
     m_messages.shown.clear();
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(m_everything);
+    test::applyToEnd(m_optimizer, m_everything);
     ASSERT_EQ(tcpWindowSize(), "64240");
     {
         const test::ReadOnlyFolder readOnly(m_windowsDir);
         m_messages.shown.clear();
         m_messages.answers = {true};
-        EXPECT_FALSE(m_optimizer.RestoreAndUninstall({}));
-        expectOneWarningNamingTheBackups("Msg5");
-        EXPECT_EQ(tcpWindowSize(), "64240");
+        EXPECT_FALSE(test::restoreToEnd(m_optimizer, {}));
+        expectOneWarningNaming("Msg5", ProfileCopies);
+        EXPECT_EQ(tcpWindowSize(), "none");
     }
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), WinIni);
     EXPECT_EQ(tcpWindowSize(), "none");
 }

@@ -51,7 +51,8 @@ protected:
     void setParameters(const QList<std::pair<const char*, std::uint32_t>>& values)
     {
         for (const auto& [name, number] : values)
-            m_registryAccess.SetDwordValue(Parameters, name, static_cast<std::int32_t>(number));
+            ASSERT_EQ(m_registryAccess.SetDwordValue(Parameters, name, static_cast<std::int32_t>(number)),
+                      platform::RegistryStatus::Ok);
     }
 
     QString mapped() const
@@ -78,9 +79,9 @@ TEST_F(KernelTuning, TheKernelIsTunedAfterTheImportsHaveEndedAndBeforeTheRestart
 {
     setParameters(Cable);
     m_messages.answers = {true, true};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     const QStringList lines = m_journal;
-    const qsizetype lastWait = lines.lastIndexOf(QRegularExpression("wait .*CONFCFG.*"));
+    const qsizetype lastWait = lines.lastIndexOf(QRegularExpression(".*\\|Conf = dword:.*"));
     const qsizetype tuned = lines.indexOf("kernel apply " + CableSettings);
     const qsizetype question = lines.indexOf("ask Mensagem: Restart?");
     ASSERT_GE(lastWait, 0) << lines.join('\n').toStdString();
@@ -147,14 +148,14 @@ TEST_F(KernelTuning, EachValueConvertsByItsRowAndOneOutOfRangeIsNotApplied)
 TEST_F(KernelTuning, TheKernelsValuesAreSavedOnceBeforeTheFirstChange)
 {
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     // Nothing to change: no backup, no helper.
     EXPECT_TRUE(kernelLines().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(windowsFile("KRVSYSCTL.000")));
 
     setParameters(Cable);
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     QByteArray saved = "# Kernel settings before Zephlane's first apply\n";
     for (const KernelSettingRule& rule : KernelSettingRules())
         saved += rule.name.data() + QByteArray(" = ") + NewMachine.value(rule.name.data()).toLatin1() + "\n";
@@ -165,7 +166,7 @@ TEST_F(KernelTuning, TheKernelsValuesAreSavedOnceBeforeTheFirstChange)
     m_kernel.values["net.ipv4.tcp_timestamps"] = "0";
     m_kernel.values["net.ipv4.tcp_rmem"] = "4096 128480 513920";
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     EXPECT_EQ(readFile(windowsFile("KRVSYSCTL.000")), saved);
     EXPECT_EQ(kernelLines().size(), 2);
 
@@ -173,7 +174,7 @@ TEST_F(KernelTuning, TheKernelsValuesAreSavedOnceBeforeTheFirstChange)
     for (const QByteArray& damaged : {QByteArray(), saved.first(saved.size() - 5)}) {
         ASSERT_TRUE(writeFile(windowsFile("KRVSYSCTL.000"), damaged));
         m_messages.answers = {true, false};
-        m_optimizer.ApplyOptimization(PageChoices{});
+        test::applyToEnd(m_optimizer, PageChoices{});
         const QByteArray again = readFile(windowsFile("KRVSYSCTL.000"));
         EXPECT_TRUE(again.contains("net.ipv4.tcp_rmem = 4096 128480 513920\n")) << again.toStdString();
         EXPECT_TRUE(kernelBackupIsWhole(again));
@@ -186,7 +187,7 @@ TEST_F(KernelTuning, WithoutASavedCopyOrWithTheHelperRefusedTheApplyGoesOn)
     // The backup cannot be written where a folder takes its name: nothing is changed.
     ASSERT_TRUE(QDir().mkpath(windowsFile("KRVSYSCTL.000")));
     m_messages.answers = {true, true};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     EXPECT_TRUE(kernelLines().isEmpty());
     EXPECT_EQ(m_journal.last(), "restart 2");
 
@@ -194,7 +195,7 @@ TEST_F(KernelTuning, WithoutASavedCopyOrWithTheHelperRefusedTheApplyGoesOn)
     m_kernel.refuse = true;
     m_journal.clear();
     m_messages.answers = {true, true};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     EXPECT_EQ(kernelLines(), QStringList{"kernel apply " + CableSettings});
     EXPECT_EQ(m_journal.mid(m_journal.size() - 2), QStringList({"ask Mensagem: Restart?", "restart 2"}));
 }
@@ -203,7 +204,7 @@ TEST_F(KernelTuning, TheRestoreWritesBackTheSavedValuesThatKeepTheRules)
 {
     // No saved values: nothing to put back, and no helper.
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     EXPECT_TRUE(kernelLines().isEmpty());
 
     ASSERT_TRUE(writeFile(windowsFile("KRVSYSCTL.000"), "# before\n"
@@ -218,7 +219,7 @@ TEST_F(KernelTuning, TheRestoreWritesBackTheSavedValuesThatKeepTheRules)
     m_messages.answers = {true};
     // Only the settings that keep the rules go back; a copy with lines that are not ours is named as damaged,
     // and the program stays.
-    EXPECT_FALSE(m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }));
+    EXPECT_FALSE(test::restoreToEnd(m_optimizer, [this] { m_journal.append("tray removed"); }));
     const qsizetype restored = m_journal.indexOf("kernel restore net.ipv4.tcp_rmem=4096 131072 6291456 "
                                                  "net.ipv4.ip_default_ttl=128 net.ipv4.tcp_timestamps=1");
     EXPECT_GE(restored, 0) << m_journal.join('\n').toStdString();

@@ -63,7 +63,7 @@ void applyAs(test::UserProgram& user, ConnectionProfile profile, bool extras = f
     choices.checks.fill(false);
     choices.setChecked(PageCheck::NetworkImport, extras);
     user.m_messages.answers = {true, false};
-    user.m_optimizer.ApplyOptimization(choices);
+    test::applyToEnd(user.m_optimizer, choices);
 }
 
 // Restores as the user; what the restore answered.
@@ -71,7 +71,7 @@ bool restoreAs(test::UserProgram& user)
 {
     user.enter();
     user.m_messages.answers = {true};
-    return user.m_optimizer.RestoreAndUninstall({});
+    return test::restoreToEnd(user.m_optimizer, {});
 }
 
 bool noLastingSettings()
@@ -198,7 +198,7 @@ TEST_F(KernelTuningLive, EachConnectionProfileTunesTheKernelOnceSavedAndTheResto
     }
 
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     EXPECT_EQ(kernelValues(), before);
     EXPECT_FALSE(QFileInfo::exists(LastingFile));
     EXPECT_TRUE(QDir(test::boundSysctlFolder()).entryList(QDir::Files).isEmpty());
@@ -440,7 +440,7 @@ TEST_F(KernelTuningLive, ARestoreWithoutTheUsersRecordStillRemovesOurLastingSett
         ASSERT_TRUE(c.originalsKept || QFile::remove(platform::KernelOriginalsFile));
 
         m_messages.answers = {true};
-        EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+        EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
         EXPECT_TRUE(noLastingSettings());
         EXPECT_EQ(kernelValues(), c.backToBefore ? before : tuned);
     }

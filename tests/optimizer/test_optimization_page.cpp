@@ -4,16 +4,20 @@
 #include "shell/main_window.h"
 #include "stores/profile_writer.h"
 #include "stores/registry_access.h"
+#include "support/files.h"
 #include "support/marked_language_files.h"
+#include "support/optimizer_runs.h"
 #include "support/recording_kernel_settings.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_process_starter.h"
 #include "support/recording_url_opener.h"
+#include "support/registry_written.h"
 #include "support/scoped_variable.h"
 #include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSystemTrayIcon>
@@ -110,9 +114,9 @@ void TestOptimizationPage::init()
     m_messages.shown.clear();
     m_messages.journal = &m_journal;
     m_journal.clear();
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
-    m_registryAccess->CreateKey(SoftwareKey);
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 1);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
+    test::written(m_registryAccess->CreateKey(SoftwareKey));
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 1));
     m_language = std::make_unique<lang::Language>(*m_registryAccess, m_folder->path());
     m_optimizer = std::make_unique<optimizer::Optimizer>(
         optimizer::Optimizer::Services{
@@ -141,7 +145,7 @@ void TestOptimizationPage::makeWindow()
 
 void TestOptimizationPage::captionsComeFromTheCurrentLanguage()
 {
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5));
     makeWindow();
     showPage();
     QVERIFY(child<QWidget>("optimizationPage")->isVisible() && !child<QWidget>("homePage")->isVisible());
@@ -225,7 +229,7 @@ void TestOptimizationPage::rememberedValuesSetTheControls()
     QFETCH(QString, name);
     QFETCH(int, stored);
     QFETCH(QString, expected);
-    m_registryAccess->SetDwordValue(SoftwareKey, name, stored);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, name, stored));
     makeWindow();
     showPage();
     QCOMPARE(state(), expected);
@@ -233,7 +237,7 @@ void TestOptimizationPage::rememberedValuesSetTheControls()
 
 void TestOptimizationPage::showingAgainBringsBackOnlyRememberedStates()
 {
-    m_registryAccess->SetDwordValue(SoftwareKey, "OPT4", 1);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "OPT4", 1));
     makeWindow();
     showPage();
     click("connectionLimitsCheck");
@@ -253,8 +257,13 @@ void TestOptimizationPage::applyRemembersTheChoicesThatTheNextShowingBringsBack(
         click(name);
     const QString chosen = state();
     QCOMPARE(chosen, "dialUp internalModem serialPorts networkImport serialInterrupts graphics desktopResponse");
+    QVERIFY(QDir().mkpath(m_folder->filePath("windows")));
+    QVERIFY(test::writeFile(m_folder->filePath("CONFCFG.001"),
+                            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n\"Conf\"=dword:00000001\r\n"));
     m_messages.answers = {true, false};
     QTest::mouseClick(button("applyButton"), Qt::LeftButton);
+    QVERIFY(m_optimizer->isBusy());
+    test::waitForEnd(*m_optimizer);
 
     const std::pair<const char*, int> remembered[] = {
         {"OPT", 3},  {"OPT2", 2}, {"OPT3", 1}, {"OPT4", 0},  {"OPT5", 1},  {"OPT6", 0},
@@ -262,7 +271,8 @@ void TestOptimizationPage::applyRemembersTheChoicesThatTheNextShowingBringsBack(
     };
     for (const auto& [name, number] : remembered)
         QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, name), stores::DwordRead::number(number));
-    QVERIFY(m_journal.contains("start 2 " + m_folder->filePath("windows") + "\\regedit.exe /I/S CONFCFG.001"));
+    // The dial-up profile's configuration file was imported.
+    QCOMPARE(m_registryAccess->GetDwordValue(SoftwareKey, "Conf"), stores::DwordRead::number(1));
 
     m_window.reset();
     makeWindow();
@@ -289,6 +299,7 @@ void TestOptimizationPage::uninstallRemovesTheTrayIconAndEndsTheProgram()
     QVERIFY(m_trayIcon.findChild<QSystemTrayIcon*>("trayIcon"));
     m_messages.answers = {true};
     QTest::mouseClick(button("uninstallButton"), Qt::LeftButton);
+    test::waitForEnd(*m_optimizer);
     QVERIFY(!m_trayIcon.findChild<QSystemTrayIcon*>("trayIcon"));
     QCOMPARE(m_window->TrayAlreadyRemoved(), 1);
     QVERIFY(m_journal.last().contains("zephlane-uninstall -n \"" + m_folder->path() + "\\install.log\""));

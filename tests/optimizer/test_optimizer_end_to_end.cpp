@@ -1,3 +1,4 @@
+#include "optimizer/backup_set.h"
 #include "platform/session/autostart_entry.h"
 #include "stores/profile_text.h"
 #include "support/files.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace zl::optimizer {
 namespace {
@@ -94,7 +96,7 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
     everything.checks.fill(true);
 
     m_messages.answers = {true, true};
-    m_optimizer.ApplyOptimization(everything);
+    test::applyToEnd(m_optimizer, everything);
     EXPECT_EQ(m_restarts, 1);
     EXPECT_EQ(backups(), QStringList({"KRVLOG.000", "KRVLOG.001", "KRVLOG.002", "KRVLOG.003", "KRVLOG.005",
                                       "KRVLOG.006", "KRVLOG.007", "KRVLOG.008", "KRVLOG.009", "KRVLOG.010"}));
@@ -128,7 +130,7 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
     const QByteArray backupBefore = readFile(m_windowsDir + "/KRVLOG.007");
     const QDateTime exportedAt = QFileInfo(m_windowsDir + "/KRVLOG.007").lastModified();
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(everything);
+    test::applyToEnd(m_optimizer, everything);
     EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.007"), backupBefore);
     EXPECT_EQ(QFileInfo(m_windowsDir + "/KRVLOG.007").lastModified(), exportedAt);
     EXPECT_EQ(readFile(m_windowsDir + "/KRVLOG.008"), winIni);
@@ -136,7 +138,7 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
 
     // The restore brings back the branches and the profile files, and the start with the system goes.
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     EXPECT_EQ(branchContents(), before);
     EXPECT_EQ(readFile(m_windowsDir + "/win.ini"), winIni);
     EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), systemIni);
@@ -145,7 +147,6 @@ TEST_F(OptimizerEndToEnd, ApplyBacksUpAndTunesASecondApplyKeepsTheBackupsRestore
                                             1024, startup),
               RegistryStatus::ValueNotFound);
     EXPECT_EQ(backups().size(), 10);
-    EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
 }
 
 TEST_F(OptimizerEndToEnd, OnANewRegistryOnlyTheBranchesThatExistAreBackedUpAndRestored)
@@ -153,20 +154,61 @@ TEST_F(OptimizerEndToEnd, OnANewRegistryOnlyTheBranchesThatExistAreBackedUpAndRe
     const QStringList before = branchContents();
     PageChoices cable;
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(cable);
-    // The editor writes no file for a branch that does not exist, so its export is tried again next time.
+    test::applyToEnd(m_optimizer, cable);
+    // No file is written for a branch that does not exist, so its export is tried again next time.
     EXPECT_EQ(backups(), QStringList({"KRVLOG.007", "KRVLOG.008", "KRVLOG.009"}));
     createAllBranches();
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(cable);
+    test::applyToEnd(m_optimizer, cable);
     EXPECT_EQ(backups().size(), 10);
 
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     // The branches exported by the second apply come back as they were then; Tcpip as before the first.
     const QStringList after = branchContents();
     EXPECT_EQ(after.filter("tcpip", Qt::CaseInsensitive), before.filter("tcpip", Qt::CaseInsensitive));
     EXPECT_TRUE(after.contains("Before=1:617320696e7374616c6c6564"));
+}
+
+// The backups are the very files the registry editor program writes for the same branches, in each encoding it
+// chooses for what a branch holds: the user, and the restore, take them as the editor's.
+TEST_F(OptimizerEndToEnd, BackupsAreByteForByteWhatTheEditorProgramExports)
+{
+    createAllBranches();
+    const struct {
+        const char* encoding;
+        platform::RegistryValue value;
+        QByteArray shows; // what the file holds for the value, in that encoding
+    } cases[] = {
+        {"Windows-1252", {platform::RegSz, "caf\xc3\xa9"}, "\"Text\"=\"caf\xe9\""},
+        {"UTF-8", {platform::RegSz, "\xe4\xb8\xad"}, "\"Text\"=\"\xe4\xb8\xad\""},
+        {"UTF-8 with its mark, for bytes that are no text", {platform::RegSz, "\xff\xfe"}, "\xef\xbb\xbfREGEDIT4\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        ASSERT_EQ(m_registry.store().setValue(Hklm, Branches[6], "Text", c.value), RegistryStatus::Ok);
+        for (const QString& backup : backups())
+            ASSERT_TRUE(QFile::remove(m_windowsDir + "/" + backup));
+        m_messages.answers = {true, false};
+        test::applyToEnd(m_optimizer, PageChoices{});
+        ASSERT_EQ(backups().size(), 10);
+        EXPECT_TRUE(readFile(m_windowsDir + "/KRVLOG.007").contains(c.shows));
+
+        // The editor exports each branch again now, so the rows' files are compared with the state they saved.
+        m_messages.answers = {true};
+        ASSERT_TRUE(test::restoreToEnd(m_optimizer, {}));
+        for (const BackupRow& row : BackupSet()) {
+            if (!row.isExport())
+                continue;
+            SCOPED_TRACE(row.file);
+            const QString file = m_dir.filePath("editor.reg");
+            QProcess editor;
+            editor.start(ProgramFolder + "/zephlane-regedit", {"/S", "/E", file, QString::fromLatin1(row.branch)});
+            ASSERT_TRUE(editor.waitForFinished(30000));
+            ASSERT_EQ(editor.exitCode(), 0) << editor.readAllStandardError().toStdString();
+            EXPECT_EQ(readFile(m_windowsDir + "/" + QString(row.file).mid(1)), readFile(file));
+        }
+    }
 }
 
 // A Windows directory in a home folder whose name has blanks, as "My Files".
@@ -186,7 +228,7 @@ TEST_F(OptimizerWithBlanksInPaths, BacksUpPrivatelyAndRestoresTheState)
     ASSERT_TRUE(QFile::setPermissions(decoy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     ASSERT_EQ(backups().size(), 10);
     for (const QString& backup : backups()) {
         SCOPED_TRACE(backup.toStdString());
@@ -194,13 +236,13 @@ TEST_F(OptimizerWithBlanksInPaths, BacksUpPrivatelyAndRestoresTheState)
         EXPECT_EQ(QFile::permissions(m_windowsDir + "/" + backup) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
     EXPECT_TRUE(readFile(m_windowsDir + "/KRVLOG.007").contains("\"DefaultTTL\"=dword:00000080"));
-    // The configuration file of the cable profile was imported by its bare name.
+    // The configuration file of the cable profile was imported.
     EXPECT_EQ(m_registryAccess.GetDwordValue(
                   "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", "TcpWindowSize"),
               stores::DwordRead::number(64240));
 
     m_messages.answers = {true};
-    EXPECT_TRUE(m_optimizer.RestoreAndUninstall({}));
+    EXPECT_TRUE(test::restoreToEnd(m_optimizer, {}));
     EXPECT_EQ(branchContents(), before);
     EXPECT_EQ(readFile(m_windowsDir + "/system.ini"), systemIni);
     EXPECT_FALSE(QFileInfo::exists(decoy + ".ran"));

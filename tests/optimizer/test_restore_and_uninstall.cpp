@@ -16,20 +16,9 @@ const QString RunKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\Curren
 
 class RestoreAndUninstall : public test::OptimizerFixture {
 protected:
-    RestoreAndUninstall()
-    {
-        // Imports are recorded with the file they were given, as it was when the editor started.
-        m_processes.starts = [this](const QString& commandLine) {
-            const qsizetype file = commandLine.indexOf(" /S /I ");
-            if (file >= 0)
-                m_imported.append(readFile(commandLine.mid(file + 7).replace('\\', '/')));
-            return true;
-        };
-    }
-
     bool restore()
     {
-        return m_optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); });
+        return test::restoreToEnd(m_optimizer, [this] { m_journal.append("tray removed"); });
     }
 
     QStringList journal() const
@@ -40,16 +29,19 @@ protected:
         return lines;
     }
 
-    static QStringList importOf(const QString& backup)
+    // The changes that put a branch back from a backup of backupOf(): the keys it had go, the backup's come.
+    static QStringList replacementOf(const QString& branch, const QStringList& keysThere = {})
     {
-        const QString command = "W\\REGEDIT.EXE /S /I W\\" + backup + ".restore";
-        return {"start 0 " + command, "wait " + command};
+        QStringList lines;
+        for (const QString& key : keysThere)
+            lines << "delete key " + key;
+        return lines << "create " + branch;
     }
 
     static QByteArray backupOf(const QString& branch) { return "REGEDIT4\r\n\r\n[" + branch.toLatin1() + "]\r\n"; }
-
-    QList<QByteArray> m_imported;
 };
+
+const QString Tcpip = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip";
 
 const QStringList StartupRemoved{"ask Mensagem: Restore and remove?", "create " + RunKey,
                                  "delete value " + RunKey + "|LaneBoost"};
@@ -67,7 +59,7 @@ TEST_F(RestoreAndUninstall, NoChangesNothingAndTheProgramGoesOn)
 TEST_F(RestoreAndUninstall, WithoutBackupsRemovesTheStartupEntryAndStartsTheUninstaller)
 {
     m_messages.answers = {true, false};
-    m_optimizer.ApplyOptimization(PageChoices{});
+    test::applyToEnd(m_optimizer, PageChoices{});
     for (const QString& backup : QDir(m_windowsDir).entryList({"KRVLOG.*"}))
         QFile::remove(windowsFile(backup));
     ASSERT_TRUE(QFileInfo::exists(platform::autostartEntryPath("zephlane.desktop")));
@@ -89,27 +81,37 @@ TEST_F(RestoreAndUninstall, ReplacesEachBackedUpBranchInOneImportAndCopiesThePro
         {"KRVLOG.003", "System\\CurrentControlSet\\Services\\Class\\NetTrans"},
         {"KRVLOG.005", "System\\CurrentControlSet\\Services\\VxD\\NWLink"},
         {"KRVLOG.006", "System\\CurrentControlSet\\Services\\VxD\\NETBEUI"},
-        {"KRVLOG.007", "System\\CurrentControlSet\\Services\\Tcpip"},
+        {"KRVLOG.007", "SYSTEM\\CurrentControlSet\\Services\\Tcpip"},
         {"KRVLOG.010", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS Templates"},
     };
-    for (const auto& [backup, branch] : branches)
-        ASSERT_TRUE(writeFile(windowsFile(backup), backupOf(QString("HKEY_LOCAL_MACHINE\\") + branch)));
+    // Each branch has a key and a value the backup does not hold.
+    for (const auto& [backup, branch] : branches) {
+        const QString path = QString("HKEY_LOCAL_MACHINE\\") + branch;
+        ASSERT_TRUE(writeFile(windowsFile(backup), backupOf(path) + "\"Saved\"=\"yes\"\r\n"));
+        ASSERT_EQ(m_registryAccess.CreateKey(path + "\\Added"), platform::RegistryStatus::Ok);
+        ASSERT_EQ(m_registryAccess.SetStringValue(path, "Changed", "1"), platform::RegistryStatus::Ok);
+    }
     ASSERT_TRUE(writeFile(windowsFile("KRVLOG.008"), "[old win]\r\n"));
     ASSERT_TRUE(writeFile(windowsFile("KRVLOG.009"), "[old system]\r\n"));
 
+    m_journal.clear();
     m_messages.answers = {true};
     EXPECT_TRUE(restore());
 
     QStringList expected = StartupRemoved;
-    for (const auto& [backup, branch] : branches)
-        expected += importOf(backup);
-    EXPECT_EQ(journal(), expected + Uninstall);
-    ASSERT_EQ(m_imported.size(), 8);
-    for (std::size_t i = 0; i < std::size(branches); ++i) {
-        const QByteArray key = QByteArray("HKEY_LOCAL_MACHINE\\") + branches[i].second;
-        EXPECT_EQ(m_imported[i], "REGEDIT4\r\n\r\n[-" + key + "]\r\n\r\n[" + key + "]\r\n");
+    for (const auto& [backup, branch] : branches) {
+        const QString path = QString("HKEY_LOCAL_MACHINE\\") + branch;
+        expected += replacementOf(path, {path + "\\Added", path}) + QStringList{"set " + path + "|Saved = sz:yes"};
     }
-    // The profile files go back under the names they have; the backups and the imports' files do not stay.
+    EXPECT_EQ(journal(), expected + Uninstall);
+    for (const auto& [backup, branch] : branches) {
+        const QString path = QString("HKEY_LOCAL_MACHINE\\") + branch;
+        EXPECT_EQ(m_registry.store().openKey(platform::RegistryRoot::LocalMachine, QString(branch) + "\\Added"),
+                  platform::RegistryStatus::KeyNotFound);
+        EXPECT_TRUE(m_registryAccess.GetDwordValue(path, "Changed").isFailure());
+        EXPECT_EQ(m_registryAccess.GetDwordValue(path, "Saved"), stores::DwordRead::number(0x736579)) << backup;
+    }
+    // The profile files go back under the names they have; the backups stay, and nothing is left beside them.
     EXPECT_EQ(readFile(windowsFile("win.ini")), "[old win]\r\n");
     EXPECT_EQ(readFile(windowsFile("system.ini")), "[old system]\r\n");
     EXPECT_EQ(QDir(m_windowsDir).entryList({"*.restore", "WIN.INI", "SYSTEM.INI"}, QDir::Files, QDir::Name),
@@ -127,7 +129,7 @@ TEST_F(RestoreAndUninstall, OnlyTheBackupsThatAreThereAndAreRegistryFilesAreImpo
     QDir().mkpath(windowsFile("KRVLOG.002"));
     m_messages.answers = {true};
     EXPECT_FALSE(restore());
-    EXPECT_EQ(journal(), StartupRemoved + importOf("KRVLOG.007") +
+    EXPECT_EQ(journal(), StartupRemoved + replacementOf(Tcpip) +
                              QStringList{"warn Zephlane: Not put back:\n\nKRVLOG.000: damaged\nKRVLOG.001: damaged"});
     EXPECT_EQ(readFile(windowsFile("KRVLOG.000")), "not a registry file\r\n");
     EXPECT_EQ(readFile(windowsFile("win.ini")), WinIni);
@@ -146,25 +148,12 @@ TEST_F(RestoreAndUninstall, FailureListSpacesTheColonAsTheLanguageSpacesIt)
               QString::fromUtf8("warn Zephlane: Non rétablis\u00a0:\n\nKRVLOG.000\u00a0: sauvegarde endommagée"));
 }
 
-TEST_F(RestoreAndUninstall, AnImportThatCannotStartDeletesNothing)
-{
-    ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"),
-                          backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip")));
-    m_processes.starts = [](const QString&) { return false; };
-    m_messages.answers = {true};
-    EXPECT_FALSE(restore());
-    const QStringList expected{importOf("KRVLOG.007").front(),
-                               "warn Zephlane: Not put back:\n\nKRVLOG.007: editor failed"};
-    EXPECT_EQ(journal(), StartupRemoved + expected);
-    EXPECT_TRUE(QDir(m_windowsDir).entryList({"*.restore"}).isEmpty());
-}
-
 // A copy the package manager installed is left to it: the restore runs in full, and the user is told how the
 // program is removed instead of the uninstaller being started; one that could not put everything back says so.
 TEST_F(RestoreAndUninstall, APackagedCopyPutsTheSettingsBackAndLeavesTheRemovalToThePackageManager)
 {
     using Installation = Optimizer::Installation;
-    const QByteArray tcpip = backupOf("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip");
+    const QByteArray tcpip = backupOf(Tcpip);
     const QStringList toldToUsePackageManager{"tray removed", "inform Zephlane: Remove it with the package manager."};
     const struct {
         Installation installation;
@@ -172,8 +161,8 @@ TEST_F(RestoreAndUninstall, APackagedCopyPutsTheSettingsBackAndLeavesTheRemovalT
         bool ends;
         QStringList after; // what follows the startup entry's removal
     } cases[] = {
-        {Installation::InstallLog, tcpip, true, importOf("KRVLOG.007") + Uninstall},
-        {Installation::Package, tcpip, true, importOf("KRVLOG.007") + toldToUsePackageManager},
+        {Installation::InstallLog, tcpip, true, replacementOf(Tcpip) + Uninstall},
+        {Installation::Package, tcpip, true, replacementOf(Tcpip) + toldToUsePackageManager},
         {Installation::Package, "damaged", false, {"warn Zephlane: Not put back:\n\nKRVLOG.007: damaged"}},
     };
     for (const auto& c : cases) {
@@ -182,9 +171,11 @@ TEST_F(RestoreAndUninstall, APackagedCopyPutsTheSettingsBackAndLeavesTheRemovalT
                             {m_windowsDir, m_programFolder, m_programFolder + "/zephlane", c.installation});
         ASSERT_TRUE(writeFile(windowsFile("KRVLOG.008"), "[old win]\r\n"));
         ASSERT_TRUE(writeFile(windowsFile("KRVLOG.007"), c.backup));
+        ASSERT_NE(m_registry.store().deleteKey(platform::RegistryRoot::LocalMachine, Tcpip.mid(19)),
+                  platform::RegistryStatus::HasSubKeys);
         m_journal.clear();
         m_messages.answers = {true};
-        EXPECT_EQ(optimizer.RestoreAndUninstall([this] { m_journal.append("tray removed"); }), c.ends);
+        EXPECT_EQ(test::restoreToEnd(optimizer, [this] { m_journal.append("tray removed"); }), c.ends);
         // A packaged copy's question does not promise the removal its button leaves to the package manager.
         QStringList startupRemoved = StartupRemoved;
         if (c.installation == Installation::Package)

@@ -1,5 +1,3 @@
-#include "optimizer/backup_set.h"
-#include "optimizer/branch_replacement.h"
 #include "optimizer/command_lines.h"
 #include "optimizer/windows_directory_programs.h"
 #include "platform/processes/command_line.h"
@@ -15,51 +13,14 @@
 namespace zl::optimizer {
 namespace {
 
-QByteArray utf16(const QString& text)
+TEST(CommandLines, StartTheUninstallerExactlyAsItTakesItsLog)
 {
-    return QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
-TEST(BranchReplacement, PutsTheBranchDeletionBeforeTheBackupsKeysInItsOwnEncoding)
-{
-    const QString key = "HKEY_LOCAL_MACHINE\\System\\Tcpip";
-    const struct {
-        const char* name;
-        QByteArray backup;
-        std::optional<QByteArray> replacement;
-    } cases[] = {
-        {"REGEDIT4 with CR LF", "REGEDIT4\r\n\r\n[K]\r\n\"a\"=\"\xe9\"\r\n",
-         QByteArray("REGEDIT4\r\n\r\n[-" + key.toLatin1() + "]\r\n\r\n[K]\r\n\"a\"=\"\xe9\"\r\n")},
-        {"LF only", "REGEDIT4\n\n[K]\n", QByteArray("REGEDIT4\n\n[-" + key.toLatin1() + "]\n\n[K]\n")},
-        {"header alone", "REGEDIT4", QByteArray("REGEDIT4\r\n\r\n[-" + key.toLatin1() + "]\r\n")},
-        {"UTF-8 mark", "\xef\xbb\xbfREGEDIT4\r\n[K]\r\n",
-         QByteArray("\xef\xbb\xbfREGEDIT4\r\n\r\n[-" + key.toLatin1() + "]\r\n[K]\r\n")},
-        {"version 5.00 in UTF-16",
-         utf16("Windows Registry Editor Version 5.00\r\n\r\n[K]\r\n\"a\"=\"\u00e9\u4e2d\"\r\n"),
-         utf16("Windows Registry Editor Version 5.00\r\n\r\n[-" + key + "]\r\n\r\n[K]\r\n\"a\"=\"\u00e9\u4e2d\"\r\n")},
-        {"empty file", "", std::nullopt},
-        {"no registry file", "[boot]\r\nshell=Explorer.exe\r\n", std::nullopt},
-        {"another header", "REGEDIT5\r\n[K]\r\n", std::nullopt},
-        {"UTF-16 without a header", utf16("[K]\r\n"), std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(branchReplacement(c.backup, key), c.replacement);
-    }
-}
-
-TEST(CommandLines, AreBuiltExactlyAsTheEditorAndTheUninstallerTakeThem)
-{
-    EXPECT_EQ(configImportCommand("C:\\WINDOWS", 4), "C:\\WINDOWS\\regedit.exe /I/S CONFCFG.004");
-    EXPECT_EQ(importCommand("C:\\WINDOWS", "C:\\WINDOWS\\KRVLOG.000"),
-              "C:\\WINDOWS\\REGEDIT.EXE /S /I C:\\WINDOWS\\KRVLOG.000");
     EXPECT_EQ(uninstallerCommand("C:\\WINDOWS", "C:\\Apps\\Tool"),
               "C:\\WINDOWS\\zephlane-uninstall -n \"C:\\Apps\\Tool\\install.log\"");
 }
 
 TEST(CommandLines, KeepPathsWithBlanksAndQuotesAsOneArgument)
 {
-    const BackupRow& templates = BackupSet().back();
     const struct {
         const char* windowsDir;
         const char* programFolder;
@@ -73,13 +34,6 @@ TEST(CommandLines, KeepPathsWithBlanksAndQuotesAsOneArgument)
         const QString windowsDir = QString::fromUtf8(c.windowsDir);
         const QString folder = QString::fromUtf8(c.programFolder);
         SCOPED_TRACE(windowsDir.toStdString());
-        EXPECT_EQ(platform::splitCommandLine(exportCommand(windowsDir, templates)),
-                  QStringList({windowsDir + "\\REGEDIT.EXE", "/S", "/E", windowsDir + templates.file,
-                               "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\FS", "Templates"}));
-        EXPECT_EQ(platform::splitCommandLine(importCommand(windowsDir, windowsDir + "\\KRVLOG.000")),
-                  QStringList({windowsDir + "\\REGEDIT.EXE", "/S", "/I", windowsDir + "\\KRVLOG.000"}));
-        EXPECT_EQ(platform::splitCommandLine(configImportCommand(windowsDir, 2)),
-                  QStringList({windowsDir + "\\regedit.exe", "/I/S", "CONFCFG.002"}));
         EXPECT_EQ(platform::splitCommandLine(uninstallerCommand(windowsDir, folder)),
                   QStringList({windowsDir + "\\zephlane-uninstall", "-n", folder + "\\install.log"}));
     }

@@ -147,28 +147,5 @@ TEST(SystemRestart, EnablingThePrivilegeNeverRestarts)
     EXPECT_EQ(callsOf(mock), "CanReboot()");
 }
 
-TEST(SystemRestart, NeedsThePrivilegeLikeTheNtFamily)
-{
-    EXPECT_TRUE(SystemRestart::IsWindowsNT());
-}
-
-TEST(SystemRestart, GivesTheSystemsErrorTexts)
-{
-    struct Case {
-        int code;
-        const char* text;
-    };
-    const Case cases[] = {
-        {2, "No such file or directory"},
-        {13, "Permission denied"},
-        {-1, ""},
-        {100000, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(SystemRestart::SystemErrorText(c.code).toStdString(), c.text);
-    }
-}
-
 } // namespace
 } // namespace zl::optimizer

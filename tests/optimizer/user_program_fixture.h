@@ -6,6 +6,7 @@
 #include "stores/profile_writer.h"
 #include "stores/registry_access.h"
 #include "support/awaited_process_starter.h"
+#include "support/optimizer_runs.h"
 #include "support/recording_message_boxes.h"
 #include "support/scoped_variable.h"
 #include "support/temp_registry.h"
@@ -42,7 +43,7 @@ public:
     const ScopedVariable m_dataHome;
     const ScopedVariable m_configHome;
     RecordingMessageBoxes m_messages;
-    const stores::RegistryAccess m_registryAccess{m_registry.store(), m_messages};
+    const stores::RegistryAccess m_registryAccess{m_registry.store()};
     lang::Language m_language{m_registryAccess, ProgramFolder};
     stores::FileProfileWriter m_profiles;
     AwaitedProcessStarter m_processes;

@@ -7,6 +7,7 @@
 #include "support/files.h"
 #include "support/free_port.h"
 #include "support/marked_language_files.h"
+#include "support/registry_written.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
@@ -32,8 +33,8 @@ constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 // As the flags choose a language: the stored code, and the current file resolved from it.
 void chooseLanguage(test::MainWindowFixture& program, int code)
 {
-    program.registryAccess.CreateKey(SoftwareKey);
-    program.registryAccess.SetDwordValue(SoftwareKey, "Language", code);
+    test::written(program.registryAccess.CreateKey(SoftwareKey));
+    test::written(program.registryAccess.SetDwordValue(SoftwareKey, "Language", code));
     program.language.ResolveLanguage();
 }
 

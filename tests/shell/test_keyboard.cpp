@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>

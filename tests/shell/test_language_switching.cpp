@@ -9,6 +9,7 @@
 #include "support/read_only_folder.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/registry_written.h"
 #include "support/scoped_variable.h"
 #include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
@@ -37,9 +38,9 @@ struct MarkedProgram {
     {
         if (!test::writeMarkedLanguageFiles(folder.path()))
             qFatal("cannot write the language files");
-        registryAccess.CreateKey(SoftwareKey);
+        test::written(registryAccess.CreateKey(SoftwareKey));
         if (stored)
-            registryAccess.SetDwordValue(SoftwareKey, "Language", *stored);
+            test::written(registryAccess.SetDwordValue(SoftwareKey, "Language", *stored));
         window.load();
     }
 
@@ -57,7 +58,7 @@ struct MarkedProgram {
     QTemporaryDir folder;
     test::TempRegistry registry;
     test::RecordingMessageBoxes messages;
-    stores::RegistryAccess registryAccess{registry.store(), messages};
+    stores::RegistryAccess registryAccess{registry.store()};
     lang::Language language{registryAccess, folder.path()};
     test::RecordingUrlOpener opener;
     desktop::TrayIcon trayIcon{opener};
@@ -96,6 +97,7 @@ class TestLanguageSwitching : public QObject {
 
 private slots:
     void spanishFlagSwitchesTheWindowAtOnce();
+    void aCodeTheRegistryRefusesIsSaidAndTheSwitchHolds();
     void connectionTextAndOptimizationPageFollow();
     void eachFlagStoresItsCodeForTheNextStart();
     void missingLanguageFileSwitchesToBlankTexts();
@@ -107,6 +109,20 @@ private slots:
     void templateFailuresAreSaidNotOpened_data();
     void templateFailuresAreSaidNotOpened();
 };
+
+// Without the key that keeps it the code cannot be stored: the user is told, in the new language, and the window
+// switches all the same.
+void TestLanguageSwitching::aCodeTheRegistryRefusesIsSaidAndTheSwitchHolds()
+{
+    MarkedProgram program(1);
+    QCOMPARE(program.registry.store().deleteKey(platform::RegistryRoot::LocalMachine, "Software"),
+             platform::RegistryStatus::Ok);
+    program.click("spanishFlag");
+    QCOMPARE(program.window.windowTitle(), "Zephlane Version Orvex - 5:Pri2");
+    QCOMPARE(program.messages.shown.size(), 1);
+    QCOMPARE(program.messages.shown[0].text, "HKEY_LOCAL_MACHINE\\Software: 5:Fail6");
+    QVERIFY(program.storedCode().isFailure());
+}
 
 void TestLanguageSwitching::spanishFlagSwitchesTheWindowAtOnce()
 {
@@ -186,7 +202,8 @@ void TestLanguageSwitching::missingLanguageFileSwitchesToBlankTexts()
     QCOMPARE(program.control<QToolButton>("optimizationButton")->text(), "");
     QCOMPARE(program.control<QLabel>("languageHeadingLabel")->text(), "");
     // French still sets the (missing) unit off from the figure with its no-break space.
-    QCOMPARE(program.control<QLabel>("systemSummaryLabel")->text(), QString::fromUtf8("\r\nTest OS 1\r\n\r\n262144\u00a0"));
+    QCOMPARE(program.control<QLabel>("systemSummaryLabel")->text(),
+             QString::fromUtf8("\r\nTest OS 1\r\n\r\n262144\u00a0"));
     QVERIFY(program.messages.shown.isEmpty());
     // The flags keep a name a screen reader can say, so the user can find a way back.
     QCOMPARE(accessibleName(program.control("englishFlag")), "English");
@@ -236,9 +253,9 @@ void TestLanguageSwitching::translatorPageAsksForTheStoredLanguage()
     QFETCH(QString, query);
     MarkedProgram program(std::nullopt);
     if (stored.typeId() == QMetaType::Int)
-        program.registryAccess.SetDwordValue(SoftwareKey, "Language", stored.toInt());
+        test::written(program.registryAccess.SetDwordValue(SoftwareKey, "Language", stored.toInt()));
     else if (stored.isValid())
-        program.registryAccess.SetStringValue(SoftwareKey, "Language", stored.toString());
+        test::written(program.registryAccess.SetStringValue(SoftwareKey, "Language", stored.toString()));
 
     program.click("translatorPagePicture");
     QCOMPARE(program.opener.opened, QList<QUrl>{QUrl("http://www.zephlane.example/translator.asp?" + query)});

@@ -12,6 +12,7 @@
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/registry_written.h"
 #include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 #include "widgets/image_list.h"
@@ -66,6 +67,7 @@ private slots:
     void popupButtonTogglesStoredSwitch_data();
     void popupButtonTogglesStoredSwitch();
     void popupBlockerStopsWhileWindowTakesNoInput();
+    void aPopupSwitchTheRegistryRefusesIsSaid();
     void hideSwitch_data();
     void hideSwitch();
     void windowKeepsItsDesignedSize();
@@ -107,8 +109,8 @@ void TestMainWindow::init()
     QVERIFY(test::writeMarkedLanguageFiles(m_folder->path()));
     m_registry = std::make_unique<test::TempRegistry>();
     m_messages.shown.clear();
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
-    m_registryAccess->CreateKey(SoftwareKey);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
+    test::written(m_registryAccess->CreateKey(SoftwareKey));
     m_language = std::make_unique<lang::Language>(*m_registryAccess, m_folder->path());
     m_trayIcon = std::make_unique<desktop::TrayIcon>(m_opener);
     m_optimizer = std::make_unique<test::QuietOptimizer>(*m_registryAccess, m_messages, *m_language, m_folder->path());
@@ -150,7 +152,7 @@ void TestMainWindow::captionsComeFromTheStoredLanguage()
 {
     QFETCH(int, stored);
     QFETCH(QString, mark);
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", stored);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", stored));
     const auto window = makeWindow();
 
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - " + mark + "Pri2");
@@ -169,7 +171,7 @@ void TestMainWindow::captionsComeFromTheStoredLanguage()
 
 void TestMainWindow::systemSummaryShowsNameAndMemory()
 {
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3));
     const auto window = makeWindow();
     QCOMPARE(control<QLabel>(*window, "systemSummaryLabel")->text(), "3:Out1\r\nTest OS 1\r\n3:Out2\r\n262144 3:Pri4");
     QCOMPARE(window->OsName(), "Test OS 1");
@@ -194,7 +196,7 @@ void TestMainWindow::popupBlockerStartsFromStoredSwitch()
     QFETCH(int, blockerOn);
     QFETCH(int, picture);
     if (stored.isValid())
-        m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
+        test::written(m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt()));
     const auto window = makeWindow();
 
     QCOMPARE(window->PopupBlockerOn(), blockerOn);
@@ -221,7 +223,7 @@ void TestMainWindow::popupButtonTogglesStoredSwitch()
     QFETCH(int, clicks);
     QFETCH(int, after);
     if (stored.isValid())
-        m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt());
+        test::written(m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt()));
     platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
@@ -236,6 +238,22 @@ void TestMainWindow::popupButtonTogglesStoredSwitch()
              pictureOf(widgets::buttonPicture(after == 1 ? 15 : 14)));
     QCOMPARE(blocker.isOn(), after == 1);
     QCOMPARE(windows.isStarted(), after == 1);
+    for (const auto& shown : m_messages.shown)
+        QVERIFY2(!shown.text.startsWith("HKEY_LOCAL_MACHINE"), qPrintable(shown.text));
+}
+
+// Without the key that keeps it the switch cannot be stored: it switches for this run, and the user is told.
+void TestMainWindow::aPopupSwitchTheRegistryRefusesIsSaid()
+{
+    QCOMPARE(m_registry->store().deleteKey(platform::RegistryRoot::LocalMachine, "Software"),
+             platform::RegistryStatus::Ok);
+    const auto window = makeWindow();
+    QTest::mouseClick(control<QToolButton>(*window, "optimizationButton"), Qt::LeftButton);
+    m_messages.shown.clear();
+    QTest::mouseClick(control<QToolButton>(*window, "popupSwitchButton"), Qt::LeftButton);
+    QCOMPARE(window->PopupBlockerOn(), 0);
+    QCOMPARE(m_messages.shown.size(), 1);
+    QVERIFY2(m_messages.shown[0].text.startsWith("HKEY_LOCAL_MACHINE\\Software"), qPrintable(m_messages.shown[0].text));
 }
 
 void TestMainWindow::popupBlockerStopsWhileWindowTakesNoInput()
@@ -395,7 +413,7 @@ void TestMainWindow::trayIconFollowsTheWindow()
 void TestMainWindow::missingLanguageFileLeavesCaptionsBlank()
 {
     QFile::remove(m_folder->filePath("Swedish.lng"));
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 3));
     const auto window = makeWindow();
     QCOMPARE(window->windowTitle(), "Zephlane Version Orvex - ");
     QCOMPARE(control<QToolButton>(*window, "homeButton")->text(), "");
@@ -408,7 +426,7 @@ void TestMainWindow::missingLanguageFileLeavesCaptionsBlank()
 
 void TestMainWindow::controlsAreNamedForScreenReaders()
 {
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 4);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 4));
     const auto window = makeWindow();
     const auto accessible = [&](const char* name) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control<QWidget>(*window, name));
@@ -441,7 +459,7 @@ void TestMainWindow::controlsAreNamedForScreenReaders()
 // share the caption "Bot1", and of the uninstall button, follow.
 void TestMainWindow::descriptionsFollowTheLanguage()
 {
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 4);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 4));
     const auto window = makeWindow();
     const auto description = [&](const char* name) {
         return QAccessible::queryAccessibleInterface(control<QWidget>(*window, name))->text(QAccessible::Description);
@@ -450,7 +468,7 @@ void TestMainWindow::descriptionsFollowTheLanguage()
     QCOMPARE(description("statisticsButton"), "4:Desc2");
     QCOMPARE(description("uninstallButton"), "4:Desc3");
 
-    m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5);
+    test::written(m_registryAccess->SetDwordValue(SoftwareKey, "Language", 5));
     m_language->ResolveLanguage();
     window->applyAccessibleTexts();
     QCOMPARE(description("homeButton"), "5:Desc1");

@@ -8,6 +8,7 @@
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
 #include "support/recording_url_opener.h"
+#include "support/registry_written.h"
 #include "support/scripted_traffic.h"
 #include "support/temp_registry.h"
 #include "traffic/connection_text.h"
@@ -60,7 +61,7 @@ private:
 void TestMainWindowLayout::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
     stores::createDefaultKeys(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
     m_trayIcon = std::make_unique<desktop::TrayIcon>(m_opener);
@@ -79,7 +80,7 @@ void TestMainWindowLayout::cleanup()
 
 std::unique_ptr<shell::MainWindow> TestMainWindowLayout::makeWindow(int language)
 {
-    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language);
+    test::written(m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", language));
     auto window = std::make_unique<shell::MainWindow>(*m_registryAccess, *m_language, m_messages, *m_trayIcon,
                                                       **m_optimizer, m_traffic.monitor,
                                                       shell::StartupFacts{{}, "/tmp", "Windows NT", 17179869184});

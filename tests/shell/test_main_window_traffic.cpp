@@ -36,6 +36,7 @@ private slots:
     void everyTickShowsActivityTotalsAndAGraphColumn();
     void hiddenWindowGoesOnSamplingWithoutDrawing();
     void realTrafficIsShownAtItsRateAndToScale();
+    void noInterfaceTableIsToldOnceAfterTheTick();
 
 private:
     std::unique_ptr<shell::MainWindow> makeWindow(const QString& argumentText = {});
@@ -63,7 +64,7 @@ private:
 void TestMainWindowTraffic::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
     stores::createDefaultKeys(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
     m_optimizer =
@@ -251,8 +252,29 @@ void TestMainWindowTraffic::realTrafficIsShownAtItsRateAndToScale()
     QVERIFY2(tallest < inner.center().y(), qPrintable(QString("tallest bar from row %1").arg(tallest)));
     QVERIFY(window->trafficGraph().fullScale() > 33);
     const auto languageText = [this](const QString& key) { return this->languageText(key); };
-    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(
-                                        traffic::ScaleText(window->trafficGraph().fullScaleKilobits(), languageText)));
+    QCOMPARE(graphDisplay->toolTip(), m_language->LanguageText("Desc4").arg(traffic::ScaleText(
+                                          window->trafficGraph().fullScaleKilobits(), languageText)));
+}
+
+// A system without the interface table is told once, and not from inside the tick: a message box's event loop
+// would run the next tick while this one is half done.
+void TestMainWindowTraffic::noInterfaceTableIsToldOnceAfterTheTick()
+{
+    const auto window = makeWindow();
+    m_messages.shown.clear();
+    m_traffic->table.result = platform::TableRead::NotSupported;
+    bool shownDuringTheTick = true;
+    QObject::connect(&m_traffic->monitor, &traffic::TrafficMonitor::sampled, window.get(),
+                     [&] { shownDuringTheTick = !m_messages.shown.isEmpty(); });
+    for (int i = 0; i < 3; ++i) {
+        m_traffic->tick();
+        QVERIFY(!shownDuringTheTick);
+    }
+    QTRY_COMPARE(m_messages.shown.size(), 1);
+    QCOMPARE(m_messages.shown[0].text, "IP Helper is not supported by this system.");
+    m_traffic->tick();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.shown.size(), 1);
 }
 
 QTEST_MAIN(TestMainWindowTraffic)

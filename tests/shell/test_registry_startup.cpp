@@ -17,7 +17,7 @@ constexpr const char* SoftwareKey = "HKEY_LOCAL_MACHINE\\Software";
 struct Start {
     test::RecordingMessageBoxes messages;
     platform::SqliteRegistryStore store;
-    stores::RegistryAccess registry{store, messages};
+    stores::RegistryAccess registry{store};
 
     explicit Start(const QString& path) : store(path) { shell::prepareRegistry(store, messages); }
 };
@@ -31,7 +31,7 @@ TEST(RegistryStartup, NewFileGetsTheKeysForTheProgramsValues)
     {
         Start first(path);
         EXPECT_TRUE(first.messages.shown.isEmpty());
-        first.registry.SetDwordValue(SoftwareKey, "Language", 5);
+        EXPECT_EQ(first.registry.SetDwordValue(SoftwareKey, "Language", 5), platform::RegistryStatus::Ok);
     }
     Start again(path);
     EXPECT_EQ(again.registry.GetDwordValue(SoftwareKey, "Language"), stores::DwordRead::number(5));
@@ -51,7 +51,7 @@ TEST(RegistryStartup, DamagedFileIsReportedOnceAndLeftAlone)
 
     // The program runs on: reads fail, writes go nowhere, and nothing more is said.
     EXPECT_TRUE(start.registry.GetDwordValue(SoftwareKey, "Language").isFailure());
-    start.registry.SetDwordValue(SoftwareKey, "Language", 1);
+    EXPECT_EQ(start.registry.SetDwordValue(SoftwareKey, "Language", 1), platform::RegistryStatus::Unavailable);
     EXPECT_EQ(start.messages.shown.size(), 1);
     EXPECT_EQ(test::readFile(path), garbage);
 }
@@ -132,7 +132,7 @@ TEST(RegistryStartup, LaterLocaleNeverOverridesTheStoredLanguage)
         Start again(path);
         EXPECT_EQ(again.registry.GetDwordValue(SoftwareKey, "Language"), stores::DwordRead::number(4));
         // A flag click later on stores its own code, which the locale leaves alone as well.
-        again.registry.SetDwordValue(SoftwareKey, "Language", 3);
+        EXPECT_EQ(again.registry.SetDwordValue(SoftwareKey, "Language", 3), platform::RegistryStatus::Ok);
     }
     const LocaleEnvironment english({nullptr, nullptr, "en_GB.UTF-8"});
     Start third(path);

@@ -2,7 +2,6 @@
 #include "shell/system_summary.h"
 #include "stores/registry_access.h"
 #include "support/files.h"
-#include "support/recording_message_boxes.h"
 #include "support/temp_registry.h"
 
 #include <QFile>
@@ -37,8 +36,7 @@ TEST(SystemSummaryText, FourLinesFromTheLanguageFileWithoutTrailingLineEnd)
         test::writeFile(folder.filePath("English.lng"), "[Language]\nOut1=System:\nOut2=Memory:\nPri4=KB of memory\n"));
 
     test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess(registry.store(), messages);
+    const stores::RegistryAccess registryAccess(registry.store());
     lang::Language language(registryAccess, folder.path());
     language.setLanguageFile("\\English.lng");
 
@@ -56,8 +54,7 @@ TEST(SystemSummaryText, FourLinesFromTheLanguageFileWithoutTrailingLineEnd)
 TEST(SystemSummaryText, MemoryUnitIsSpacedAsTheLanguageSpacesIt)
 {
     test::TempRegistry registry;
-    test::RecordingMessageBoxes messages;
-    const stores::RegistryAccess registryAccess(registry.store(), messages);
+    const stores::RegistryAccess registryAccess(registry.store());
     lang::Language language(registryAccess, ZEPHLANE_PROGRAM_DIR);
     const QLocale previous;
     QLocale::setDefault(QLocale::c());

@@ -7,6 +7,7 @@
 #include "stores/registry_access.h"
 #include "support/files.h"
 #include "support/recording_message_boxes.h"
+#include "support/registry_written.h"
 #include "support/temp_registry.h"
 
 #include <QHeaderView>
@@ -15,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <memory>
 
 using namespace zl;
@@ -50,7 +51,7 @@ void TestStatisticsTexts::init()
 {
     m_registry = std::make_unique<test::TempRegistry>();
     stores::createDefaultKeys(m_registry->store());
-    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store(), m_messages);
+    m_registryAccess = std::make_unique<stores::RegistryAccess>(m_registry->store());
     m_language = std::make_unique<lang::Language>(*m_registryAccess, ZEPHLANE_PROGRAM_DIR);
 }
 
@@ -71,7 +72,7 @@ std::unique_ptr<stats::StatisticsWindow> TestStatisticsTexts::open(const lang::L
 
 void TestStatisticsTexts::useLanguage(int code)
 {
-    m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    test::written(m_registryAccess->SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code));
     m_language->ResolveLanguage();
 }
 
@@ -110,9 +111,9 @@ void TestStatisticsTexts::textsComeFromTheLanguage()
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(window->findChild<QLabel*>("captionLabel")->text(), title);
     for (const stats::StatsPage& page : stats::statsPages()) {
-        auto* list = window->findChild<QTreeWidget*>(page.list);
-        QCOMPARE(list->headerItem()->text(1), value);
-        QCOMPARE(list->headerItem()->text(0), m_language->LanguageText("Stat2"));
+        auto* list = window->findChild<QTableWidget*>(page.list);
+        QCOMPARE(list->horizontalHeaderItem(1)->text(), value);
+        QCOMPARE(list->horizontalHeaderItem(0)->text(), m_language->LanguageText("Stat2"));
         const QString caption = window->findChild<QToolButton*>(page.button)->text();
         if (page.captionKey) {
             QCOMPARE(caption, m_language->LanguageText(page.captionKey));
@@ -121,12 +122,12 @@ void TestStatisticsTexts::textsComeFromTheLanguage()
         } else {
             QCOMPARE(caption, QString(page.caption));
         }
-        QCOMPARE(list->topLevelItemCount(), int(page.rows.size()));
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QCOMPARE(list->rowCount(), int(page.rows.size()));
+        for (int row = 0; row < list->rowCount(); ++row) {
             const QString key = page.rowKeyPrefix + QString::number(row + 1);
             const QString expected = m_language->LanguageText(key);
             QVERIFY2(!expected.isEmpty(), qPrintable(key));
-            QCOMPARE(list->topLevelItem(row)->text(0), expected);
+            QCOMPARE(list->item(row, 0)->text(), expected);
         }
     }
 }
@@ -143,15 +144,15 @@ void TestStatisticsTexts::missingTextsAreEnglish()
     for (const lang::Language* language : languages) {
         const auto window = open(language);
         QCOMPARE(window->windowTitle(), QString(language ? "Statistik" : "Statistics"));
-        auto* tcp = window->findChild<QTreeWidget*>("tcpList");
-        QCOMPARE(tcp->headerItem()->text(0), QString("Parameter"));
-        QCOMPARE(tcp->headerItem()->text(1), QString("Value"));
-        QCOMPARE(tcp->topLevelItem(0)->text(0), QString("Timeout algorithm"));
-        QCOMPARE(tcp->topLevelItem(1)->text(0), QString(language ? "Minsta tidsgräns" : "Minimum timeout"));
-        QCOMPARE(tcp->topLevelItem(10)->text(0), QString("Segment sent"));
+        auto* tcp = window->findChild<QTableWidget*>("tcpList");
+        QCOMPARE(tcp->horizontalHeaderItem(0)->text(), QString("Parameter"));
+        QCOMPARE(tcp->horizontalHeaderItem(1)->text(), QString("Value"));
+        QCOMPARE(tcp->item(0, 0)->text(), QString("Timeout algorithm"));
+        QCOMPARE(tcp->item(1, 0)->text(), QString(language ? "Minsta tidsgräns" : "Minimum timeout"));
+        QCOMPARE(tcp->item(10, 0)->text(), QString("Segment sent"));
         QCOMPARE(window->findChild<QToolButton*>("icmpInButton")->text(), QString("ICMP(in)"));
-        auto* ip = window->findChild<QTreeWidget*>("ipList");
-        QCOMPARE(ip->topLevelItem(5)->text(0), QString("datagrams forwarded"));
+        auto* ip = window->findChild<QTableWidget*>("ipList");
+        QCOMPARE(ip->item(5, 0)->text(), QString("datagrams forwarded"));
     }
 }
 
@@ -175,31 +176,31 @@ void TestStatisticsTexts::textsFitTheirPlaces()
         const QFontMetrics buttonMetrics = button->fontMetrics();
         QVERIFY2(buttonMetrics.horizontalAdvance(button->text()) + 8 <= button->width(), qPrintable(button->text()));
 
-        auto* list = window->findChild<QTreeWidget*>(page.list);
+        auto* list = window->findChild<QTableWidget*>(page.list);
         list->show();
         const QFontMetrics metrics = list->fontMetrics();
         for (int column = 0; column < 2; ++column) {
-            const QString heading = list->headerItem()->text(column);
-            QVERIFY2(metrics.horizontalAdvance(heading) + 12 <= list->header()->sectionSize(column),
+            const QString heading = list->horizontalHeaderItem(column)->text();
+            QVERIFY2(metrics.horizontalAdvance(heading) + 12 <= list->horizontalHeader()->sectionSize(column),
                      qPrintable(heading));
         }
         // Where the list draws a row's name: the cell less its picture and the text's margins.
         const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = list->topLevelItem(row);
+        for (int row = 0; row < list->rowCount(); ++row) {
+            QTableWidgetItem* item = list->item(row, 0);
             QStyleOptionViewItem option;
             option.initFrom(list);
             option.rect = list->visualItemRect(item);
             option.rect.setWidth(list->columnWidth(0));
             option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
             option.decorationSize = list->iconSize();
-            option.icon = item->icon(0);
-            option.text = item->text(0);
+            option.icon = item->icon();
+            option.text = item->text();
             option.font = list->font();
             const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
-            const int needed = metrics.horizontalAdvance(item->text(0)) + 2 * margin;
+            const int needed = metrics.horizontalAdvance(item->text()) + 2 * margin;
             QVERIFY2(needed <= text.width(), qPrintable(QString("%1 \"%2\" needs %3 px, has %4")
-                                                            .arg(page.list, item->text(0))
+                                                            .arg(page.list, item->text())
                                                             .arg(needed)
                                                             .arg(text.width())));
         }

@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <arpa/inet.h>
 #include <map>
 #include <netinet/in.h>
@@ -42,6 +44,46 @@ void sendToClosedPort(int datagrams)
         ::sendto(fd, "x", 1, 0, reinterpret_cast<const sockaddr*>(&closed), sizeof closed);
     ::close(fd);
 }
+
+// One TCP connection over the loopback interface, a few bytes each way, then closed: the TCP page moves.
+void exchangeOverTcp()
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 1), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QCOMPARE(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    QVERIFY(server >= 0);
+    char byte = 'x';
+    QCOMPARE(::send(client, &byte, 1, 0), 1);
+    QCOMPARE(::recv(server, &byte, 1, 0), 1);
+    QCOMPARE(::send(server, &byte, 1, 0), 1);
+    QCOMPARE(::recv(client, &byte, 1, 0), 1);
+    for (const int fd : {client, server, listener})
+        ::close(fd);
+}
+
+// The area a widget has painted since it was watched.
+class PaintedArea final : public QObject {
+public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 QImage pictureOf(const QIcon& icon)
 {
@@ -86,6 +128,7 @@ private slots:
     void pageButtonsShowOnePageAtATime_data();
     void pageButtonsShowOnePageAtATime();
     void onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent();
+    void onlyCellsWhoseTextChangedArePainted();
     void reopeningStartsOnTheTcpPage();
     void closingEndsTheWindowAndItsRefresh();
     void backgroundIsTheMainWindowsPictureUnsqueezed();
@@ -93,7 +136,7 @@ private slots:
 
 private:
     stats::StatisticsWindow* open();
-    QTreeWidget* list(std::size_t page) const;
+    QTableWidget* list(std::size_t page) const;
     void click(const char* button);
     void waitUntilCurrent();
 
@@ -120,9 +163,9 @@ stats::StatisticsWindow* TestStatisticsWindow::open()
     return stats::StatisticsWindow::openModal(std::make_unique<platform::KernelProtocolStatistics>(), m_owner.get());
 }
 
-QTreeWidget* TestStatisticsWindow::list(std::size_t page) const
+QTableWidget* TestStatisticsWindow::list(std::size_t page) const
 {
-    auto* found = m_window->findChild<QTreeWidget*>(stats::statsPages()[page].list);
+    auto* found = m_window->findChild<QTableWidget*>(stats::statsPages()[page].list);
     if (!found)
         qFatal("no list %s", stats::statsPages()[page].list);
     return found;
@@ -140,7 +183,7 @@ void TestStatisticsWindow::click(const char* button)
 void TestStatisticsWindow::waitUntilCurrent()
 {
     const QString expected = QString::number(*kernelCounters().counter("Udp", "NoPorts"));
-    QTRY_COMPARE_WITH_TIMEOUT(list(2)->topLevelItem(1)->text(1), expected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(list(2)->item(1, 1)->text(), expected, 10000);
 }
 
 void TestStatisticsWindow::opensModalOnTheTcpPageWithEveryRowFilled()
@@ -158,16 +201,16 @@ void TestStatisticsWindow::opensModalOnTheTcpPageWithEveryRowFilled()
     const auto pages = stats::statsPages();
     int rows = 0;
     for (std::size_t page = 0; page < pages.size(); ++page) {
-        QTreeWidget* shown = list(page);
+        QTableWidget* shown = list(page);
         QCOMPARE(shown->isVisible(), page == 0);
-        QCOMPARE(shown->headerItem()->text(0), QString("Parameter"));
-        QCOMPARE(shown->headerItem()->text(1), QString("Value"));
-        QCOMPARE(shown->topLevelItemCount(), int(pages[page].rows.size()));
-        for (int row = 0; row < shown->topLevelItemCount(); ++row, ++rows) {
-            const QTreeWidgetItem* item = shown->topLevelItem(row);
-            QCOMPARE(item->text(0), QString::fromLatin1(pages[page].rows[row].label));
-            QVERIFY2(!item->text(1).isEmpty(), qPrintable(item->text(0)));
-            QCOMPARE(pictureOf(item->icon(0)), pictureOf(widgets::buttonPicture(12)));
+        QCOMPARE(shown->horizontalHeaderItem(0)->text(), QString("Parameter"));
+        QCOMPARE(shown->horizontalHeaderItem(1)->text(), QString("Value"));
+        QCOMPARE(shown->rowCount(), int(pages[page].rows.size()));
+        for (int row = 0; row < shown->rowCount(); ++row, ++rows) {
+            const QTableWidgetItem* name = shown->item(row, 0);
+            QCOMPARE(name->text(), QString::fromLatin1(pages[page].rows[row].label));
+            QVERIFY2(!shown->item(row, 1)->text().isEmpty(), qPrintable(name->text()));
+            QCOMPARE(pictureOf(name->icon()), pictureOf(widgets::buttonPicture(12)));
         }
         auto* button = m_window->findChild<QToolButton*>(pages[page].button);
         QCOMPARE(button->text(), QString::fromLatin1(pages[page].caption));
@@ -196,7 +239,7 @@ void TestStatisticsWindow::everyRowShowsWhatTheKernelReports()
     const auto& fields = test::expectedFields();
     for (std::size_t page = 0; page < fields.size(); ++page) {
         for (std::size_t row = 0; row < fields[page].size(); ++row) {
-            const QString shown = list(page)->topLevelItem(int(row))->text(1);
+            const QString shown = list(page)->item(int(row), 1)->text();
             const test::ExpectedField& field = fields[page][row];
             QString expected = "0";
             if (const auto* name = std::get_if<const char*>(&field)) {
@@ -213,7 +256,7 @@ void TestStatisticsWindow::everyRowShowsWhatTheKernelReports()
             QCOMPARE(shown, expected);
         }
     }
-    QCOMPARE(list(0)->topLevelItem(3)->text(1), QString("-1"));
+    QCOMPARE(list(0)->item(3, 1)->text(), QString("-1"));
 }
 
 void TestStatisticsWindow::pageButtonsShowOnePageAtATime_data()
@@ -248,8 +291,8 @@ void TestStatisticsWindow::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent
     // A marker in every value cell: a refresh that writes a cell replaces it.
     const std::size_t pages = stats::statsPages().size();
     for (std::size_t page = 0; page < pages; ++page) {
-        for (int row = 0; row < list(page)->topLevelItemCount(); ++row)
-            list(page)->topLevelItem(row)->setText(1, Marker);
+        for (int row = 0; row < list(page)->rowCount(); ++row)
+            list(page)->item(row, 1)->setText(Marker);
     }
     std::vector<std::unique_ptr<QSignalSpy>> writes;
     for (std::size_t page = 0; page < pages; ++page)
@@ -275,7 +318,7 @@ void TestStatisticsWindow::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent
     for (std::size_t page = 0; page < pages; ++page) {
         int movedHere = 0;
         for (std::size_t row = 0; row < fields[page].size(); ++row) {
-            const QString shown = list(page)->topLevelItem(int(row))->text(1);
+            const QString shown = list(page)->item(int(row), 1)->text();
             const auto* name = std::get_if<const char*>(&fields[page][row]);
             const auto now = name ? test::snmpValue(after, *name) : std::nullopt;
             if (name && now != test::snmpValue(before, *name)) {
@@ -296,8 +339,46 @@ void TestStatisticsWindow::onlyChangedCellsAreRewrittenAndHiddenPagesStayCurrent
 
     // The hidden UDP page was current all along.
     click("udpButton");
-    QCOMPARE(list(2)->topLevelItem(1)->text(1), QString::number(*after.counter("Udp", "NoPorts")));
+    QCOMPARE(list(2)->item(1, 1)->text(), QString::number(*after.counter("Udp", "NoPorts")));
     QVERIFY(list(2)->isVisible());
+}
+
+void TestStatisticsWindow::onlyCellsWhoseTextChangedArePainted()
+{
+    QVERIFY(test::runProgram("ip", {"link", "set", "lo", "up"}));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    waitUntilCurrent();
+    QTableWidget* tcp = list(0);
+    QSet<int> changedRows;
+    connect(tcp->model(), &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& from, const QModelIndex& to) {
+                for (int row = from.row(); row <= to.row(); ++row)
+                    changedRows << row;
+            });
+    const PaintedArea area(tcp->viewport());
+
+    // Connections come and go while the TCP page is shown, for about a second; then one round paints what is left.
+    for (int connection = 0; connection < 4; ++connection) {
+        exchangeOverTcp();
+        QTest::qWait(stats::StatisticsWindow::RefreshInterval);
+    }
+    const QString received = QString::number(*kernelCounters().counter("Tcp", "InSegs"));
+    QTRY_COMPARE_WITH_TIMEOUT(tcp->item(9, 1)->text(), received, 10000);
+    QTest::qWait(stats::StatisticsWindow::RefreshInterval);
+
+    // Opens, segments in and out: those values were painted where they show, and nothing else of the list.
+    for (const int row : {4, 5, 9, 10})
+        QVERIFY2(changedRows.contains(row), qPrintable(tcp->item(row, 0)->text()));
+    const QRect shown = tcp->viewport()->rect();
+    for (int row = 0; row < tcp->rowCount(); ++row) {
+        const QRect name = tcp->visualItemRect(tcp->item(row, 0));
+        const QRect value = tcp->visualItemRect(tcp->item(row, 1)) & shown;
+        QVERIFY2(!area.painted.intersects(name), qPrintable(tcp->item(row, 0)->text()));
+        if (changedRows.contains(row))
+            QVERIFY2((QRegion(value) - area.painted).isEmpty(), qPrintable(tcp->item(row, 0)->text()));
+        else
+            QVERIFY2(!area.painted.intersects(value), qPrintable(tcp->item(row, 0)->text()));
+    }
 }
 
 void TestStatisticsWindow::reopeningStartsOnTheTcpPage()

@@ -1,6 +1,6 @@
 #include "stores/default_registry.h"
 #include "stores/registry_access.h"
-#include "support/recording_message_boxes.h"
+#include "support/logged_messages.h"
 #include "support/temp_registry.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@ protected:
     void SetUp() override { createDefaultKeys(m_registry.store()); }
 
     test::TempRegistry m_registry;
-    test::RecordingMessageBoxes m_messages;
-    RegistryAccess m_registryAccess{m_registry.store(), m_messages};
+    test::LoggedMessages m_messages;
+    RegistryAccess m_registryAccess{m_registry.store()};
 };
 
 // Every key the tuning, the start-up entry and the connection profiles write values into, spelt as the
@@ -37,10 +37,10 @@ TEST_F(DefaultRegistry, ValuesOfTheTuningLandInANewRegistry)
              "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters",
          }) {
         SCOPED_TRACE(path);
-        m_registryAccess.SetDwordValue(path, "Probe", 7);
+        EXPECT_EQ(m_registryAccess.SetDwordValue(path, "Probe", 7), platform::RegistryStatus::Ok);
         EXPECT_EQ(m_registryAccess.GetDwordValue(path, "Probe"), DwordRead::number(7));
     }
-    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_TRUE(m_messages.all().isEmpty());
 }
 
 // Keys only the 95/98/ME family has stay absent, so the registry stands for one system.

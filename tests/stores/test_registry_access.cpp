@@ -1,6 +1,6 @@
 #include "stores/registry_access.h"
 #include "support/files.h"
-#include "support/recording_message_boxes.h"
+#include "support/logged_messages.h"
 #include "support/registry_roots.h"
 #include "support/temp_registry.h"
 
@@ -47,8 +47,8 @@ protected:
     bool keyExists(const QString& subKey) { return store().openKey(LocalMachine, subKey) == RegistryStatus::Ok; }
 
     test::TempRegistry m_registry;
-    test::RecordingMessageBoxes m_messages;
-    RegistryAccess m_registryAccess{m_registry.store(), m_messages};
+    test::LoggedMessages m_log;
+    RegistryAccess m_registryAccess{m_registry.store()};
 };
 
 TEST(RootKeyFromName, KnowsTheSevenRootNamesInExactCaseOnly)
@@ -97,19 +97,19 @@ TEST_F(RegistryAccessTest, SplitKeyPathSeparatesAtTheFirstBackslash)
         EXPECT_EQ(split->root, c.root);
         EXPECT_EQ(split->subKey, c.subKey);
     }
-    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_TRUE(m_log.all().isEmpty());
 }
 
-TEST_F(RegistryAccessTest, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessage)
+// A badly formed path is the program's own mistake: no dialog, a line on the log (and a stop in a debug build).
+TEST_F(RegistryAccessTest, SplitKeyPathRejectsABadlyFormedPathWithTheFormatMessageOnTheLog)
 {
     for (const char* path : {"HKEY_LOCAL_MACHINE\\Software\\", "HKEY_LOCAL_MACHINE\\", "hkey_local_machine\\Software",
                              "Software\\HKEY_LOCAL_MACHINE", "HKEY", "\\", ""}) {
         SCOPED_TRACE(path);
-        m_messages.shown.clear();
+        const qsizetype before = m_log.all().size();
         EXPECT_FALSE(m_registryAccess.SplitKeyPath(path).has_value());
-        ASSERT_EQ(m_messages.shown.size(), 1);
-        EXPECT_EQ(m_messages.shown[0].caption, "Zephlane");
-        EXPECT_EQ(m_messages.shown[0].text, QString("Incorrect Format:\n\n") + path);
+        ASSERT_EQ(m_log.all().size(), before + 1);
+        EXPECT_EQ(m_log.all().back(), QStringLiteral("Incorrect Format: registry key path \"%1\"").arg(path));
     }
 }
 
@@ -118,7 +118,7 @@ TEST(RegistryAccessPaths, APathWithoutARootKeyChangesNothing)
 {
     const struct {
         const char* path;
-        int messagesPerCall;
+        int logLinesPerCall;
     } cases[] = {
         {"HKEY_LOCAL_MACHINE\\Software\\Zl\\", 1},
         {"hkey_local_machine\\Software\\Zl", 1},
@@ -128,17 +128,17 @@ TEST(RegistryAccessPaths, APathWithoutARootKeyChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         test::TempRegistry registry;
-        test::RecordingMessageBoxes messages;
-        const RegistryAccess registryAccess(registry.store(), messages);
+        test::LoggedMessages log;
+        const RegistryAccess registryAccess(registry.store());
 
-        registryAccess.CreateKey(c.path);
+        EXPECT_EQ(registryAccess.CreateKey(c.path), RegistryStatus::InvalidRoot);
         for (RegistryRoot root : AllRoots)
             EXPECT_NE(registry.store().openKey(root, "Software\\Zl"), RegistryStatus::Ok);
 
         for (RegistryRoot root : AllRoots)
             ASSERT_EQ(registry.store().createKey(root, "Software\\Zl"), RegistryStatus::Ok);
-        registryAccess.SetDwordValue(c.path, "V", 1);
-        registryAccess.SetStringValue(c.path, "S", "x");
+        EXPECT_EQ(registryAccess.SetDwordValue(c.path, "V", 1), RegistryStatus::InvalidRoot);
+        EXPECT_EQ(registryAccess.SetStringValue(c.path, "S", "x"), RegistryStatus::InvalidRoot);
         for (RegistryRoot root : AllRoots) {
             EXPECT_FALSE(stored(registry.store(), root, "Software\\Zl", "V").has_value());
             EXPECT_FALSE(stored(registry.store(), root, "Software\\Zl", "S").has_value());
@@ -148,9 +148,8 @@ TEST(RegistryAccessPaths, APathWithoutARootKeyChangesNothing)
         EXPECT_EQ(read, DwordRead::nothing());
         EXPECT_EQ(read.equals(0), std::optional<bool>(true));
 
-        EXPECT_EQ(messages.shown.size(), 4 * c.messagesPerCall);
-        for (const auto& shown : messages.shown)
-            EXPECT_EQ(shown.text, QString("Incorrect Format:\n\n") + c.path);
+        EXPECT_EQ(log.all().size(), 4 * c.logLinesPerCall);
+        EXPECT_EQ(log.containing(c.path).size(), 4 * c.logLinesPerCall);
     }
 }
 
@@ -189,15 +188,15 @@ TEST_F(RegistryAccessTest, GetDwordValueFailsOnAMissingKeyOrValue)
         EXPECT_EQ(read.equals(0), std::nullopt);
     }
     EXPECT_EQ(m_registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE\\Software", "present"), DwordRead::number(7));
-    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_TRUE(m_log.all().isEmpty());
 }
 
 TEST_F(RegistryAccessTest, SetDwordValueWritesFourLittleEndianBytes)
 {
     ASSERT_TRUE(keyExists(""));
-    m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software");
-    m_registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2);
-    m_registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "OnTheRoot", 0x01020304);
+    EXPECT_EQ(m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software"), RegistryStatus::Ok);
+    EXPECT_EQ(m_registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Number", -2), RegistryStatus::Ok);
+    EXPECT_EQ(m_registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "OnTheRoot", 0x01020304), RegistryStatus::Ok);
 
     EXPECT_EQ(stored("Software", "Number"), (RegistryValue{platform::RegDword, QByteArray("\xfe\xff\xff\xff", 4)}));
     EXPECT_EQ(stored("", "OnTheRoot"), (RegistryValue{platform::RegDword, QByteArray("\x04\x03\x02\x01", 4)}));
@@ -206,10 +205,10 @@ TEST_F(RegistryAccessTest, SetDwordValueWritesFourLittleEndianBytes)
 
 TEST_F(RegistryAccessTest, SetStringValueWritesTheTextAsUtf8WithoutATerminator)
 {
-    m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software");
+    ASSERT_EQ(m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software"), RegistryStatus::Ok);
     for (const QString& text : {QString("Zephlane"), QString("Grüße"), QString()}) {
         SCOPED_TRACE(text.toStdString());
-        m_registryAccess.SetStringValue("HKEY_LOCAL_MACHINE\\Software", "Text", text);
+        EXPECT_EQ(m_registryAccess.SetStringValue("HKEY_LOCAL_MACHINE\\Software", "Text", text), RegistryStatus::Ok);
         EXPECT_EQ(stored("Software", "Text"), (RegistryValue{platform::RegSz, text.toUtf8()}));
     }
 }
@@ -218,21 +217,21 @@ TEST_F(RegistryAccessTest, WritesNeedAnExistingKeyWhichCreateKeyProvides)
 {
     const struct {
         const char* what;
-        std::function<void(const QString& path)> write;
+        std::function<RegistryStatus(const QString& path)> write;
     } cases[] = {
-        {"number", [this](const QString& path) { m_registryAccess.SetDwordValue(path, "V", 1); }},
-        {"text", [this](const QString& path) { m_registryAccess.SetStringValue(path, "V", "1"); }},
+        {"number", [this](const QString& path) { return m_registryAccess.SetDwordValue(path, "V", 1); }},
+        {"text", [this](const QString& path) { return m_registryAccess.SetStringValue(path, "V", "1"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString subKey = QString("Software\\New\\") + c.what;
         const QString path = "HKEY_LOCAL_MACHINE\\" + subKey;
-        c.write(path);
+        EXPECT_EQ(c.write(path), RegistryStatus::KeyNotFound);
         EXPECT_FALSE(keyExists(subKey));
         EXPECT_FALSE(stored(subKey, "V").has_value());
 
-        m_registryAccess.CreateKey(path);
-        c.write(path);
+        EXPECT_EQ(m_registryAccess.CreateKey(path), RegistryStatus::Ok);
+        EXPECT_EQ(c.write(path), RegistryStatus::Ok);
         EXPECT_TRUE(stored(subKey, "V").has_value());
     }
 }
@@ -241,15 +240,15 @@ TEST_F(RegistryAccessTest, DeleteKeyRemovesALeafKeyWithItsValuesOnly)
 {
     put("Software\\Parent\\Child", "V", {platform::RegSz, "x"});
 
-    m_registryAccess.DeleteKey(Hklm, "Software\\Parent");
+    EXPECT_EQ(m_registryAccess.DeleteKey(Hklm, "Software\\Parent"), RegistryStatus::HasSubKeys);
     EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
     for (std::uint32_t notARoot : {0u, 0x80000007u})
-        m_registryAccess.DeleteKey(notARoot, "Software\\Parent\\Child");
+        EXPECT_EQ(m_registryAccess.DeleteKey(notARoot, "Software\\Parent\\Child"), RegistryStatus::InvalidRoot);
     EXPECT_TRUE(keyExists("Software\\Parent\\Child"));
 
-    m_registryAccess.DeleteKey(Hklm, "software\\parent\\CHILD");
+    EXPECT_EQ(m_registryAccess.DeleteKey(Hklm, "software\\parent\\CHILD"), RegistryStatus::Ok);
     EXPECT_FALSE(keyExists("Software\\Parent\\Child"));
-    m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software\\Parent\\Child");
+    ASSERT_EQ(m_registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software\\Parent\\Child"), RegistryStatus::Ok);
     EXPECT_FALSE(stored("Software\\Parent\\Child", "V").has_value());
     EXPECT_TRUE(keyExists("Software\\Parent"));
 }
@@ -259,15 +258,15 @@ TEST_F(RegistryAccessTest, DeleteValueRemovesTheValueAndLeavesTheKeyBehind)
     put("Software\\Run", "LaneBoost", {platform::RegSz, "zephlane /HIDE"});
     put("Software\\Run", "Other", {platform::RegSz, "other"});
 
-    m_registryAccess.DeleteValue(Hklm, "Software\\Run", "laneboost");
-    m_registryAccess.DeleteValue(Hklm, "Software\\Run", "NotThere");
+    EXPECT_EQ(m_registryAccess.DeleteValue(Hklm, "Software\\Run", "laneboost"), RegistryStatus::Ok);
+    EXPECT_EQ(m_registryAccess.DeleteValue(Hklm, "Software\\Run", "NotThere"), RegistryStatus::Ok);
     EXPECT_FALSE(stored("Software\\Run", "LaneBoost").has_value());
     EXPECT_TRUE(stored("Software\\Run", "Other").has_value());
 
-    m_registryAccess.DeleteValue(Hklm, "Software\\Missing", "LaneBoost");
+    EXPECT_EQ(m_registryAccess.DeleteValue(Hklm, "Software\\Missing", "LaneBoost"), RegistryStatus::Ok);
     EXPECT_TRUE(keyExists("Software\\Missing"));
 
-    m_registryAccess.DeleteValue(0, "Software\\Ghost", "LaneBoost");
+    EXPECT_EQ(m_registryAccess.DeleteValue(0, "Software\\Ghost", "LaneBoost"), RegistryStatus::InvalidRoot);
     for (RegistryRoot root : AllRoots)
         EXPECT_EQ(store().openKey(root, "Software\\Ghost"), RegistryStatus::KeyNotFound);
 }
@@ -280,17 +279,16 @@ TEST(RegistryAccessUnavailable, ADamagedStoreReadsAsFailureAndIsNeverWritten)
 
     platform::SqliteRegistryStore store(path);
     ASSERT_FALSE(store.isAvailable());
-    test::RecordingMessageBoxes messages;
-    const RegistryAccess registryAccess(store, messages);
+    const RegistryAccess registryAccess(store);
 
-    registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software");
-    registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "V", 1);
-    registryAccess.SetStringValue("HKEY_LOCAL_MACHINE", "S", "x");
-    registryAccess.DeleteValue(Hklm, "Software", "V");
-    registryAccess.DeleteKey(Hklm, "Software");
+    // Every change says that it was not made.
+    EXPECT_EQ(registryAccess.CreateKey("HKEY_LOCAL_MACHINE\\Software"), RegistryStatus::Unavailable);
+    EXPECT_EQ(registryAccess.SetDwordValue("HKEY_LOCAL_MACHINE", "V", 1), RegistryStatus::Unavailable);
+    EXPECT_EQ(registryAccess.SetStringValue("HKEY_LOCAL_MACHINE", "S", "x"), RegistryStatus::Unavailable);
+    EXPECT_EQ(registryAccess.DeleteValue(Hklm, "Software", "V"), RegistryStatus::Unavailable);
+    EXPECT_EQ(registryAccess.DeleteKey(Hklm, "Software"), RegistryStatus::Unavailable);
     EXPECT_TRUE(registryAccess.GetDwordValue("HKEY_LOCAL_MACHINE", "V").isFailure());
     EXPECT_EQ(registryAccess.GetDwordValue("HKEY_NOWHERE", "V"), DwordRead::nothing());
-    EXPECT_TRUE(messages.shown.isEmpty());
 
     EXPECT_EQ(test::readFile(path), "not a database\n");
 }

@@ -4,12 +4,12 @@
 #include "stores/program_names.h"
 #include "stores/registry_access.h"
 #include "support/devtools_driver.h"
-#include "support/recording_message_boxes.h"
 
 #include <QDeadlineTimer>
 
 #include <QFile>
 #include <QSet>
+#include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -19,10 +19,9 @@ namespace zl::test {
 BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch, quint16 browserPort,
                                const QString& logFile)
 {
-    RecordingMessageBoxes messages;
-    const stores::RegistryAccess registry(m_registry.store(), messages);
+    const stores::RegistryAccess registry(m_registry.store());
     stores::createDefaultKeys(m_registry.store());
-    registry.SetDwordValue(stores::SoftwareKey, "NoPopup", storedSwitch);
+    EXPECT_EQ(registry.SetDwordValue(stores::SoftwareKey, "NoPopup", storedSwitch), platform::RegistryStatus::Ok);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -31,8 +30,7 @@ BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch
     environment.insert("XDG_DATA_HOME", m_data.path());
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(logFile.isEmpty() ? QProcess::ForwardedChannels
-                                                      : QProcess::ForwardedOutputChannel);
+    m_process.setProcessChannelMode(logFile.isEmpty() ? QProcess::ForwardedChannels : QProcess::ForwardedOutputChannel);
     if (!logFile.isEmpty())
         m_process.setStandardErrorFile(logFile);
     m_process.start(program, {"/HIDE"});

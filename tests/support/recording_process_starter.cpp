@@ -6,8 +6,8 @@ namespace {
 
 class RecordedProcess final : public platform::StartedProcess {
 public:
-    RecordedProcess(QString commandLine, QStringList& journal, bool succeeds)
-        : m_commandLine(std::move(commandLine)), m_journal(journal), m_succeeds(succeeds)
+    RecordedProcess(QString commandLine, QStringList& journal)
+        : m_commandLine(std::move(commandLine)), m_journal(journal)
     {
     }
 
@@ -17,12 +17,11 @@ public:
         return true;
     }
 
-    bool succeeded() const override { return m_succeeds; }
+    bool succeeded() const override { return true; }
 
 private:
     QString m_commandLine;
     QStringList& m_journal;
-    bool m_succeeds;
 };
 
 } // namespace
@@ -35,9 +34,7 @@ std::unique_ptr<platform::StartedProcess> RecordingProcessStarter::StartCommand(
                                                                                 platform::ShowState showState)
 {
     m_journal.append(QStringLiteral("start %1 %2").arg(static_cast<int>(showState)).arg(commandLine));
-    if (starts && !starts(commandLine))
-        return nullptr;
-    return std::make_unique<RecordedProcess>(commandLine, m_journal, !succeeds || succeeds(commandLine));
+    return std::make_unique<RecordedProcess>(commandLine, m_journal);
 }
 
 } // namespace zl::test

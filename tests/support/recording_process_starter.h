@@ -3,22 +3,17 @@
 #include "platform/processes/process_starter.h"
 
 #include <QStringList>
-#include <functional>
 
 namespace zl::test {
 
 // Starts nothing: adds "start <show state> <command line>" to a journal for each start, and
-// "wait <command line>" when the caller waits for it. A start succeeds unless starts says otherwise.
+// "wait <command line>" when the caller waits for it. Every start succeeds, and every program ends with success.
 class RecordingProcessStarter final : public platform::ProcessStarter {
 public:
     explicit RecordingProcessStarter(QStringList& journal);
 
     std::unique_ptr<platform::StartedProcess> StartCommand(const QString& commandLine,
                                                            platform::ShowState showState) override;
-
-    std::function<bool(const QString& commandLine)> starts;
-    // Whether a started program ends with success; all do unless this says otherwise.
-    std::function<bool(const QString& commandLine)> succeeds;
 
 private:
     QStringList& m_journal;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "support/manual_clock.h"
-#include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
 #include "support/scripted_ip_counters.h"
 #include "traffic/traffic_monitor.h"
@@ -23,8 +22,7 @@ struct ScriptedTraffic {
     ScriptedInterfaceTable table;
     ScriptedIpCounters ipCounters;
     ManualClock clock;
-    RecordingMessageBoxes messages;
-    traffic::TrafficMonitor monitor{table, ipCounters, clock, messages};
+    traffic::TrafficMonitor monitor{table, ipCounters, clock};
 };
 
 } // namespace zl::test

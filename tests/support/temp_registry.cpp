@@ -11,9 +11,10 @@ QString TempRegistry::path() const
     return m_dir.filePath("registry.db");
 }
 
-std::unique_ptr<platform::SqliteRegistryStore> TempRegistry::openAgain() const
+std::unique_ptr<platform::SqliteRegistryStore>
+TempRegistry::openAgain(platform::SqliteRegistryStore::Access access) const
 {
-    return std::make_unique<platform::SqliteRegistryStore>(path());
+    return std::make_unique<platform::SqliteRegistryStore>(path(), access);
 }
 
 } // namespace zl::test

@@ -15,7 +15,8 @@ public:
     QString path() const;
     platform::SqliteRegistryStore& store() { return *m_store; }
     // Opens the same file again, as a second process would.
-    std::unique_ptr<platform::SqliteRegistryStore> openAgain() const;
+    std::unique_ptr<platform::SqliteRegistryStore>
+    openAgain(platform::SqliteRegistryStore::Access access = platform::SqliteRegistryStore::Access::ReadWrite) const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,6 +1,5 @@
 #include "platform/network/netlink_interface_table.h"
 #include "support/interface_rows.h"
-#include "support/recording_message_boxes.h"
 #include "support/scripted_interface_table.h"
 #include "support/veth_namespaces.h"
 #include "traffic/interface_reader.h"
@@ -13,8 +12,7 @@ using namespace zl::traffic;
 TEST(InterfaceReader, EachReadGivesItsOwnRowsAndSums)
 {
     test::ScriptedInterfaceTable table;
-    test::RecordingMessageBoxes messages;
-    InterfaceReader reader(table, messages);
+    InterfaceReader reader(table);
     EXPECT_TRUE(reader.rows().empty());
     EXPECT_EQ(reader.bytesReceived(), 0u);
 
@@ -34,14 +32,12 @@ TEST(InterfaceReader, EachReadGivesItsOwnRowsAndSums)
     EXPECT_EQ(reader.bytesReceived(), 1u);
     EXPECT_EQ(reader.bytesSent(), 2u);
     EXPECT_EQ(table.reads, 2);
-    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST(InterfaceReader, FailuresGiveAnEmptyTableAndZeroSums)
 {
     test::ScriptedInterfaceTable table;
-    test::RecordingMessageBoxes messages;
-    InterfaceReader reader(table, messages);
+    InterfaceReader reader(table);
     table.rows = {test::interfaceRow("lo", 1, 1, 2)};
     reader.read();
 
@@ -51,16 +47,13 @@ TEST(InterfaceReader, FailuresGiveAnEmptyTableAndZeroSums)
     EXPECT_TRUE(reader.rows().empty());
     EXPECT_EQ(reader.bytesReceived(), 0u);
     EXPECT_EQ(reader.bytesSent(), 0u);
-    EXPECT_TRUE(messages.shown.isEmpty());
 
-    // No table at all is said once, not at every read.
+    // No table at all is reported as such, at every read; the window says it once.
     table.result = platform::TableRead::NotSupported;
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(reader.read(), platform::TableRead::NotSupported);
         EXPECT_TRUE(reader.rows().empty());
     }
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, "IP Helper is not supported by this system.");
 }
 
 TEST(InterfaceReader, RealRowsCarryTheirAddressText)
@@ -72,8 +65,7 @@ TEST(InterfaceReader, RealRowsCarryTheirAddressText)
     ASSERT_TRUE(namespaces.ip('a', {"link", "set", "v0", "address", "00:50:04:0a:0b:0c"}));
     const test::VethNamespaces::Inside inside(namespaces, 'a');
     platform::NetlinkInterfaceTable table;
-    test::RecordingMessageBoxes messages;
-    InterfaceReader reader(table, messages);
+    InterfaceReader reader(table);
     ASSERT_EQ(reader.read(), platform::TableRead::Ok);
     const std::span<const platform::InterfaceRow> rows = reader.rows();
     ASSERT_EQ(rows.size(), 2u);
@@ -87,8 +79,7 @@ TEST(InterfaceReader, RealRowsCarryTheirAddressText)
 TEST(InterfaceReader, DefaultRouteInterfaceIsIPv4sElseIPv6s)
 {
     test::ScriptedInterfaceTable table;
-    test::RecordingMessageBoxes messages;
-    InterfaceReader reader(table, messages);
+    InterfaceReader reader(table);
     const std::pair<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> cases[] = {
         {{0, 0}, 0}, {{3, 0}, 3}, {{0, 5}, 5}, {{3, 5}, 3}};
     for (const auto& [routes, interface] : cases) {

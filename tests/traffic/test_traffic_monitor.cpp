@@ -156,9 +156,7 @@ TEST(TrafficMonitor, FailedReadsGiveSamplesThatSaySo)
         EXPECT_TRUE(sample.movedByInterface.empty()) << c.what;
         EXPECT_FALSE(sample.graphColumn) << c.what;
     }
-    // No table at all is said once, in a box: the sample says it at every tick.
-    ASSERT_EQ(traffic.messages.shown.size(), 1);
-    EXPECT_EQ(traffic.messages.shown[0].text, "IP Helper is not supported by this system.");
+    // No table at all is in the sample at every tick; the window says it, once.
 
     // The next good read measures from the last one, over the five seconds since: nothing is lost.
     traffic.table.result = platform::TableRead::Ok;

@@ -2,7 +2,6 @@
 #include "platform/network/snmp_counters.h"
 #include "support/interface_rows.h"
 #include "support/manual_clock.h"
-#include "support/recording_message_boxes.h"
 #include "support/scripted_traffic.h"
 #include "support/shipped_language_texts.h"
 #include "support/veth_namespaces.h"
@@ -67,7 +66,7 @@ protected:
         const test::VethNamespaces::Inside inside(namespaces, 'a');
         table = std::make_unique<platform::NetlinkInterfaceTable>();
         ipCounters = std::make_unique<platform::SnmpIpCounters>();
-        monitor = std::make_unique<TrafficMonitor>(*table, *ipCounters, clock, messages);
+        monitor = std::make_unique<TrafficMonitor>(*table, *ipCounters, clock);
         shown = std::make_unique<Subscribers>(*monitor);
         waitForCarrier();
     }
@@ -102,7 +101,6 @@ protected:
     }
 
     test::VethNamespaces namespaces;
-    test::RecordingMessageBoxes messages;
     test::ManualClock clock;
     std::unique_ptr<platform::NetlinkInterfaceTable> table;
     std::unique_ptr<platform::SnmpIpCounters> ipCounters;
@@ -325,7 +323,6 @@ TEST(TrafficSamplingFailures, UnreadableTableAndCountersShowNothingAndAddNoColum
     EXPECT_TRUE(shown.text.connectionText().startsWith(
         "<Out3>\r\nLoopback\r\nLoopback interface\r\n\r\n<Out4>\r\n7.883 KB - 04.10 kb/s."))
         << shown.text.connectionText().toStdString();
-    EXPECT_TRUE(traffic.messages.shown.isEmpty());
 }
 
 TEST(TrafficSamplingText, TextAskedForOnlyNowAndThenIsTheLastTicks)

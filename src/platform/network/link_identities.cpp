@@ -10,12 +10,9 @@ namespace zl::platform {
 
 struct LinkIdentities::Udev {
     udev* context = udev_new();
-    udev_hwdb* hwdb = context ? udev_hwdb_new(context) : nullptr; // absent without a built hardware database
 
     ~Udev()
     {
-        if (hwdb)
-            udev_hwdb_unref(hwdb);
         if (context)
             udev_unref(context);
     }
@@ -42,25 +39,53 @@ std::uint64_t numberOf(const char* text)
     return (error == std::errc() && value > 0) ? static_cast<std::uint64_t>(value) : 0;
 }
 
-// "Vendor Model" from the hardware database for a device's modalias, or empty.
-QString hardwareName(udev_hwdb* hwdb, const char* modalias)
-{
-    if (!hwdb || !modalias)
-        return {};
-    QString vendor;
-    QString model;
-    udev_list_entry* entry = udev_hwdb_get_properties_list_entry(hwdb, modalias, 0);
-    for (; entry; entry = udev_list_entry_get_next(entry)) {
-        const char* key = udev_list_entry_get_name(entry);
-        if (std::strcmp(key, "ID_VENDOR_FROM_DATABASE") == 0)
-            vendor = QString::fromUtf8(udev_list_entry_get_value(entry));
-        else if (std::strcmp(key, "ID_MODEL_FROM_DATABASE") == 0)
-            model = QString::fromUtf8(udev_list_entry_get_value(entry));
+// The hardware database for one look-up. libudev maps the whole file (hwdb.bin, over 10 MB) and the pages a
+// search touched stay resident as long as it is open, while interfaces are looked up only when they appear or
+// their carrier changes: it is opened at the first device that has a modalias and closed after the look-up.
+class HardwareDatabase {
+public:
+    explicit HardwareDatabase(udev* context) : m_context(context) {}
+    ~HardwareDatabase()
+    {
+        if (m_hwdb)
+            udev_hwdb_unref(m_hwdb);
     }
-    if (model.isEmpty())
-        return {};
-    return vendor.isEmpty() ? model : vendor + ' ' + model;
-}
+    HardwareDatabase(const HardwareDatabase&) = delete;
+    HardwareDatabase& operator=(const HardwareDatabase&) = delete;
+
+    // "Vendor Model" for a device's modalias, or empty.
+    QString name(const char* modalias)
+    {
+        if (!modalias || !open())
+            return {};
+        QString vendor;
+        QString model;
+        udev_list_entry* entry = udev_hwdb_get_properties_list_entry(m_hwdb, modalias, 0);
+        for (; entry; entry = udev_list_entry_get_next(entry)) {
+            const char* key = udev_list_entry_get_name(entry);
+            if (std::strcmp(key, "ID_VENDOR_FROM_DATABASE") == 0)
+                vendor = QString::fromUtf8(udev_list_entry_get_value(entry));
+            else if (std::strcmp(key, "ID_MODEL_FROM_DATABASE") == 0)
+                model = QString::fromUtf8(udev_list_entry_get_value(entry));
+        }
+        if (model.isEmpty())
+            return {};
+        return vendor.isEmpty() ? model : vendor + ' ' + model;
+    }
+
+private:
+    bool open()
+    {
+        if (!m_tried && m_context)
+            m_hwdb = udev_hwdb_new(m_context); // absent without a built hardware database
+        m_tried = true;
+        return m_hwdb;
+    }
+
+    udev* m_context;
+    udev_hwdb* m_hwdb = nullptr;
+    bool m_tried = false;
+};
 
 } // namespace
 
@@ -119,9 +144,10 @@ LinkIdentity LinkIdentities::lookUp(std::uint32_t index, const std::string& name
         identity.hardware = path && std::strncmp(path, "/devices/virtual/", 17) != 0;
         identity.speed = numberOf(udev_device_get_sysattr_value(net.device, "speed")) * 1'000'000;
         QString driver;
+        HardwareDatabase database(m_udev->context);
         for (udev_device* parent = udev_device_get_parent(net.device); parent;
              parent = udev_device_get_parent(parent)) {
-            identity.description = hardwareName(m_udev->hwdb, udev_device_get_sysattr_value(parent, "modalias"));
+            identity.description = database.name(udev_device_get_sysattr_value(parent, "modalias"));
             if (!identity.description.isEmpty())
                 break;
             if (const char* name = udev_device_get_driver(parent); name && driver.isEmpty())

@@ -19,7 +19,7 @@ struct LinkIdentity {
 };
 
 // Looks each interface up once, in the device database (sysfs through libudev, and the udev hardware
-// database for vendor and model names), and keeps the answer while the interface keeps its index,
+// database for vendor and model names, open only during the look-up), and keeps the answer while the interface keeps its index,
 // name and carrier: a new carrier may come with a new speed.
 class LinkIdentities {
 public:

@@ -53,13 +53,21 @@ RegistryStatus deleteBranch(RegistryStore& store, const KeyName& key)
     });
 }
 
-std::optional<RegFileError> importRegFile(RegistryStore& store, const QByteArray& bytes)
+namespace {
+
+// Parses the file and makes its changes in one write transaction, after the given first change.
+std::optional<RegFileError> importAfter(RegistryStore& store, const QByteArray& bytes,
+                                        const std::function<RegistryStatus()>& first)
 {
     const RegFileContent content = parseRegFile(bytes);
     if (content.error)
         return content.error;
     std::optional<RegFileError> error;
     const auto status = store.transaction(TransactionMode::Write, [&] {
+        if (const auto status = first(); status != RegistryStatus::Ok) {
+            error = RegFileError{0, refusal(status)};
+            return status;
+        }
         for (const RegFileStep& step : content.steps) {
             if (const auto status = applyStep(store, step); status != RegistryStatus::Ok) {
                 error = RegFileError{step.line, refusal(status)};
@@ -71,6 +79,18 @@ std::optional<RegFileError> importRegFile(RegistryStore& store, const QByteArray
     if (status != RegistryStatus::Ok && !error)
         error = RegFileError{0, refusal(status)};
     return error;
+}
+
+} // namespace
+
+std::optional<RegFileError> importRegFile(RegistryStore& store, const QByteArray& bytes)
+{
+    return importAfter(store, bytes, [] { return RegistryStatus::Ok; });
+}
+
+std::optional<RegFileError> replaceBranch(RegistryStore& store, const KeyName& branch, const QByteArray& bytes)
+{
+    return importAfter(store, bytes, [&] { return deleteBranch(store, branch); });
 }
 
 } // namespace zl::platform::regedit

@@ -211,4 +211,13 @@ QByteArray formatRegedit4(const QList<KeySection>& sections)
     return encodeText(encoding == TextEncoding::Windows1252 ? text : fileText(sections, encoding), encoding);
 }
 
+RegistryStatus exportBranch(RegistryStore& store, const KeyName& key, QByteArray& file)
+{
+    QList<KeySection> sections;
+    const auto status = readBranch(store, key, sections);
+    if (status == RegistryStatus::Ok)
+        file = formatRegedit4(sections);
+    return status;
+}
+
 } // namespace zl::platform::regedit

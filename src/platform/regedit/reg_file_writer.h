@@ -37,4 +37,8 @@ QString formatValue(const NamedValue& value, TextEncoding encoding);
 // it was.
 QByteArray formatRegedit4(const QList<KeySection>& sections);
 
+// The export of a key and everything below it, read in one consistent state: the bytes of the file the editor
+// writes for it. KeyNotFound when the key does not exist.
+RegistryStatus exportBranch(RegistryStore& store, const KeyName& key, QByteArray& file);
+
 } // namespace zl::platform::regedit

@@ -61,18 +61,20 @@ RegistryStatus readEverything(RegistryStore& store, QList<KeySection>& sections)
     });
 }
 
-int exportBranch(const RegeditCommand& command, RegistryStore& store, const QString& windowsDirectory, QTextStream& out,
-                 QTextStream& err)
+int exportFile(const RegeditCommand& command, RegistryStore& store, const QString& windowsDirectory, QTextStream& out,
+               QTextStream& err)
 {
-    QList<KeySection> sections;
+    QByteArray file;
     RegistryStatus status = RegistryStatus::Ok;
     if (command.key.isEmpty()) {
+        QList<KeySection> sections;
         status = readEverything(store, sections);
+        file = formatRegedit4(sections);
     } else {
         const auto key = keyFromCommand(command.key, err);
         if (!key)
             return Failed;
-        status = readBranch(store, *key, sections);
+        status = regedit::exportBranch(store, *key, file);
     }
     if (status != RegistryStatus::Ok) {
         err << (status == RegistryStatus::KeyNotFound
@@ -82,7 +84,7 @@ int exportBranch(const RegeditCommand& command, RegistryStore& store, const QStr
     }
     const QString path = commandFilePath(command.files.front(), windowsDirectory);
     QString why;
-    if (!WriteWholeFile(path, formatRegedit4(sections), &why, PrivateFileMode)) {
+    if (!WriteWholeFile(path, file, &why, PrivateFileMode)) {
         err << QStringLiteral("Cannot write %1; no file was written.\n").arg(why);
         return Failed;
     }
@@ -134,7 +136,7 @@ int runCommand(const RegeditCommand& command, RegistryStore& store, const QStrin
     case RegeditCommand::Action::Import:
         return importFiles(command, store, windowsDirectory, out, err);
     case RegeditCommand::Action::Export:
-        return exportBranch(command, store, windowsDirectory, out, err);
+        return exportFile(command, store, windowsDirectory, out, err);
     case RegeditCommand::Action::Print:
         return printKey(command, store, out, err);
     case RegeditCommand::Action::Help:

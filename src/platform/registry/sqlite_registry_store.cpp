@@ -195,7 +195,7 @@ struct SqliteRegistryStore::Connection {
     sqlite3* db = nullptr;
 };
 
-SqliteRegistryStore::SqliteRegistryStore(const QString& path)
+SqliteRegistryStore::SqliteRegistryStore(const QString& path, Access access)
 {
     if (!QFileInfo::exists(path)) {
         QString error;
@@ -219,6 +219,8 @@ SqliteRegistryStore::SqliteRegistryStore(const QString& path)
         const Prepared prepared = prepareFile(m_db->db, path);
         m_problem = prepared.problem;
         m_createdNew = prepared.createdSchema;
+        if (access == Access::ReadOnly)
+            exec(m_db->db, "PRAGMA query_only = ON");
     } catch (const SqlError& error) {
         m_problem = isDamage(error.code) ? damaged(path) : cannotOpen(path, error.message);
     }
@@ -245,6 +247,7 @@ bool SqliteRegistryStore::createdNew() const
 
 RegistryStatus SqliteRegistryStore::transaction(TransactionMode access, const std::function<RegistryStatus()>& body)
 {
+    const std::lock_guard lock(m_lock);
     if (!m_db)
         return RegistryStatus::Unavailable;
     sqlite3* db = m_db->db;

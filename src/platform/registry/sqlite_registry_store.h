@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct sqlite3;
 
@@ -13,11 +14,16 @@ namespace zl::platform {
 // The registry kept in one SQLite database file. Several processes may share the file: it runs in
 // WAL mode, a write transaction takes the write lock when it begins, and a busy file is waited on as
 // long as the other writers keep finishing. Every operation is one transaction. A file that is corrupt or
-// cannot be opened is never written: the store then reports Unavailable for every operation.
+// cannot be opened is never written: the store then reports Unavailable for every operation. Several threads may
+// share one store: a thread's transaction keeps the others' calls waiting until it ends.
 class SqliteRegistryStore final : public RegistryStore {
 public:
+    // Whether the store may change the file: a store that only reads refuses every change (Unavailable) and
+    // leaves the file as it is, whatever the file's own permissions.
+    enum class Access { ReadWrite, ReadOnly };
+
     // Opens the file, creating it (mode 0600, with its folder) when it does not exist.
-    explicit SqliteRegistryStore(const QString& path);
+    explicit SqliteRegistryStore(const QString& path, Access access = Access::ReadWrite);
     ~SqliteRegistryStore() override;
 
     bool isAvailable() const;
@@ -47,6 +53,7 @@ private:
     RegistryStatus run(RegistryRoot root, TransactionMode access,
                        const std::function<RegistryStatus(sqlite3*)>& operation);
 
+    std::recursive_mutex m_lock; // held by the thread whose transaction is open
     std::unique_ptr<Connection> m_db;
     QString m_problem;
     bool m_createdNew = false;

@@ -4,6 +4,7 @@
 #include "platform/session/standard_button_texts.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -25,7 +26,7 @@ private:
     QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& caption, const QString& text,
                                      QMessageBox::StandardButtons buttons);
 
-    QWidget* m_owner = nullptr;
+    QPointer<QWidget> m_owner; // the window the boxes belong to; once it is gone, a box stands alone
     std::function<StandardButtonTexts()> m_buttonTexts;
 };
 

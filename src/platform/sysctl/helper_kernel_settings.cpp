@@ -46,8 +46,8 @@ bool HelperKernelSettings::runHelper(const QString& action, const QList<KernelSe
     helper.setProcessChannelMode(QProcess::ForwardedChannels);
     helper.setStandardInputFile(QProcess::nullDevice());
     helper.start(program, arguments);
-    const int limit = static_cast<int>(std::chrono::milliseconds(HelperWait).count());
-    return helper.waitForFinished(limit) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0;
+    // Cancelling the prompt ends pkexec with a failure of its own.
+    return helper.waitForFinished(-1) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0;
 }
 
 } // namespace zl::platform

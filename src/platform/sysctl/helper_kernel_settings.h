@@ -2,17 +2,14 @@
 
 #include "platform/sysctl/kernel_settings.h"
 
-#include <chrono>
-
 namespace zl::platform {
 
 // Reads settings from /proc/sys; changes them through our helper program, which runs directly when this
 // program is root and otherwise through pkexec, whose polkit action asks for the administrator's password.
+// A change waits for the helper to end, however long the user takes to answer the password prompt: call it
+// away from the window's thread.
 class HelperKernelSettings final : public KernelSettings {
 public:
-    // The longest the helper may take, the password prompt included; then the change is given up.
-    static constexpr std::chrono::minutes HelperWait{2};
-
     // How the helper starts: directly when this program is root, else through pkexec; or always through pkexec.
     enum class Launch { ByUser, ThroughPkexec };
 

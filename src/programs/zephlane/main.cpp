@@ -19,6 +19,7 @@
 #include "platform/session/desktop_notifications.h"
 #include "platform/session/desktop_url_opener.h"
 #include "platform/session/logind_system_power.h"
+#include "platform/session/pixels_over_connection.h"
 #include "platform/session/sleep_watch.h"
 #include "platform/session/widget_message_boxes.h"
 #include "platform/sysctl/helper_kernel_settings.h"
@@ -72,7 +73,9 @@ int main(int argc, char* argv[])
         break;
     }
 
+    platform::PixelsOverConnection pixelsOverConnection;
     QApplication app(argc, argv);
+    pixelsOverConnection.connected();
     QApplication::setApplicationName(stores::ProgramTitle);
     QApplication::setDesktopFileName("zephlane");
     // Held to the end: a copy started while this one runs knows it is not the first.
@@ -82,7 +85,7 @@ int main(int argc, char* argv[])
     platform::WidgetMessageBoxes messages;
     const QString dataFolder = facts::userDataFolder();
     platform::SqliteRegistryStore store(platform::registryFile(dataFolder));
-    const stores::RegistryAccess registry(store, messages);
+    const stores::RegistryAccess registry(store);
     shell::prepareRegistry(store, messages);
 
     lang::Language language(registry, facts::programFolder());
@@ -94,11 +97,13 @@ int main(int argc, char* argv[])
     stores::FileProfileWriter profiles;
     platform::LogindSystemPower power;
     optimizer::SystemRestart restart(power);
-    // The apply looks at neither the restart's answer nor its errors.
+    // The apply is over whether or not the restart could be done; why it could not goes on the log.
     const auto shutdownSystem = [&restart](std::int32_t flags) {
         try {
             return restart.ShutdownSystem(flags);
-        } catch (const optimizer::ShutdownError&) {
+        } catch (const optimizer::ShutdownError& error) {
+            qWarning("The restart could not be done (%s): %s", qUtf8Printable(error.source),
+                     qUtf8Printable(error.description));
             return false;
         }
     };
@@ -111,12 +116,12 @@ int main(int argc, char* argv[])
     platform::DesktopUrlOpener opener;
     desktop::TrayIcon trayIcon(opener);
     platform::OnDemandBrowserWindows browserWindows(platform::browserDebugPort(),
-                                                  platform::browserModulePath(facts::programFolder()));
+                                                    platform::browserModulePath(facts::programFolder()));
     popup::PopupBlocker popupBlocker(browserWindows);
     platform::NetlinkInterfaceTable interfaceTable;
     platform::SnmpIpCounters ipCounters;
     const platform::SystemMonotonicClock clock;
-    traffic::TrafficMonitor traffic(interfaceTable, ipCounters, clock, messages);
+    traffic::TrafficMonitor traffic(interfaceTable, ipCounters, clock);
     shell::MainWindow window(
         registry, language, messages, trayIcon, optimizer, traffic,
         {argumentText, windowsDir, facts::systemName(), facts::totalPhysicalMemory(), copyLock.anotherCopyHeldIt()});

@@ -4,7 +4,9 @@
 #include "platform/network/netlink_interface_table.h"
 #include "support/veth_namespaces.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <gtest/gtest.h>
@@ -219,4 +221,45 @@ TEST(NetlinkInterfaceTable, HardwareIsAnInterfaceWithADeviceOfItsOwn)
         EXPECT_EQ(row.hardware, !device.isEmpty() && !device.contains("/devices/virtual/"))
             << row.name.toStdString() << " " << device.toStdString();
     }
+}
+
+namespace {
+
+// Where libudev looks for its hardware database, the first one present; empty without one.
+QString hardwareDatabaseFile()
+{
+    for (const char* path : {"/etc/systemd/hwdb/hwdb.bin", "/etc/udev/hwdb.bin", "/usr/lib/systemd/hwdb/hwdb.bin",
+                             "/lib/systemd/hwdb/hwdb.bin", "/lib/udev/hwdb.bin"}) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+bool mapsFile(const QString& name)
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name.toUtf8());
+}
+
+} // namespace
+
+TEST(NetlinkInterfaceTable, HardwareIsNamedWithoutKeepingTheDatabaseMapped)
+{
+    const QString database = hardwareDatabaseFile();
+    if (database.isEmpty())
+        GTEST_SKIP() << "no udev hardware database (hwdb.bin) on this machine";
+    NetlinkInterfaceTable table;
+    std::vector<InterfaceRow> rows;
+    ASSERT_EQ(table.GetIfTable(rows), TableRead::Ok);
+    const auto hardware = std::find_if(rows.begin(), rows.end(), [](const InterfaceRow& row) { return row.hardware; });
+    if (hardware == rows.end())
+        GTEST_SKIP() << "no interface with a device of its own";
+    EXPECT_FALSE(hardware->description.isEmpty());
+    EXPECT_NE(hardware->description, hardware->name);
+    // The file is mapped during the look-up only: once named, the interface keeps its name without it.
+    EXPECT_FALSE(mapsFile(QFileInfo(database).canonicalFilePath()));
+    std::vector<InterfaceRow> again;
+    ASSERT_EQ(table.GetIfTable(again), TableRead::Ok);
+    EXPECT_FALSE(mapsFile(QFileInfo(database).canonicalFilePath()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/regedit/reg_file_writer.h"
+#include "support/qt_printers.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -29,11 +30,6 @@ inline QByteArray utf16File(const QString& text)
 }
 
 } // namespace zl::test
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace zl::platform::regedit {
 

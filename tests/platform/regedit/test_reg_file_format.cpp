@@ -167,6 +167,54 @@ TEST(RegFileFormat, DeletingABranchTakesEverythingBelowIt)
     EXPECT_EQ(registry.store().openKey(RegistryRoot::LocalMachine, "SOFTWARE"), RegistryStatus::Ok);
 }
 
+// A branch put back from its export, in each format and encoding the platform saves exports in: what the branch
+// gained since goes, what it lost comes back, and the rest of the registry is left alone.
+TEST(RegFileFormat, ReplacingABranchLeavesItAsItsFileHasItInEveryEncoding)
+{
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"REGEDIT4 in the code page", PlatformExport},
+        {"REGEDIT4 in UTF-8 with LF line ends", QString::fromLatin1(PlatformExport).toUtf8().replace("\r\n", "\n")},
+        {"5.00 in UTF-16LE with its mark", utf16File(Version5Export)},
+        {"5.00 in UTF-8 with a mark", "\xef\xbb\xbf" + Version5Export.toUtf8()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempRegistry registry;
+        RegistryStore& store = registry.store();
+        ASSERT_FALSE(importRegFile(store, PlatformExport));
+        ASSERT_FALSE(importRegFile(store, "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zephlane Test\\Sub\\New]\r\n"
+                                          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zephlane Test]\r\n\"Count\"=-\r\n"
+                                          "\"Added\"=dword:00000001\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Beside]\r\n"));
+        const auto error =
+            replaceBranch(store, *parseKeyName(QStringLiteral("HKEY_LOCAL_MACHINE\\software\\ZEPHLANE test")), c.file);
+        ASSERT_FALSE(error) << error->line << ": " << error->message.toStdString();
+        EXPECT_EQ(branchOf(store), ExpectedBranch);
+        EXPECT_EQ(store.openKey(RegistryRoot::LocalMachine, "SOFTWARE\\Beside"), RegistryStatus::Ok);
+    }
+}
+
+// A file that cannot be imported, or a registry that refuses part of it, leaves the branch exactly as it was.
+TEST(RegFileFormat, ABranchWhoseFileCannotBeImportedWhollyIsLeftAsItWas)
+{
+    test::TempRegistry registry;
+    ASSERT_FALSE(importRegFile(registry.store(), PlatformExport));
+    const KeyName branch = *parseKeyName(Branch);
+    for (const QByteArray& file : {QByteArray("not a registry file\r\n"), QByteArray(),
+                                   PlatformExport + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zephlane Test\\Broken\r\n"}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(replaceBranch(registry.store(), branch, file));
+        EXPECT_EQ(branchOf(registry.store()), ExpectedBranch);
+    }
+    const auto readOnly = registry.openAgain(SqliteRegistryStore::Access::ReadOnly);
+    const auto error = replaceBranch(*readOnly, branch, "REGEDIT4\r\n\r\n[" + Branch.toLatin1() + "]\r\n");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "the registry could not be written");
+    EXPECT_EQ(branchOf(registry.store()), ExpectedBranch);
+}
+
 // Values the quoted form cannot carry, and kinds the platform writes by number.
 TEST(RegFileFormat, OtherValuesAreWrittenInHexadecimalAndReadBackUnchanged)
 {
