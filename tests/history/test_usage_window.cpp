@@ -185,8 +185,8 @@ void TestUsageWindow::textsComeFromTheLanguageAndFit()
     QFETCH(QString, title);
     test::TempRegistry registry;
     stores::createDefaultKeys(registry.store());
-    const stores::RegistryAccess access(registry.store(), m_messages);
-    access.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code);
+    const stores::RegistryAccess access(registry.store());
+    QCOMPARE(access.SetDwordValue("HKEY_LOCAL_MACHINE\\Software", "Language", code), platform::RegistryStatus::Ok);
     lang::Language language(access, ZEPHLANE_PROGRAM_DIR);
     language.ResolveLanguage();
 

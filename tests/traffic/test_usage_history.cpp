@@ -3,7 +3,6 @@
 #include "platform/network/snmp_counters.h"
 #include "support/manual_clock.h"
 #include "support/manual_wall_clock.h"
-#include "support/recording_message_boxes.h"
 #include "support/veth_namespaces.h"
 #include "traffic/traffic_monitor.h"
 #include "traffic/usage_history.h"
@@ -47,7 +46,7 @@ struct ProgramRun {
         const test::VethNamespaces::Inside inside(namespaces, 'a');
         table = std::make_unique<platform::NetlinkInterfaceTable>();
         ipCounters = std::make_unique<platform::SnmpIpCounters>();
-        monitor = std::make_unique<TrafficMonitor>(*table, *ipCounters, clock, messages);
+        monitor = std::make_unique<TrafficMonitor>(*table, *ipCounters, clock);
         store = std::make_unique<platform::SqliteUsageStore>(file);
         history = std::make_unique<UsageHistory>(*store, boot, wall, clock);
         QObject::connect(monitor.get(), &TrafficMonitor::sampled, history.get(), &UsageHistory::take);
@@ -63,7 +62,6 @@ struct ProgramRun {
 
     test::ManualWallClock& wall;
     test::ManualClock clock;
-    test::RecordingMessageBoxes messages;
     std::unique_ptr<platform::NetlinkInterfaceTable> table;
     std::unique_ptr<platform::SnmpIpCounters> ipCounters;
     std::unique_ptr<TrafficMonitor> monitor;
