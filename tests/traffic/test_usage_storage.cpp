@@ -138,3 +138,25 @@ TEST(UsageStorage, FullDiskKeepsTheRowsAndWritesThemWhenThereIsRoom)
     ASSERT_TRUE(fed.history.write());
     EXPECT_EQ(sentIn(store), 1000u + 300u * 7u);
 }
+
+TEST(UsageStorage, FileMarkedAsHistoryWithoutItsTablesIsSetAside)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("usage.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA application_id = 1514952008; PRAGMA user_version = 1; "
+                           "CREATE TABLE hours (interface TEXT);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    platform::SqliteUsageStore store(file);
+    ASSERT_TRUE(store.isAvailable()) << store.problem().toStdString();
+    EXPECT_FALSE(store.takeSetAside().isEmpty());
+    FedHistory fed(store);
+    fed.send(42);
+    ASSERT_TRUE(fed.history.write());
+    EXPECT_EQ(sentIn(store), 42u);
+}

@@ -122,7 +122,10 @@ void SqliteUsageStore::open()
             damaged = true;
         } else {
             Statement check(db, "PRAGMA quick_check");
-            damaged = !check.step() || check.text(0) != QLatin1String("ok");
+            damaged = !check.step() || check.text(0) != QLatin1String("ok") ||
+                      scalar(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                                 "('interfaces', 'hours', 'days', 'kept', 'settings')") != 5 ||
+                      scalar(db, "SELECT count(*) FROM kept") != 1;
         }
         // Each write carries a minute of history: it is on the disk when the write returns.
         if (!damaged && !readOnly)
