@@ -160,3 +160,18 @@ TEST(UsageStorage, FileMarkedAsHistoryWithoutItsTablesIsSetAside)
     ASSERT_TRUE(fed.history.write());
     EXPECT_EQ(sentIn(store), 42u);
 }
+
+// A file that SQLite takes for one of its own but cannot read (a format it does not know) is no history either.
+TEST(UsageStorage, FileOfAnUnknownFormatIsSetAside)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("usage.db");
+    QByteArray header("SQLite format 3", 16);
+    header += QByteArray::fromHex("1000020200402020000000030000000700");
+    header += QByteArray(100 - header.size(), '[');
+    ASSERT_TRUE(test::writeFile(file, header));
+
+    platform::SqliteUsageStore store(file);
+    ASSERT_TRUE(store.isAvailable()) << store.problem().toStdString();
+    EXPECT_FALSE(store.takeSetAside().isEmpty());
+}

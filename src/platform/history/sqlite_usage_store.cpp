@@ -53,6 +53,26 @@ std::int64_t dayOf(std::int64_t utc)
     return utc - ((utc % DaySeconds) + DaySeconds) % DaySeconds;
 }
 
+// Whether a failure may pass and leaves the file as it was: another connection holds it, the disk is full or
+// the system refused for now. Anything else, met while a file is looked at, means it is no sound history.
+bool passes(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // SQLite gives the journal files the database's mode, so a file made private keeps the history private.
 bool createOwnerOnly(const QString& path)
 {
@@ -131,7 +151,7 @@ void SqliteUsageStore::open()
         if (!damaged && !readOnly)
             exec(db, "PRAGMA synchronous = FULL");
     } catch (const SqlError& error) {
-        damaged = sql::isDamage(error.code);
+        damaged = !passes(error.code);
         if (!damaged) {
             m_problem = QStringLiteral("%1 cannot be read (%2)").arg(m_path, error.message);
             return;
