@@ -30,6 +30,16 @@ std::uint64_t sentIn(platform::UsageStore& store)
     return sent;
 }
 
+// An SQLite file made by another hand, holding what the statements put in it.
+::testing::AssertionResult madeDatabase(const QString& file, const char* statements)
+{
+    sqlite3* db = nullptr;
+    const bool made = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return made ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cannot make " << statements;
+}
+
 // The history fed with counters the test makes up, for what the file does rather than what the kernel does.
 struct FedHistory {
     explicit FedHistory(platform::UsageStore& store) : history(store, {"boot", wall.time - 60}, wall, clock) {}
@@ -143,14 +153,8 @@ TEST(UsageStorage, FileMarkedAsHistoryWithoutItsTablesIsSetAside)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath("usage.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA application_id = 1514952008; PRAGMA user_version = 1; "
-                           "CREATE TABLE hours (interface TEXT);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(madeDatabase(file, "PRAGMA application_id = 1514952008; PRAGMA user_version = 1; "
+                                   "CREATE TABLE hours (interface TEXT);"));
 
     platform::SqliteUsageStore store(file);
     ASSERT_TRUE(store.isAvailable()) << store.problem().toStdString();
@@ -174,4 +178,28 @@ TEST(UsageStorage, FileOfAnUnknownFormatIsSetAside)
     platform::SqliteUsageStore store(file);
     ASSERT_TRUE(store.isAvailable()) << store.problem().toStdString();
     EXPECT_FALSE(store.takeSetAside().isEmpty());
+}
+
+// A history whose tables pass every check at the start but cannot take a write is set aside when it is written,
+// and the new file takes that write.
+TEST(UsageStorage, FileFoundUnsoundByAWriteIsSetAsideAndTheWriteGoesToANewOne)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("usage.db");
+    ASSERT_TRUE(madeDatabase(
+        file, "PRAGMA application_id = 1514952008; PRAGMA user_version = 1; "
+              "CREATE TABLE interfaces (id TEXT PRIMARY KEY); CREATE TABLE kept (hours_from INTEGER);"
+              "INSERT INTO kept VALUES (0); CREATE TABLE settings (name TEXT, value INTEGER);"
+              "CREATE TABLE hours (interface TEXT, start INTEGER, received INTEGER, sent INTEGER, "
+              "PRIMARY KEY (start, interface)); CREATE TABLE days (interface TEXT, start INTEGER, "
+              "received INTEGER, sent INTEGER, PRIMARY KEY (start, interface));"));
+
+    platform::SqliteUsageStore store(file);
+    ASSERT_TRUE(store.isAvailable()) << store.problem().toStdString();
+    FedHistory fed(store);
+    QSignalSpy told(&fed.history, &UsageHistory::damagedFileReplaced);
+    fed.send(77);
+    ASSERT_TRUE(fed.history.write());
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(sentIn(store), 77u);
 }

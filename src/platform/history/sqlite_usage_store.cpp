@@ -258,8 +258,8 @@ UsageWrite SqliteUsageStore::write(std::span<const UsageRow> hours, std::span<co
     } catch (const SqlError& error) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        // Anything but damage (a lock, a full disk, a refused write) leaves the file as it was and may pass.
-        if (!sql::isDamage(error.code)) {
+        // A lock, a full disk or a refused write may pass; any other failure means the file is no sound history.
+        if (passes(error.code)) {
             m_problem = error.message;
             return UsageWrite::Postponed;
         }
