@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the pictures of the main window for the documentation: the home page in the six languages as
-# languages/<file>.png, the optimization page in English as optimization.png and the About box over the home page as
-# about.png, in docs/ or the folder given.
+# languages/<file>.png, the optimization page in English as optimization.png, the About box over the home page as
+# about.png and the traffic history window, over six weeks of a home's traffic, as history.png, in docs/ or the
+# folder given.
 # Each is the real program on a virtual display with a window manager, so that the
 # caption shows, with its language stored through the registry editor and a few megabytes a second on the loopback
 # interface for the connection text and the graph. ZEPHLANE_SHOT_SECONDS (default 40) is how long they run before the
@@ -11,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/docs}")
 seconds=${ZEPHLANE_SHOT_SECONDS:-40}
-"$root/scripts/build.sh" zephlane zephlane-regedit >/dev/null
+"$root/scripts/build.sh" zephlane zephlane-regedit usage_seed >/dev/null
 program_dir=${ZEPHLANE_BUILD_DIR:-$root/build}/zephlane
 
 . "$root/scripts/virtual-display.sh"
@@ -41,6 +42,10 @@ while True:
     time.sleep(max(0.0, tenth - time.monotonic()))
 PYTHON
 virtual_desktop_pids+=($!)
+
+# Six weeks of a home's traffic for the history window, as the English program keeps it beside its registry.
+"$(find "${ZEPHLANE_BUILD_DIR:-$root/build}/tests/e2e" -name usage_seed -type f)" "$virtual_desktop_home/usage.db" \
+    eth0 1 $((42 * 24)) 900000000 --like-a-home
 
 # Code and picture name of each language, as the language table numbers them. Each runs on a display of its own,
 # all at once, so that the graphs fill together.
@@ -92,3 +97,12 @@ WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info") HEIGHT=$(sed -n 's/.*Height: *//p' 
 import -window root -crop "$((WIDTH + left + right))x$((HEIGHT + top + bottom))+$((X - left))+$((Y - top))" +repage \
     "$out/about.png"
 echo "$out/about.png"
+
+# The About box closes with Escape; Ctrl+H opens the history window, which is then shown by day.
+xdotool key --window "${windows[english]}" Escape
+xdotool windowactivate --sync "${windows[english]}" key ctrl+h
+history=$(timeout 30 xdotool search --sync --onlyvisible --name '^Traffic history$' 2>/dev/null | head -n1 || true)
+[ -n "$history" ] || { echo "no history window" >&2; exit 1; }
+sleep 1
+import -window "$history" -frame "$out/history.png"
+echo "$out/history.png"

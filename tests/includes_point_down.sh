@@ -9,11 +9,12 @@ src=$1
 # Lowest floor first; folders that share a line stand side by side and know nothing of each other.
 floors=(
     "platform/files platform/system platform/network platform/registry platform/browser platform/uninstall"
-    "platform/processes platform/session platform/sysctl platform/regedit"
+    "platform/processes platform/session platform/sysctl platform/regedit platform/history"
     "stores"
     "lang"
     "widgets"
     "optimizer traffic desktop popup stats"
+    "history"
     "shell"
     "programs"
 )

@@ -30,6 +30,9 @@ constexpr std::array Keys{
     "Udp5",   "Icmp1",  "Icmp2",  "Icmp3",  "Icmp4", "Icmp5",  "Icmp6",  "Icmp7",  "Icmp8",  "Icmp9",  "Icmp10",
     "Icmp11", "Icmp12", "Icmp13", "Tray1",  "Tray2", "Msg9",   "Size1",  "Size2",  "Size3",  "Size4",  "Size5",
     "Fail6",  "Step1",  "Step2",  "Step3",  "Step4", "Step5",
+    "Hist1",  "Hist2",  "Hist3",  "Hist4",  "Hist5", "Hist6",  "Hist7",  "Hist8",  "Hist9",  "Hist10", "Hist11",
+    "Hist12", "Hist13", "Hist14", "Hist15", "Hist16", "Hist17", "Hist18", "Hist19", "Hist20", "Hist21", "Hist22",
+    "Hist23", "Hist24", "Hist25", "Hist26", "Hist27",
 };
 
 } // namespace

@@ -33,6 +33,12 @@ void GraphDisplay::addColumn(const traffic::TrafficSample& sample)
         update();
 }
 
+void GraphDisplay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QFrame::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
 void GraphDisplay::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);

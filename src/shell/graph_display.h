@@ -22,7 +22,11 @@ public:
     // Adds the sample's column to the graph; the box is painted again only when the graph drew a new picture.
     void addColumn(const traffic::TrafficSample& sample);
 
+signals:
+    void doubleClicked();
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -17,6 +17,7 @@
 #include "widgets/image_list.h"
 #include "widgets/twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
@@ -67,6 +68,24 @@ MainWindow::MainWindow(const stores::RegistryAccess& registry, lang::Language& l
     buildHomePage(traffic);
     buildButtonRow();
     connect(&traffic, &traffic::TrafficMonitor::sampled, this, &MainWindow::showSample);
+}
+
+void MainWindow::setHistoryOpener(std::function<void()> open)
+{
+    if (!m_historyAction) {
+        m_historyAction = new QAction(this);
+        m_historyAction->setObjectName("historyAction");
+        m_historyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+        addAction(m_historyAction);
+        m_trayMenu->insertAction(m_trayMenu->actions().value(0), m_historyAction);
+        m_graphDisplay->addAction(m_historyAction);
+        m_graphDisplay->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(static_cast<GraphDisplay*>(m_graphDisplay), &GraphDisplay::doubleClicked, m_historyAction,
+                &QAction::trigger);
+        applyTrayMenuTexts();
+    }
+    disconnect(m_historyAction, &QAction::triggered, nullptr, nullptr);
+    connect(m_historyAction, &QAction::triggered, this, std::move(open));
 }
 
 void MainWindow::load()

@@ -71,6 +71,10 @@ public:
     using StatisticsSource = std::function<std::unique_ptr<platform::ProtocolStatistics>()>;
     void setStatisticsSource(StatisticsSource source) { m_statisticsSource = std::move(source); }
 
+    // What opens the traffic history window: the tray menu, the graph's context menu and a double click on it,
+    // and Ctrl+H offer it once this is set.
+    void setHistoryOpener(std::function<void()> open);
+
     // Runs the start-up sequence, then shows the window centred on the screen unless the argument
     // text asks to start hidden.
     void load();
@@ -158,6 +162,7 @@ private:
     std::unique_ptr<optimizer::OptimizationPage> m_optimizationControls;
 
     QMenu* m_trayMenu = nullptr;
+    QAction* m_historyAction = nullptr;
     QWidget* m_buttonRow = nullptr;
     QWidget* m_homePage = nullptr;
     QWidget* m_optimizationPage = nullptr;

@@ -56,6 +56,8 @@ void MainWindow::applyTrayMenuTexts()
         return text.isEmpty() ? QString::fromUtf8(fallback) : text;
     };
     m_trayIcon.SetTrayMenuTexts(text("Tray1", "Show"), text("Tray2", "Close"));
+    if (m_historyAction)
+        m_historyAction->setText(text("Hist1", "Traffic history"));
 }
 
 void MainWindow::applyAccessibleTexts()

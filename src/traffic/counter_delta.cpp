@@ -11,8 +11,8 @@ std::uint64_t grown(std::uint64_t now, std::uint64_t before)
     return now >= before ? now - before : 0;
 }
 
-// Whether a device's link could have carried that many bytes in the time. Software links report a nominal
-// speed, and a speed of 0 is unknown: neither bounds anything.
+} // namespace
+
 bool carriable(const platform::InterfaceRow& row, std::uint64_t bytes, std::chrono::nanoseconds elapsed)
 {
     if (!row.hardware || row.speed == 0)
@@ -20,8 +20,6 @@ bool carriable(const platform::InterfaceRow& row, std::uint64_t bytes, std::chro
     const double seconds = std::chrono::duration<double>(elapsed + CounterDelta::CounterLag).count();
     return static_cast<double>(bytes) * 8 <= static_cast<double>(row.speed) * seconds;
 }
-
-} // namespace
 
 ByteCounts CounterDelta::next(std::span<const platform::InterfaceRow> rows, std::chrono::nanoseconds elapsed)
 {

@@ -18,6 +18,10 @@ struct ByteCounts {
     bool plausible = true;
 };
 
+// Whether a device's link could have carried that many bytes in the time, with the drivers' lag. Software
+// links report a nominal speed, and a speed of 0 is unknown: neither bounds anything.
+bool carriable(const platform::InterfaceRow& row, std::uint64_t bytes, std::chrono::nanoseconds elapsed);
+
 // The bytes that went through the interfaces between two reads of the table. Only interfaces present
 // in both reads (same index and name) count, and a counter that went down (a reset) counts nothing:
 // an interface that comes, goes or starts again gives no phantom traffic and no negative rate.

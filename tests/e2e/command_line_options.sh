@@ -9,18 +9,9 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 mkdir -m 700 "$root/run"
 mkdir "$root/home"
-run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb HOME="$root/home" \
-        XDG_RUNTIME_DIR="$root/run" XDG_DATA_HOME="$root/home/data" XDG_CONFIG_HOME="$root/home/config" \
-        ZEPHLANE_REGISTRY="$root/home/registry.db" "$program" "$@" >"$root/out" 2>"$root/err"
-    status=$?
-}
-failed=0
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout"; cat "$root/out"; echo "--- stderr"; cat "$root/err"
-    failed=1
-}
+# shellcheck source=without_display.sh
+. "$(dirname "$0")/without_display.sh"
+run() { without_display env ZEPHLANE_REGISTRY="$root/home/registry.db" "$program" "$@"; }
 untouched() {
     local left
     left=$(find "$root/run" "$root/home" -mindepth 1)

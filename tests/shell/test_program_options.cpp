@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace zl;
 using namespace zl::shell;
 using Request = ProgramOptions::Request;
 
@@ -52,4 +53,53 @@ TEST(ProgramOptions, TextsNameTheSwitchesAndTheVersion)
     EXPECT_EQ(versionText("1.0"), "Zephlane 1.0\n");
     EXPECT_EQ(unknownOptionText("--x"),
               "zephlane: unknown option '--x'\nTry 'zephlane --help' for more information.\n");
+}
+
+TEST(ProgramOptions, HistoryWithItsViewInterfaceAndFormat)
+{
+    using traffic::HistoryFormat;
+    using traffic::HistoryView;
+    const struct {
+        QStringList arguments;
+        Request request;
+        QString unknownOption;
+        HistoryView view;
+        QString interface;
+        HistoryFormat format;
+    } cases[] = {
+        {{"--history"}, Request::History, {}, HistoryView::BillingDays, {}, HistoryFormat::Text},
+        {{"--history=hours"}, Request::History, {}, HistoryView::Hours, {}, HistoryFormat::Text},
+        {{"--history=days", "--csv"}, Request::History, {}, HistoryView::Days, {}, HistoryFormat::Csv},
+        {{"--json", "--history=months", "--interface=wlan0"},
+         Request::History,
+         {},
+         HistoryView::Months,
+         "wlan0",
+         HistoryFormat::Json},
+        {{"-platform", "offscreen", "--history", "/HIDE"}, Request::History, {}, HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+        {{"--history", "--help"}, Request::Help, {}, HistoryView::BillingDays, {}, HistoryFormat::Text},
+        {{"--history=weeks"}, Request::UnknownOption, "--history=weeks", HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+        {{"--history", "--csv", "--json"}, Request::UnknownOption, "--json", HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+        {{"--history", "--history=days"}, Request::UnknownOption, "--history=days", HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+        {{"--history", "--interface="}, Request::UnknownOption, "--interface=", HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+        {{"--interface=eth0", "--csv"}, Request::UnknownOption, "--interface=eth0", HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+        {{"--history", "--bogus"}, Request::UnknownOption, "--bogus", HistoryView::BillingDays, {},
+         HistoryFormat::Text},
+    };
+    for (const auto& c : cases) {
+        const ProgramOptions options = readProgramOptions(c.arguments);
+        const std::string shown = c.arguments.join('|').toStdString();
+        EXPECT_EQ(options.request, c.request) << shown;
+        EXPECT_EQ(options.unknownOption, c.unknownOption) << shown;
+        EXPECT_EQ(options.history.view, c.view) << shown;
+        EXPECT_EQ(options.history.interface, c.interface) << shown;
+        EXPECT_EQ(options.history.format, c.format) << shown;
+    }
+    EXPECT_TRUE(usageText().contains("--history[=hours|days|months] [--interface=NAME] [--csv | --json]"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/process_group.h"
+#include "support/dbus_mock.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,14 +11,13 @@ namespace zl::test {
 // PrivateSystemBus first). It records every call of the manager's methods.
 class LogindMock {
 public:
-    LogindMock() = default;
+    LogindMock();
     LogindMock(const LogindMock&) = delete;
     LogindMock& operator=(const LogindMock&) = delete;
-    ~LogindMock();
 
     // False (with the reason in error()) when the mock did not come up on the bus.
-    bool start();
-    QString error() const { return m_error; }
+    bool start() { return m_mock.start(); }
+    QString error() const { return m_mock.error(); }
 
     // How the next calls are answered: CanReboot with this answer, or with an access-denied error carrying
     // the message; Reboot succeeds, or fails with an access-denied error carrying the message.
@@ -27,16 +26,17 @@ public:
     bool acceptReboot();
     bool failReboot(const QString& message);
     // Forgets the calls recorded so far.
-    bool clearCalls();
+    bool clearCalls() { return m_mock.clearCalls(); }
 
     // The calls recorded since the last clearCalls(), oldest first, each as "Method(argument, ...)".
-    QStringList calls() const;
+    QStringList calls() const { return m_mock.calls(); }
+    // Tells the system that it is about to sleep (true) or has woken (false).
+    bool prepareForSleep(bool sleeping);
 
 private:
     bool setMethod(const QString& name, const QString& inSignature, const QString& outSignature, const QString& code);
 
-    GroupProcess m_process;
-    QString m_error;
+    DbusMock m_mock;
 };
 
 } // namespace zl::test

@@ -76,13 +76,23 @@ VethNamespaces::VethNamespaces()
                                   "net.ipv6.conf.default.disable_ipv6=1"});
         m_ok = m_ok && ip(side, {"link", "set", "lo", "up"});
     }
-    m_ok = m_ok && ip('a', {"link", "add", "v0", "address", mac('a'), "type", "veth", "peer", "name", "v1", "address",
-                            mac('b'), "netns", name('b')});
-    m_ok = m_ok && ip('a', {"addr", "add", address('a') + "/24", "dev", "v0"}) &&
+    m_ok = m_ok && addPair();
+}
+
+bool VethNamespaces::addPair() const
+{
+    return ip('a', {"link", "add", "v0", "address", mac('a'), "type", "veth", "peer", "name", "v1", "address",
+                    mac('b'), "netns", name('b')}) &&
+           ip('a', {"addr", "add", address('a') + "/24", "dev", "v0"}) &&
            ip('b', {"addr", "add", address('b') + "/24", "dev", "v1"}) &&
            ip('a', {"neigh", "add", address('b'), "lladdr", mac('b'), "dev", "v0", "nud", "permanent"}) &&
            ip('b', {"neigh", "add", address('a'), "lladdr", mac('a'), "dev", "v1", "nud", "permanent"}) &&
            ip('a', {"link", "set", "v0", "up"}) && ip('b', {"link", "set", "v1", "up"});
+}
+
+bool VethNamespaces::recreatePair() const
+{
+    return ip('a', {"link", "del", "v0"}) && addPair();
 }
 
 VethNamespaces::~VethNamespaces()

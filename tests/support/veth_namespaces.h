@@ -24,6 +24,10 @@ public:
     bool ok() const { return m_ok; }
     QString name(char side) const;
 
+    // Deletes the pair and makes it again as it was first made: same names and addresses, new indexes, counters
+    // from zero.
+    bool recreatePair() const;
+
     // Runs an ip command inside a namespace ("link", "set", "v0", "down"); false when it failed.
     bool ip(char side, const QStringList& arguments) const;
     // Runs any command inside a namespace; false when it failed.
@@ -67,6 +71,8 @@ public:
     };
 
 private:
+    bool addPair() const;
+
     QString m_prefix;
     bool m_ok = false;
 };

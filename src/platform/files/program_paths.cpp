@@ -1,6 +1,7 @@
 #include "platform/files/program_paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zl::platform {
 
@@ -24,6 +25,13 @@ QString registryFile(const QString& userDataFolder)
 {
     const QString chosen = qEnvironmentVariable("ZEPHLANE_REGISTRY");
     return chosen.isEmpty() ? programDataFolder(userDataFolder) + "/registry.db" : chosen;
+}
+
+QString usageFile(const QString& userDataFolder)
+{
+    const QString chosen = qEnvironmentVariable("ZEPHLANE_REGISTRY");
+    const QString folder = chosen.isEmpty() ? userDataFolder + "/zephlane" : QFileInfo(chosen).absolutePath();
+    return folder + "/usage.db";
 }
 
 QString windowsDirectory(const QString& userDataFolder)

@@ -14,6 +14,8 @@ struct InterfaceRow {
     std::uint64_t speed = 0;                   // bits per second, 0 when unknown
     bool hardware = false;                     // a device of its own, not a software link (veth, bridge, tun...)
     std::vector<std::uint8_t> physicalAddress; // at most 8 bytes
+    // The address the device was made with, kept when the current one is changed; empty for software links.
+    std::vector<std::uint8_t> permanentAddress;
     std::uint32_t adminStatus = 0;
     std::uint32_t operStatus = 0;
     std::uint32_t mtu = 0;

@@ -54,6 +54,7 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
     std::uint8_t operState = IF_OPER_UNKNOWN;
     std::uint8_t carrier = 0;
     std::span<const std::byte> address;
+    std::span<const std::byte> permanentAddress;
     rtnl_link_stats64 stats{};
     forEachAttribute(payload.subspan(std::min(headerSize, payload.size())),
                      [&](std::uint16_t type, std::span<const std::byte> data) {
@@ -66,6 +67,9 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
                              break;
                          case IFLA_ADDRESS:
                              address = data;
+                             break;
+                         case IFLA_PERM_ADDRESS:
+                             permanentAddress = data;
                              break;
                          case IFLA_STATS64:
                              stats = valueOf<rtnl_link_stats64>(data);
@@ -101,6 +105,8 @@ bool readLink(std::span<const std::byte> payload, LinkIdentities& identities, In
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(address.data());
         row.physicalAddress.assign(bytes, bytes + std::min(address.size(), MaxPhysicalAddress));
     }
+    const auto* permanent = reinterpret_cast<const std::uint8_t*>(permanentAddress.data());
+    row.permanentAddress.assign(permanent, permanent + std::min(permanentAddress.size(), MaxPhysicalAddress));
     row.adminStatus = adminStatusOf(header.ifi_flags);
     row.operStatus = operationalStatusOf(operState, header.ifi_flags);
     setCounters(row, stats);
