@@ -25,6 +25,15 @@ bool run(const QString& program, const QStringList& arguments)
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// The kernel tells a link's carrier change up to a second after the link was set up: a pair is ready, and
+// quiet, once both ends say so.
+bool operationallyUp(const QString& space, const QString& link)
+{
+    QProcess process;
+    process.start("ip", {"-n", space, "-o", "link", "show", link});
+    return process.waitForFinished(10000) && process.readAllStandardOutput().contains(" state UP ");
+}
+
 QString address(char side)
 {
     return side == 'a' ? QStringLiteral("10.77.0.1") : QStringLiteral("10.77.0.2");
@@ -87,7 +96,19 @@ bool VethNamespaces::addPair() const
            ip('b', {"addr", "add", address('b') + "/24", "dev", "v1"}) &&
            ip('a', {"neigh", "add", address('b'), "lladdr", mac('b'), "dev", "v0", "nud", "permanent"}) &&
            ip('b', {"neigh", "add", address('a'), "lladdr", mac('a'), "dev", "v1", "nud", "permanent"}) &&
-           ip('a', {"link", "set", "v0", "up"}) && ip('b', {"link", "set", "v1", "up"});
+           ip('a', {"link", "set", "v0", "up"}) && ip('b', {"link", "set", "v1", "up"}) && bothEndsUp();
+}
+
+bool VethNamespaces::bothEndsUp() const
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(10);
+    while (!(operationallyUp(name('a'), "v0") && operationallyUp(name('b'), "v1"))) {
+        if (steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return true;
 }
 
 bool VethNamespaces::recreatePair() const

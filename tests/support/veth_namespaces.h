@@ -72,6 +72,7 @@ public:
 
 private:
     bool addPair() const;
+    bool bothEndsUp() const;
 
     QString m_prefix;
     bool m_ok = false;
