@@ -25,6 +25,22 @@ void UsageChart::setColors(const QColor& received, const QColor& sent)
     update();
 }
 
+void UsageChart::setLegend(const QString& received, const QString& sent, const QString& top)
+{
+    m_receivedName = received;
+    m_sentName = sent;
+    m_topText = top;
+    update();
+}
+
+std::uint64_t UsageChart::top() const
+{
+    std::uint64_t largest = 1;
+    for (const ChartBar& bar : m_bars)
+        largest = std::max({largest, bar.received, bar.sent});
+    return largest;
+}
+
 QSize UsageChart::sizeHint() const
 {
     return {560, 180};
@@ -34,14 +50,13 @@ void UsageChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QFontMetrics metrics(font());
-    const QRectF area = QRectF(rect()).adjusted(4, 4, -4, -4 - metrics.height());
+    const QRectF area = QRectF(rect()).adjusted(4, 8 + metrics.height(), -4, -4 - metrics.height());
     painter.setPen(palette().color(QPalette::Text));
     painter.drawLine(area.bottomLeft(), area.bottomRight());
+    drawLegend(painter, metrics);
     if (m_bars.empty())
         return;
-    std::uint64_t largest = 1;
-    for (const ChartBar& bar : m_bars)
-        largest = std::max({largest, bar.received, bar.sent});
+    const std::uint64_t largest = top();
     const double slot = area.width() / static_cast<double>(m_bars.size());
     const double barWidth = std::max(1.0, slot * 0.4);
     // Labels where they fit: every n-th period.
@@ -63,6 +78,24 @@ void UsageChart::paintEvent(QPaintEvent*)
             painter.drawText(QPointF(left, area.bottom() + metrics.ascent() + 2), m_bars[i].label);
             painter.setPen(Qt::NoPen);
         }
+    }
+}
+
+void UsageChart::drawLegend(QPainter& painter, const QFontMetrics& metrics) const
+{
+    const double baseline = 4 + metrics.ascent();
+    painter.setPen(palette().color(QPalette::Text));
+    if (!m_bars.empty())
+        painter.drawText(QPointF(4, baseline), m_topText);
+    // Right-aligned: a square of each colour before its name.
+    const double square = metrics.ascent() * 0.8;
+    double right = width() - 4;
+    for (const auto& [name, color] : {std::pair{m_sentName, m_sent}, std::pair{m_receivedName, m_received}}) {
+        right -= metrics.horizontalAdvance(name);
+        painter.drawText(QPointF(right, baseline), name);
+        right -= square + 4;
+        painter.fillRect(QRectF(right, baseline - square, square, square), color);
+        right -= 12;
     }
 }
 

@@ -207,6 +207,8 @@ void UsageWindow::refresh()
                                           .arg(text("Hist10", "Received"), m_table->item(int(bars.size()), 1)->text(),
                                                text("Hist11", "Sent"), m_table->item(int(bars.size()), 2)->text()));
     m_chart->setBars(std::move(bars));
+    m_chart->setLegend(text("Hist10", "Received"), text("Hist11", "Sent"),
+                       traffic::sizeText(static_cast<double>(m_chart->top()), languageText));
 }
 
 bool UsageWindow::exportCsv(const QString& file)
