@@ -52,7 +52,7 @@ void PopupBlocker::judge(const platform::BrowserWindow& window)
         const std::optional<platform::BrowserWindow> now = m_windows.window(window.id);
         if (!watching() || !now || now->commits != window.commits)
             return;
-        const bool close = look && shouldClose({now->address, now->hasOpener, look->mimeType, look->frameHeight});
+        const bool close = look && shouldClose({now->address, now->hasOpener, look->mimeType, look->toolbar});
         if (close)
             m_windows.close(window.id);
         emit windowJudged(window.id, window.address, close);
