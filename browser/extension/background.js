@@ -15,8 +15,7 @@ const headerTypes = new Map();
 // The tab each tab was opened from, and the tabs closed since (both forgotten with the tab).
 const sources = new Map();
 const closedTabs = new Set();
-// A tab whose page has not told of itself this long after it was created is asked directly: the browser
-// runs no content script in a pop-up that stays on its starting page after refusing its address.
+// How long a new tab's page is given to tell of itself.
 const UnreportedMs = 1000;
 // Reports go out in the order their events came, though some wait for the browser's answer first.
 let order = Promise.resolve();
@@ -50,22 +49,24 @@ function reportPage(tab, windowId, page) {
     }).catch(() => {});
 }
 
-function readPage() {
-    return { address: location.href, opener: window.opener !== null, type: document.contentType };
-}
-
-function askUnreported(tab) {
-    setTimeout(() => {
-        if (pageAddresses.has(tab.id) || !api.scripting)
+// A tab whose page has not told of itself a while after the tab was created, and that still shows its
+// empty starting document, is reported from the browser's own record: the browser runs no content script
+// in a pop-up that stayed there after refusing its address, and lets no extension into it. That document
+// is HTML, and it can reach its opener if another tab opened it.
+function askUnreported(created) {
+    setTimeout(async () => {
+        if (pageAddresses.has(created.id))
             return;
-        api.scripting.executeScript({ target: { tabId: tab.id }, func: readPage, injectImmediately: true })
-            .then((results) => {
-                const page = results && results[0] && results[0].result;
-                if (page && !pageAddresses.has(tab.id)) {
-                    reportPage(tab.id, tab.windowId, page);
-                    send({ loaded: tab.id });
-                }
-            }).catch(() => {});
+        try {
+            const tab = await api.tabs.get(created.id);
+            if (pageAddresses.has(tab.id) || tab.pendingUrl || (tab.url !== "" && tab.url !== "about:blank"))
+                return;
+            const opener = sources.has(tab.id) || tab.openerTabId !== undefined;
+            reportPage(tab.id, tab.windowId, { address: "about:blank", opener, type: "text/html" });
+            send({ loaded: tab.id });
+        } catch {
+            // The tab has gone meanwhile.
+        }
     }, UnreportedMs);
 }
 

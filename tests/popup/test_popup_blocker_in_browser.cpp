@@ -238,6 +238,8 @@ struct WindowCase {
     const char* script;      // %1: the page server's address
     const char* lastAddress; // the address the verdict is given on; %1 as above
     bool closed;
+    // Firefox closes this window itself, before any page of it commits: there is nothing to judge.
+    bool firefoxClosesIt = false;
 };
 
 const WindowCase WindowCases[] = {
@@ -267,7 +269,7 @@ const WindowCase WindowCases[] = {
      "about:blank", true},
     {"empty_popup", "window.open('', '', 'width=400,height=300')", "about:blank", true},
     {"refused_data_popup", "window.open('data:text/html,<p>an advertisement</p>', '', 'width=400,height=300')",
-     "about:blank", true},
+     "about:blank", true, true},
     {"written_blank_tab", "w = window.open(''); w.document.write('<p>a tab</p>'); w.document.close(); w",
      "about:blank", false},
     {"blank_popup_sent_to_own_site",
@@ -295,6 +297,11 @@ TEST_P(EachWindow, IsJudgedOnItsCommittedAddress)
     switchOn();
     const QSet<QString> before = knownIds();
     const std::optional<qsizetype> opened = run(withServer(window.script));
+    if (ThisBrowser == Kind::Firefox && window.firefoxClosesIt) {
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(closedForOpener(*opened));
+        return;
+    }
     const QString last = withServer(window.lastAddress);
     const std::optional<Judgement> judgement = newJudgement(before, last);
     ASSERT_TRUE(judgement) << "no verdict on " << last.toStdString();
