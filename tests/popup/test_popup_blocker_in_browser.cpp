@@ -6,11 +6,11 @@
 #include "popup/popup_blocker.h"
 #include "support/blocker_program.h"
 #include "support/core_application.h"
+#include "support/event_wait.h"
 #include "support/extension_browser.h"
 #include "support/page_server.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 using namespace zl;
+using test::pause;
+using test::waitFor;
 using Kind = test::ExtensionBrowser::Kind;
 
 namespace {
@@ -28,23 +30,6 @@ constexpr Kind ThisBrowser = Kind::BROWSER_KIND;
 constexpr const char* Html = "text/html; charset=utf-8";
 // How long a window that is left open is watched after its verdict.
 constexpr int SettleMs = 700;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
-{
-    for (const QDeadlineTimer deadline(timeoutMs); !condition();) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void pause(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
 
 struct Judgement {
     QString id;
@@ -306,13 +291,15 @@ TEST_P(EachWindow, IsJudgedOnItsCommittedAddress)
     const std::optional<Judgement> judgement = newJudgement(before, last);
     ASSERT_TRUE(judgement) << "no verdict on " << last.toStdString();
     EXPECT_EQ(judgement->closed, window.closed);
-    if (window.closed)
+    if (window.closed) {
         EXPECT_TRUE(gone(judgement->id));
-    else
+    } else {
         EXPECT_TRUE(stays(judgement->id));
+    }
     // The opener's own view, where it has one.
-    if (opened)
+    if (opened) {
         EXPECT_EQ(closedForOpener(*opened, window.closed ? 15000 : 0), window.closed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Browser, EachWindow, testing::ValuesIn(WindowCases),
@@ -384,8 +371,9 @@ TEST_F(PopupBlockerInBrowser, ProgramClosesPopupsWhenTheStoredSwitchIsOn)
     for (const int stored : {1, 0, 1}) {
         const test::BlockerProgram program(ZEPHLANE_PROGRAM, stored, Browser::runtime->path());
         ASSERT_TRUE(program.isRunning());
-        if (stored == 1)
+        if (stored == 1) {
             ASSERT_TRUE(waitFor([&] { return listens(); })) << "no channel";
+        }
         // A host finds the program as soon as its channel is there; switched off, the program is given time
         // to start and opens none.
         pause(stored == 1 ? 1000 : 1500);
