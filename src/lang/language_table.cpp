@@ -29,6 +29,7 @@ constexpr std::array Keys{
     "Ip17",   "Ip18",   "Ip19",   "Ip20",   "Ip21",  "Ip22",   "Ip23",   "Udp1",   "Udp2",   "Udp3",   "Udp4",
     "Udp5",   "Icmp1",  "Icmp2",  "Icmp3",  "Icmp4", "Icmp5",  "Icmp6",  "Icmp7",  "Icmp8",  "Icmp9",  "Icmp10",
     "Icmp11", "Icmp12", "Icmp13", "Tray1",  "Tray2", "Msg9",   "Size1",  "Size2",  "Size3",  "Size4",  "Size5",
+    "Pop1",
 };
 
 } // namespace

@@ -15,9 +15,9 @@ inline constexpr QLatin1StringView AdvertisingPrefix = stores::AdvertisingFolder
 // What is known about one browser window when its address is committed.
 struct WindowFacts {
     QString address;
-    bool hasOpener = false;         // another browser window opened it and can still reach it
-    QString mimeType;               // of the shown document
-    std::optional<bool> toolbar;    // nothing when the browser does not tell
+    bool hasOpener = false;      // another browser window opened it and can still reach it
+    QString mimeType;            // of the shown document
+    std::optional<bool> toolbar; // nothing when the browser does not tell
 };
 
 // An exact, case-sensitive comparison of the address's start with either exempt prefix.

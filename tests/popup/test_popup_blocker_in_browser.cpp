@@ -88,8 +88,8 @@ public:
         });
         runtime = new QTemporaryDir;
         // Every other host goes through the page server, as its proxy.
-        browser = new test::ExtensionBrowser(ThisBrowser, runtime->path(), server->address("/opener.html"),
-                                             server->port());
+        browser =
+            new test::ExtensionBrowser(ThisBrowser, runtime->path(), server->address("/opener.html"), server->port());
     }
 
     void TearDown() override
@@ -208,7 +208,9 @@ protected:
     // Whether the opener sees its window closed, waiting for that until the timeout.
     bool closedForOpener(qsizetype index, int timeoutMs = 15000)
     {
-        return waitFor([&] { return index < Browser::closedFlags.size() && Browser::closedFlags.at(index) == QLatin1Char('1'); }, timeoutMs);
+        return waitFor(
+            [&] { return index < Browser::closedFlags.size() && Browser::closedFlags.at(index) == QLatin1Char('1'); },
+            timeoutMs);
     }
 
     static QString local(const char* path) { return Browser::server->address(QString::fromLatin1(path)); }
@@ -255,8 +257,8 @@ const WindowCase WindowCases[] = {
     {"empty_popup", "window.open('', '', 'width=400,height=300')", "about:blank", true},
     {"refused_data_popup", "window.open('data:text/html,<p>an advertisement</p>', '', 'width=400,height=300')",
      "about:blank", true, true},
-    {"written_blank_tab", "w = window.open(''); w.document.write('<p>a tab</p>'); w.document.close(); w",
-     "about:blank", false},
+    {"written_blank_tab", "w = window.open(''); w.document.write('<p>a tab</p>'); w.document.close(); w", "about:blank",
+     false},
     {"blank_popup_sent_to_own_site",
      "w = window.open('', '', 'width=400,height=300'); w.location = 'http://www.zephlane.example/page.html?sent'; w",
      "http://www.zephlane.example/page.html?sent", false},
@@ -313,8 +315,9 @@ TEST_F(PopupBlockerInBrowser, WrittenAndOrphanedPopupsCloseEveryTime)
     switchOn();
     for (int round = 0; round < Rounds; ++round) {
         QSet<QString> before = knownIds();
-        const std::optional<qsizetype> written = run("w = window.open('', '', 'width=400,height=300'); "
-                                                     "w.document.write('<p>an advertisement</p>'); w.document.close(); w");
+        const std::optional<qsizetype> written =
+            run("w = window.open('', '', 'width=400,height=300'); "
+                "w.document.write('<p>an advertisement</p>'); w.document.close(); w");
         ASSERT_TRUE(written);
         EXPECT_TRUE(closedForOpener(*written)) << "written pop-up, round " << round;
 
@@ -330,7 +333,8 @@ TEST_F(PopupBlockerInBrowser, WrittenAndOrphanedPopupsCloseEveryTime)
 // Off, nothing is watched and no channel is open; switched on, the pop-up already open goes.
 TEST_F(PopupBlockerInBrowser, OffClosesNothingAndOpensNoChannel)
 {
-    const std::optional<qsizetype> opened = run(withServer("window.open('%1/page.html?off', '', 'width=400,height=300')"));
+    const std::optional<qsizetype> opened =
+        run(withServer("window.open('%1/page.html?off', '', 'width=400,height=300')"));
     ASSERT_TRUE(opened);
     EXPECT_FALSE(closedForOpener(*opened, SettleMs));
     EXPECT_FALSE(windows->isStarted());
@@ -343,7 +347,8 @@ TEST_F(PopupBlockerInBrowser, OffClosesNothingAndOpensNoChannel)
     blocker->setOn(false);
     EXPECT_FALSE(windows->isConnected());
     EXPECT_FALSE(listens());
-    const std::optional<qsizetype> later = run(withServer("window.open('%1/page.html?later', '', 'width=400,height=300')"));
+    const std::optional<qsizetype> later =
+        run(withServer("window.open('%1/page.html?later', '', 'width=400,height=300')"));
     ASSERT_TRUE(later);
     EXPECT_FALSE(closedForOpener(*later, SettleMs));
     run(QStringLiteral("tracked[%1].close()").arg(*later));
@@ -355,7 +360,8 @@ TEST_F(PopupBlockerInBrowser, DisabledMainWindowClosesNothing)
     switchOn();
     blocker->setMainWindowEnabled(false);
     judgements.clear();
-    const std::optional<qsizetype> opened = run(withServer("window.open('%1/page.html?paused', '', 'width=400,height=300')"));
+    const std::optional<qsizetype> opened =
+        run(withServer("window.open('%1/page.html?paused', '', 'width=400,height=300')"));
     ASSERT_TRUE(opened);
     EXPECT_FALSE(closedForOpener(*opened, SettleMs));
     EXPECT_TRUE(judgements.empty());

@@ -4,6 +4,7 @@
 #include "platform/browser/host_browser_windows.h"
 #include "platform/browser/native_messaging.h"
 #include "platform/browser/popup_channel.h"
+#include "popup/popup_blocker.h"
 #include "support/blocker_program.h"
 #include "support/core_application.h"
 #include "support/event_wait.h"
@@ -33,7 +34,8 @@ constexpr qint64 AllowedGrowthKiB = 6 * 1024;
 
 QByteArray pageReport(qint64 tab, const QString& address)
 {
-    const QJsonObject page{{"tab", tab}, {"address", address}, {"opener", true}, {"type", "text/html"}, {"popup", true}};
+    const QJsonObject page{
+        {"tab", tab}, {"address", address}, {"opener", true}, {"type", "text/html"}, {"popup", true}};
     return QJsonDocument(QJsonObject{{"page", page}}).toJson(QJsonDocument::Compact);
 }
 
@@ -111,9 +113,9 @@ TEST_F(ChannelPeers, HostilePeersAreDroppedAndTheRealHostIsServedAfter)
         SCOPED_TRACE("huge messages, each just within the bound");
         const int peer = connectPeer();
         ASSERT_GE(peer, 0);
-        const QByteArray huge = platform::frameMessage(
-            "{\"page\":{\"tab\":1,\"address\":\"" + QByteArray(platform::MaxMessageBytes - 80, 'a') +
-            "\",\"opener\":true,\"type\":\"text/html\",\"popup\":false}}");
+        const QByteArray huge = platform::frameMessage("{\"page\":{\"tab\":1,\"address\":\"" +
+                                                       QByteArray(platform::MaxMessageBytes - 80, 'a') +
+                                                       "\",\"opener\":true,\"type\":\"text/html\",\"popup\":false}}");
         ASSERT_LE(huge.size() - 4, platform::MaxMessageBytes);
         for (int i = 0; i < 200; ++i)
             ASSERT_TRUE(sendAll(peer, huge)) << "message " << i;
@@ -143,7 +145,8 @@ TEST_F(ChannelPeers, HostilePeersAreDroppedAndTheRealHostIsServedAfter)
         for (int round = 0; round < 200 && accepted; ++round) {
             QByteArray reports;
             for (int tab = 0; tab < Tabs; ++tab)
-                reports += platform::frameMessage(pageReport(tab, QStringLiteral("http://popup.test/%1.html").arg(round)));
+                reports +=
+                    platform::frameMessage(pageReport(tab, QStringLiteral("http://popup.test/%1.html").arg(round)));
             accepted = sendAll(peer, reports);
             pause(20);
         }
@@ -220,4 +223,36 @@ TEST_F(ChannelPeers, OtherAccountsAreRefused)
     EXPECT_EQ(tryAsOtherUser(), 1) << "a peer of another account was listened to";
     EXPECT_FALSE(windows.isConnected());
     EXPECT_TRUE(windows.windows().isEmpty());
+}
+
+// Switched on with no browser to come, the blocker says so after its wait; a browser that connects ends
+// that for the rest of the run, also when it goes again.
+TEST_F(ChannelPeers, BlockerTellsWhenNoBrowserHasCome)
+{
+    constexpr int WaitMs = 200;
+    platform::HostBrowserWindows windows(channel());
+    popup::PopupBlocker blocker(windows, nullptr, WaitMs);
+    std::vector<bool> told;
+    QObject::connect(&blocker, &popup::PopupBlocker::awaitsBrowserChanged,
+                     [&](bool awaits) { told.push_back(awaits); });
+
+    blocker.setOn(true);
+    EXPECT_FALSE(blocker.awaitsBrowser());
+    EXPECT_TRUE(waitFor([&] { return blocker.awaitsBrowser(); }, 5000));
+    blocker.setOn(false);
+    EXPECT_FALSE(blocker.awaitsBrowser());
+
+    blocker.setOn(true);
+    const int host = connectPeer();
+    ASSERT_GE(host, 0);
+    EXPECT_TRUE(waitFor([&] { return windows.isConnected(); }));
+    pause(2 * WaitMs);
+    EXPECT_FALSE(blocker.awaitsBrowser());
+    ::close(host);
+    EXPECT_TRUE(waitFor([&] { return !windows.isConnected(); }));
+    blocker.setOn(false);
+    blocker.setOn(true);
+    pause(2 * WaitMs);
+    EXPECT_FALSE(blocker.awaitsBrowser());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }

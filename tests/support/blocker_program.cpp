@@ -24,8 +24,7 @@ BlockerProgram::BlockerProgram(const QString& program, std::int32_t storedSwitch
     environment.insert("XDG_DATA_HOME", m_data.path());
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(logFile.isEmpty() ? QProcess::ForwardedChannels
-                                                      : QProcess::ForwardedOutputChannel);
+    m_process.setProcessChannelMode(logFile.isEmpty() ? QProcess::ForwardedChannels : QProcess::ForwardedOutputChannel);
     if (!logFile.isEmpty())
         m_process.setStandardErrorFile(logFile);
     m_process.start(program, {"/HIDE"});

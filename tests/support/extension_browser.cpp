@@ -53,17 +53,12 @@ void ExtensionBrowser::startChromium(const QString& runtimeFolder, const QString
     QStringList extra;
     if (proxyPort)
         extra << QStringLiteral("--proxy-server=http://127.0.0.1:%1").arg(proxyPort);
-    m_process.start(ChromiumProgram, QStringList{"--headless",
-                                                 "--no-sandbox",
-                                                 "--disable-gpu",
-                                                 "--no-first-run",
-                                                 "--disable-background-networking",
-                                                 "--disable-component-update",
-                                                 "--disable-sync",
-                                                 "--disable-popup-blocking",
-                                                 "--user-data-dir=" + profile,
-                                                 "--load-extension=" ZEPHLANE_EXTENSION_FOLDER} +
-                                         extra + QStringList{startAddress});
+    m_process.start(ChromiumProgram,
+                    QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                "--disable-popup-blocking", "--user-data-dir=" + profile,
+                                "--load-extension=" ZEPHLANE_EXTENSION_FOLDER} +
+                        extra + QStringList{startAddress});
 }
 
 void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort)
@@ -72,7 +67,8 @@ void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString&
     QByteArray proxy;
     if (proxyPort)
         proxy = "user_pref(\"network.proxy.type\", 1);\nuser_pref(\"network.proxy.http\", \"127.0.0.1\");\n"
-                "user_pref(\"network.proxy.http_port\", " + QByteArray::number(proxyPort) + ");\n";
+                "user_pref(\"network.proxy.http_port\", " +
+                QByteArray::number(proxyPort) + ");\n";
     if (!copyManifest("firefox", m_home.filePath(".mozilla/native-messaging-hosts")) ||
         !QDir().mkpath(profile + "/extensions") ||
         !QFile::copy(ZEPHLANE_EXTENSION_XPI, profile + "/extensions/" ZEPHLANE_GECKO_ID ".xpi") ||
@@ -82,7 +78,8 @@ void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString&
                                          "user_pref(\"dom.disable_open_during_load\", false);\n"
                                          "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
                                          "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
-                                         "user_pref(\"app.update.enabled\", false);\n" + proxy))
+                                         "user_pref(\"app.update.enabled\", false);\n" +
+                                             proxy))
         return;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", runtimeFolder);
@@ -90,8 +87,7 @@ void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString&
     environment.insert("TMPDIR", m_home.path());
     environment.insert("MOZ_HEADLESS", "1");
     m_process.setProcessEnvironment(environment);
-    m_process.start(FirefoxProgram,
-                    QStringList{"--headless", "--no-remote", "--profile", profile, startAddress});
+    m_process.start(FirefoxProgram, QStringList{"--headless", "--no-remote", "--profile", profile, startAddress});
 }
 
 ExtensionBrowser::~ExtensionBrowser()

@@ -51,6 +51,8 @@ public:
 
 signals:
     void addressCommitted(const zl::platform::BrowserWindow& window);
+    // A browser has connected or gone: isConnected() may say otherwise now.
+    void connectionChanged();
 };
 
 } // namespace zl::platform

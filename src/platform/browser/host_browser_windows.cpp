@@ -83,10 +83,9 @@ void HostBrowserWindows::accept()
         host.writable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
         host.writable->setEnabled(false);
         connect(host.writable.get(), &QSocketNotifier::activated, this, [this, number] { flush(number); });
-        if (!std::exchange(m_toldFirst, true)) {
+        if (!std::exchange(m_toldFirst, true))
             qInfo("Pop-up blocker: a browser has connected");
-            emit firstHostConnected();
-        }
+        emit connectionChanged();
     }
 }
 
@@ -145,6 +144,7 @@ void HostBrowserWindows::drop(int number, const char* reason)
     found->second.writable.reset();
     ::close(found->second.socket);
     m_hosts.erase(found);
+    emit connectionChanged();
 }
 
 void HostBrowserWindows::report(int number, const PageReport& page)

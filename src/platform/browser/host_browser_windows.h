@@ -40,10 +40,6 @@ public:
     void examine(const QString& id, QObject* context, LookCallback done) override;
     void close(const QString& id) override;
 
-signals:
-    // A browser's host connected for the first time in this run.
-    void firstHostConnected();
-
 private:
     struct Tab {
         BrowserWindow window;

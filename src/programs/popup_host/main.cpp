@@ -25,9 +25,8 @@ bool writeAll(int fd, const QByteArray& bytes)
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::send(fd, bytes.constData() + done, bytes.size() - done, MSG_NOSIGNAL);
-        const ssize_t written = wrote < 0 && errno == ENOTSOCK ? ::write(fd, bytes.constData() + done,
-                                                                          bytes.size() - done)
-                                                               : wrote;
+        const ssize_t written =
+            wrote < 0 && errno == ENOTSOCK ? ::write(fd, bytes.constData() + done, bytes.size() - done) : wrote;
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
