@@ -9,6 +9,7 @@
 #include "support/event_wait.h"
 #include "support/extension_browser.h"
 #include "support/page_server.h"
+#include "support/scripted_opener.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -37,25 +38,6 @@ struct Judgement {
     bool closed;
 };
 
-// Runs every script the test queues in the opener tab, and reports on each request which of the windows
-// its scripts gave back have closed since ("0" open, "1" closed, in order).
-const QByteArray OpenerPage = R"(<html><body>opener<script>
-const tracked = [];
-async function poll() {
-    try {
-        const closed = tracked.map((w) => (w.closed ? "1" : "0")).join("");
-        const script = await (await fetch("/next?closed=" + closed, { cache: "no-store" })).text();
-        if (script) {
-            let made = null;
-            try { made = (0, eval)(script); } catch (e) {}
-            if (made && made !== window && typeof made.closed === "boolean") tracked.push(made);
-        }
-    } catch (e) {}
-    setTimeout(poll, 50);
-}
-poll();
-</script></body></html>)";
-
 // One browser, one page server and one opener tab for the whole run; each test gets a blocker of its own,
 // which the browser's host finds as the program started again would be found.
 class Browser : public testing::Environment {
@@ -66,7 +48,7 @@ public:
         if (!test::ExtensionBrowser::isInstalled(ThisBrowser))
             return;
         server = new test::PageServer;
-        server->addPage("/opener.html", Html, OpenerPage);
+        opener = new test::ScriptedOpener(*server);
         server->addPage("/page.html", Html, "<html><body>a page</body></html>");
         server->addPage("/note.txt", "text/plain", "a note");
         server->addPage("/data.json", "application/json", "{\"a\": 1}");
@@ -81,29 +63,25 @@ public:
         server->addPage("/admanager/opens_another.html", Html,
                         "<html><body><script>window.open('http://popup.test/page.html?child', '', "
                         "'width=300,height=200'); window.close()</script></body></html>");
-        server->addAnswer("/next", [](const QString& query) {
-            if (query.startsWith("closed="))
-                closedFlags = query.mid(7);
-            return scripts.isEmpty() ? QByteArray() : scripts.takeFirst();
-        });
         runtime = new QTemporaryDir;
         // Every other host goes through the page server, as its proxy.
-        browser =
-            new test::ExtensionBrowser(ThisBrowser, runtime->path(), server->address("/opener.html"), server->port());
+        browser = new test::ExtensionBrowser(ThisBrowser, runtime->path(), opener->address(), server->port());
+        // A browser that cannot even show its opener page fails every case at once, not each after its wait.
+        waitFor([] { return opener->isPolling(); }, 60000);
     }
 
     void TearDown() override
     {
         delete browser;
         delete runtime;
+        delete opener;
         delete server;
     }
 
     static inline test::PageServer* server = nullptr;
     static inline QTemporaryDir* runtime = nullptr;
     static inline test::ExtensionBrowser* browser = nullptr;
-    static inline QByteArrayList scripts;
-    static inline QString closedFlags;
+    static inline test::ScriptedOpener* opener = nullptr;
 };
 
 [[maybe_unused]] testing::Environment* const browser = testing::AddGlobalTestEnvironment(new Browser);
@@ -115,6 +93,8 @@ protected:
         if (!test::ExtensionBrowser::isInstalled(ThisBrowser))
             GTEST_SKIP() << "no " << test::ExtensionBrowser::name(ThisBrowser);
         ASSERT_TRUE(Browser::browser->isRunning()) << "the browser did not start";
+        ASSERT_TRUE(Browser::opener->isPolling()) << "the browser shows no opener page";
+        ASSERT_FALSE(hostMissing) << "the browser's host did not connect in an earlier case";
         windows = std::make_unique<platform::HostBrowserWindows>(channelPath());
         blocker = std::make_unique<popup::PopupBlocker>(*windows);
         QObject::connect(blocker.get(), &popup::PopupBlocker::windowJudged,
@@ -155,8 +135,8 @@ protected:
     void switchOn()
     {
         blocker->setOn(true);
-        ASSERT_TRUE(waitFor([&] { return windows->isConnected() && !windows->windows().isEmpty(); }))
-            << "the browser's host did not connect";
+        hostMissing = !waitFor([&] { return windows->isConnected() && !windows->windows().isEmpty(); });
+        ASSERT_FALSE(hostMissing) << "the browser's host did not connect";
     }
 
     QSet<QString> knownIds() const
@@ -169,16 +149,7 @@ protected:
         return ids;
     }
 
-    // Runs the script in the opener tab; gives the index of the window it gave back, when it gave one.
-    std::optional<qsizetype> run(const QString& script)
-    {
-        const qsizetype before = Browser::closedFlags.size();
-        Browser::scripts.append(script.toUtf8());
-        waitFor([&] { return Browser::scripts.isEmpty() && Browser::closedFlags.size() > before; }, 3000);
-        if (Browser::closedFlags.size() > before)
-            return before;
-        return std::nullopt;
-    }
+    static std::optional<qsizetype> run(const QString& script) { return Browser::opener->run(script); }
 
     // The verdict on a window that was not known before, at the address.
     std::optional<Judgement> newJudgement(const QSet<QString>& before, const QString& address)
@@ -205,19 +176,15 @@ protected:
         return windows->window(id).has_value();
     }
 
-    // Whether the opener sees its window closed, waiting for that until the timeout.
-    bool closedForOpener(qsizetype index, int timeoutMs = 15000)
+    static bool closedForOpener(qsizetype index, int timeoutMs = 15000)
     {
-        return waitFor(
-            [&] { return index < Browser::closedFlags.size() && Browser::closedFlags.at(index) == QLatin1Char('1'); },
-            timeoutMs);
+        return Browser::opener->closed(index, timeoutMs);
     }
-
-    static QString local(const char* path) { return Browser::server->address(QString::fromLatin1(path)); }
 
     std::unique_ptr<platform::HostBrowserWindows> windows;
     std::unique_ptr<popup::PopupBlocker> blocker;
     std::vector<Judgement> judgements;
+    static inline bool hostMissing = false;
 };
 
 struct WindowCase {
