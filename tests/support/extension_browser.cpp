@@ -28,18 +28,19 @@ bool ExtensionBrowser::isInstalled(Kind kind)
 }
 
 ExtensionBrowser::ExtensionBrowser(Kind kind, const QString& runtimeFolder, const QString& startAddress,
-                                   quint16 proxyPort)
+                                   quint16 proxyPort, const BrowserExtension& extension)
 {
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     if (kind == Kind::Chromium)
-        startChromium(runtimeFolder, startAddress, proxyPort);
+        startChromium(runtimeFolder, startAddress, proxyPort, extension.folder);
     else
-        startFirefox(runtimeFolder, startAddress, proxyPort);
+        startFirefox(runtimeFolder, startAddress, proxyPort, extension.zip);
     m_process.waitForStarted(10000);
 }
 
-void ExtensionBrowser::startChromium(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort)
+void ExtensionBrowser::startChromium(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort,
+                                     const QString& extension)
 {
     const QString profile = m_home.filePath("profile");
     if (!copyManifest("chromium", profile + "/NativeMessagingHosts"))
@@ -53,15 +54,15 @@ void ExtensionBrowser::startChromium(const QString& runtimeFolder, const QString
     QStringList extra;
     if (proxyPort)
         extra << QStringLiteral("--proxy-server=http://127.0.0.1:%1").arg(proxyPort);
-    m_process.start(ChromiumProgram,
-                    QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                "--disable-popup-blocking", "--user-data-dir=" + profile,
-                                "--load-extension=" ZEPHLANE_EXTENSION_FOLDER} +
-                        extra + QStringList{startAddress});
+    m_process.start(ChromiumProgram, QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                                                 "--disable-background-networking", "--disable-component-update",
+                                                 "--disable-sync", "--disable-popup-blocking",
+                                                 "--user-data-dir=" + profile, "--load-extension=" + extension} +
+                                         extra + QStringList{startAddress});
 }
 
-void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort)
+void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort,
+                                    const QString& extension)
 {
     const QString profile = m_home.filePath("profile");
     QByteArray proxy;
@@ -71,7 +72,7 @@ void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString&
                 QByteArray::number(proxyPort) + ");\n";
     if (!copyManifest("firefox", m_home.filePath(".mozilla/native-messaging-hosts")) ||
         !QDir().mkpath(profile + "/extensions") ||
-        !QFile::copy(ZEPHLANE_EXTENSION_XPI, profile + "/extensions/" ZEPHLANE_GECKO_ID ".xpi") ||
+        !QFile::copy(extension, profile + "/extensions/" ZEPHLANE_GECKO_ID ".xpi") ||
         !writeFile(profile + "/user.js", "user_pref(\"xpinstall.signatures.required\", false);\n"
                                          "user_pref(\"extensions.autoDisableScopes\", 0);\n"
                                          "user_pref(\"extensions.enabledScopes\", 15);\n"
