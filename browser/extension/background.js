@@ -59,7 +59,9 @@ function askUnreported(created) {
             return;
         try {
             const tab = await api.tabs.get(created.id);
-            if (pageAddresses.has(tab.id) || tab.pendingUrl || (tab.url !== "" && tab.url !== "about:blank"))
+            // A page still on its way (slow to load, not refused) reports itself once it commits.
+            const loading = tab.pendingUrl || tab.status === "loading";
+            if (pageAddresses.has(tab.id) || loading || (tab.url !== "" && tab.url !== "about:blank"))
                 return;
             const opener = sources.has(tab.id) || tab.openerTabId !== undefined;
             reportPage(tab.id, tab.windowId, { address: "about:blank", opener, type: "text/html" });

@@ -31,6 +31,7 @@ constexpr Kind ThisBrowser = Kind::BROWSER_KIND;
 constexpr const char* Html = "text/html; charset=utf-8";
 // How long a window that is left open is watched after its verdict.
 constexpr int SettleMs = 700;
+constexpr int BrowserStarts = 2;
 
 struct Judgement {
     QString id;
@@ -65,9 +66,13 @@ public:
                         "'width=300,height=200'); window.close()</script></body></html>");
         runtime = new QTemporaryDir;
         // Every other host goes through the page server, as its proxy.
-        browser = new test::ExtensionBrowser(ThisBrowser, runtime->path(), opener->address(), server->port());
-        // A browser that cannot even show its opener page fails every case at once, not each after its wait.
-        waitFor([] { return opener->isPolling(); }, 60000);
+        // Now and then a fresh headless Chromium here never shows its first page; started again, it does. One
+        // that cannot show its opener page at all fails every case at once, not each after its wait.
+        for (int start = 0; start < BrowserStarts && !opener->isPolling(); ++start) {
+            delete browser;
+            browser = new test::ExtensionBrowser(ThisBrowser, runtime->path(), opener->address(), server->port());
+            waitFor([] { return opener->isPolling(); }, 30000);
+        }
     }
 
     void TearDown() override
