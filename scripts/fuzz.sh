@@ -19,7 +19,7 @@ fi
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
     harnesses=(reg_file_fuzzer profile_file_fuzzer command_line_fuzzer install_log_fuzzer snmp_counters_fuzzer
-        netlink_attributes_fuzzer devtools_peer_fuzzer usage_file_fuzzer)
+        netlink_attributes_fuzzer usage_file_fuzzer native_messaging_fuzzer)
 fi
 
 launcher=()

@@ -6,7 +6,7 @@ set -euo pipefail
 
 # The packages in three groups: to build, to run, to test.
 build=(
-    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-websockets-dev libsqlite3-dev libudev-dev
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libsqlite3-dev libudev-dev
     libxcb1-dev libxcb-xfixes0-dev
     # the test build's linker, five times quicker than the default one
     lld
@@ -30,8 +30,8 @@ test=(
     udev
     # a private system bus with a mocked logind
     dbus python3-dbusmock
-    # the pop-up blocker against a real browser
-    chromium
+    # the pop-up blocker against real browsers
+    chromium firefox-esr
     # the main window as a screen reader reads it, over the accessibility bus
     at-spi2-core python3-pyatspi
     # the libraries' packages for the Debian package's Depends, and the checks it passes

@@ -8,7 +8,7 @@ build=${ZEPHLANE_BUILD_DIR:-$root/build}
 out=$(mkdir -p "${1:-$build/package}" && cd "${1:-$build/package}" && pwd)
 
 [ -f "$build/CPackConfig.cmake" ] || "$root/scripts/build.sh" zephlane >&2
-cmake --build "$build" --target zephlane zl_devtools_module zephlane-regedit zephlane-sysctl zl_language_files zl_manual_pages \
+cmake --build "$build" --target zephlane zephlane-popup-host zephlane-regedit zephlane-sysctl zl_language_files zl_manual_pages \
     zl_package_changelog >&2
 log=$out/cpack.log
 if ! cpack --config "$build/CPackConfig.cmake" -B "$out" >"$log" 2>&1; then

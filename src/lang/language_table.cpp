@@ -33,6 +33,7 @@ constexpr std::array Keys{
     "Hist1",  "Hist2",  "Hist3",  "Hist4",  "Hist5", "Hist6",  "Hist7",  "Hist8",  "Hist9",  "Hist10", "Hist11",
     "Hist12", "Hist13", "Hist14", "Hist15", "Hist16", "Hist17", "Hist18", "Hist19", "Hist20", "Hist21", "Hist22",
     "Hist23", "Hist24", "Hist25", "Hist26", "Hist27",
+    "Pop1",
 };
 
 } // namespace

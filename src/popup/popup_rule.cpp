@@ -18,15 +18,15 @@ bool isHtmlDocument(const QString& mimeType)
     return mimeType == QLatin1StringView("text/html");
 }
 
-bool showsToolbar(std::optional<int> frameHeight)
+bool showsToolbar(std::optional<bool> toolbar)
 {
-    return !frameHeight || *frameHeight >= ToolbarFrameHeight;
+    return toolbar.value_or(true);
 }
 
 bool shouldClose(const WindowFacts& facts)
 {
     return isCandidate(facts.address, facts.hasOpener) && isHtmlDocument(facts.mimeType) &&
-           !showsToolbar(facts.frameHeight);
+           !showsToolbar(facts.toolbar);
 }
 
 } // namespace zl::popup

@@ -12,18 +12,12 @@ namespace zl::popup {
 inline constexpr QLatin1StringView OwnSitePrefix = stores::ProductSite;
 inline constexpr QLatin1StringView AdvertisingPrefix = stores::AdvertisingFolder;
 
-// Height in pixels of a browser window's frame above and below its page. A window without a toolbar
-// keeps only its title bar (35 pixels, with or without a desktop); one with a toolbar adds the tab strip
-// and the address bar (87 without a desktop, 91 under a window manager). The boundary sits about halfway,
-// so that a scroll bar or an info bar does not tip it.
-inline constexpr int ToolbarFrameHeight = 61;
-
 // What is known about one browser window when its address is committed.
 struct WindowFacts {
     QString address;
-    bool hasOpener = false;         // another browser window opened it and can still reach it
-    QString mimeType;               // of the shown document
-    std::optional<int> frameHeight; // nothing when the window's size cannot be read
+    bool hasOpener = false;      // another browser window opened it and can still reach it
+    QString mimeType;            // of the shown document
+    std::optional<bool> toolbar; // nothing when the browser does not tell
 };
 
 // An exact, case-sensitive comparison of the address's start with either exempt prefix.
@@ -34,8 +28,8 @@ bool isCandidate(const QString& address, bool hasOpener);
 
 bool isHtmlDocument(const QString& mimeType);
 
-// A window whose frame cannot be measured counts as showing its toolbar, so it is never closed.
-bool showsToolbar(std::optional<int> frameHeight);
+// A window whose toolbar the browser does not tell of counts as showing it, so it is never closed.
+bool showsToolbar(std::optional<bool> toolbar);
 
 // The whole rule: a candidate showing an HTML document without a toolbar is closed.
 bool shouldClose(const WindowFacts& facts);

@@ -50,6 +50,11 @@ void MainWindow::buildOptimizationPage()
     m_popupSwitchButton = widgets::makeButton(m_optimizationPage, "popupSwitchButton", 5520, 4080);
     m_popupSwitchButton->setText("NoPopup");
     connect(m_popupSwitchButton, &QToolButton::clicked, this, &MainWindow::togglePopupBlocker);
+    // In the free corner right of the connection choices, above the switch.
+    m_popupNoticeLabel = widgets::makeLabel(m_optimizationPage, "popupNoticeLabel",
+                                            widgets::twipsRect(5520, 840, 1575, 3120), widgets::boldFont(8.25));
+    m_popupNoticeLabel->setWordWrap(true);
+    showPopupNotice();
     m_optimizationControls = std::make_unique<optimizer::OptimizationPage>(m_optimizationPage, m_language, m_registry);
     connect(m_applyButton, &QToolButton::clicked, this, &MainWindow::applyOptimization);
 }

@@ -132,6 +132,7 @@ private:
     void togglePopupBlocker();
     void showPopupBlockerPicture();
     void updatePopupBlocker();
+    void showPopupNotice();
     // The traffic samples and the window's own state (main_window.cpp).
     void showSample(const traffic::TrafficSample& sample);
     void showConnectionText();
@@ -181,6 +182,7 @@ private:
     QToolButton* m_homeButton = nullptr;
     QToolButton* m_statisticsButton = nullptr;
     QToolButton* m_popupSwitchButton = nullptr;
+    QLabel* m_popupNoticeLabel = nullptr; // no browser has come to the switched-on blocker
 };
 
 } // namespace zl::shell

@@ -40,7 +40,7 @@ void MainWindow::applyCaptions()
         {m_aboutButton, "Bot5"},          {m_uninstallButton, "Bot6"},
         {m_hideButton, "Bot7"},           {m_applyButton, "Bot8"},
         {m_systemHeadingLabel, "Det1"},   {m_connectionHeadingLabel, "Det2"},
-        {m_languageHeadingLabel, "Det3"},
+        {m_languageHeadingLabel, "Det3"}, {m_popupNoticeLabel, "Pop1"},
     };
     for (const auto& [control, key] : captions)
         widgets::setCaption(control, m_language.LanguageText(key));

@@ -9,6 +9,7 @@
 #include "stores/registry_access.h"
 #include "widgets/image_list.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 namespace zl::shell {
@@ -50,7 +51,16 @@ void MainWindow::showPopupBlockerPicture()
 void MainWindow::setPopupBlocker(popup::PopupBlocker* blocker)
 {
     m_popupBlocker = blocker;
+    connect(blocker, &popup::PopupBlocker::awaitsBrowserChanged, this, &MainWindow::showPopupNotice);
+    showPopupNotice();
     updatePopupBlocker();
+}
+
+// Either may come first: the blocker or the page that shows its notice.
+void MainWindow::showPopupNotice()
+{
+    if (m_popupNoticeLabel)
+        m_popupNoticeLabel->setVisible(m_popupBlocker && m_popupBlocker->awaitsBrowser());
 }
 
 void MainWindow::updatePopupBlocker()

@@ -22,9 +22,9 @@ field() { sed -n "s/^ $1: //p" "$work/info"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$architecture" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Recommends)" = "pkexec, xdg-utils" ] || fail "Recommends: $(field Recommends)"
-[ "$(field Suggests)" = chromium ] || fail "Suggests: $(field Suggests)"
+[ "$(field Suggests)" = "chromium | firefox-esr" ] || fail "Suggests: $(field Suggests)"
 depends=$(field Depends)
-for needed in 'libc6 (>= ' 'libqt6widgets6 (>= ' 'libqt6network6 (>= ' 'libsqlite3-0 (>= ' 'libudev1 (>= ' \
+for needed in 'libc6 (>= ' 'libqt6widgets6 (>= ' 'libsqlite3-0 (>= ' 'libudev1 (>= ' \
     libqt6svg6 qt6-qpa-plugins; do
     [[ ", $depends," == *", $needed"* ]] || fail "Depends lacks $needed: $depends"
 done
@@ -38,21 +38,25 @@ awk '$1 !~ /^d/ { path = $6; for (i = 7; i <= NF; ++i) path = path " " $i; print
 {
     program=./usr/lib/zephlane
     echo "./usr/bin/zephlane -> ../lib/zephlane/zephlane"
-    echo ./usr/bin/zephlane-browser
-    for file in zephlane zephlane-devtools.so zephlane-regedit zephlane-sysctl installed-from-package; do
+    for file in zephlane zephlane-popup-host zephlane-regedit zephlane-sysctl installed-from-package; do
         echo "$program/$file"
     done
     for file in "$source"/data/lang/*.lng "$source"/data/config/CONFCFG.*; do echo "$program/${file##*/}"; done
     echo ./usr/share/applications/zephlane.desktop
-    echo ./usr/share/applications/zephlane-browser.desktop
+    for file in "$source"/browser/extension/*; do
+        echo "./usr/share/chromium/extensions/zephlane-popup-blocker/${file##*/}"
+        echo "./usr/share/mozilla/extensions/{ec8030f7-c20a-464f-9b0e-13a3a9e97384}/popup-blocker@zephlane.example/${file##*/}"
+    done
+    echo ./etc/chromium/native-messaging-hosts/zephlane_popup_host.json
+    echo ./usr/lib/mozilla/native-messaging-hosts/zephlane_popup_host.json
     echo ./usr/share/icons/hicolor/scalable/apps/zephlane.svg
     echo ./usr/share/polkit-1/actions/example.zephlane.sysctl.policy
     for file in README.md changelog.gz copyright; do echo "./usr/share/doc/zephlane/$file"; done
-    for file in zephlane.1.gz zephlane-browser.1.gz; do echo "./usr/share/man/man1/$file"; done
+    echo ./usr/share/man/man1/zephlane.1.gz
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package does not hold the expected files"
 awk '$2 != "root/root" { print; bad = 1 } END { exit bad }' "$work/contents" || fail "files not owned by root"
-grep -E ' \./usr/(bin/zephlane-browser|lib/zephlane/zephlane(-regedit|-sysctl)?)$' "$work/contents" |
+grep -E ' \./usr/lib/zephlane/zephlane(-popup-host|-regedit|-sysctl)?$' "$work/contents" |
     awk '$1 != "-rwxr-xr-x" { print; bad = 1 } END { exit bad || NR != 4 }' || fail "programs not 0755"
 
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian found errors"; }
@@ -96,13 +100,17 @@ leftovers() {
 }
 
 # Removed: every file and folder of the package goes, and so do the lasting kernel settings, which would go on
-# tuning the kernel at each start; the kernel's originals stay for a later installation until the purge.
+# tuning the kernel at each start; the kernel's originals stay for a later installation until the purge, and so
+# does the browsers' host manifest in /etc, a configuration file.
+conffile=./etc/chromium/native-messaging-hosts/zephlane_popup_host.json
 in_root --remove zephlane
 while read -r path; do
     path=${path%% -> *}
+    [ "$path" = "$conffile" ] && continue
     [ ! -e "$root/${path#./}" ] && [ ! -L "$root/${path#./}" ] || fail "left by the removal: $path"
 done <"$work/files"
-expected_left=$(printf '%s\n' "$root/etc" "$root/etc/sysctl.d" "$root/var" "$root/var/lib" "$root/var/lib/zephlane" \
+expected_left=$(printf '%s\n' "$root/etc" "$root/etc/chromium" "$root/etc/chromium/native-messaging-hosts" \
+    "$root/${conffile#./}" "$root/etc/sysctl.d" "$root/var" "$root/var/lib" "$root/var/lib/zephlane" \
     "$root/var/lib/zephlane/kernel-originals.conf")
 [ "$(leftovers)" = "$expected_left" ] || fail "left after the removal: $(leftovers)"
 

@@ -12,30 +12,28 @@ struct RuleCase {
     bool closed;
 };
 
-// Frame heights as the browser shows them: a window without a toolbar, and one with tabs and address bar.
-constexpr int PopupFrame = 35;
-constexpr int NormalFrame = 87;
+// As the browser tells of a window: created without a toolbar, or with one.
+constexpr bool NoToolbar = false;
+constexpr bool Toolbar = true;
 
 const RuleCase RuleCases[] = {
-    {"pop-up", {"http://popup.test/ad.html", true, "text/html", PopupFrame}, true},
-    {"window with toolbar", {"http://popup.test/ad.html", true, "text/html", NormalFrame}, false},
-    {"no opener", {"http://popup.test/ad.html", false, "text/html", PopupFrame}, false},
-    {"text document", {"http://popup.test/ad.txt", true, "text/plain", PopupFrame}, false},
-    {"JSON document", {"http://popup.test/ad.json", true, "application/json", PopupFrame}, false},
-    {"picture", {"http://popup.test/ad.png", true, "image/png", PopupFrame}, false},
+    {"pop-up", {"http://popup.test/ad.html", true, "text/html", NoToolbar}, true},
+    {"window with toolbar", {"http://popup.test/ad.html", true, "text/html", Toolbar}, false},
+    {"no opener", {"http://popup.test/ad.html", false, "text/html", NoToolbar}, false},
+    {"text document", {"http://popup.test/ad.txt", true, "text/plain", NoToolbar}, false},
+    {"JSON document", {"http://popup.test/ad.json", true, "application/json", NoToolbar}, false},
+    {"picture", {"http://popup.test/ad.png", true, "image/png", NoToolbar}, false},
     {"look unknown", {"http://popup.test/ad.html", true, "", std::nullopt}, false},
-    {"size unknown", {"http://popup.test/ad.html", true, "text/html", std::nullopt}, false},
-    {"own site", {"http://www.zephlane.example/links.html", true, "text/html", PopupFrame}, false},
-    {"own site, other case", {"http://WWW.zephlane.example/links.html", true, "text/html", PopupFrame}, true},
-    {"advertising folder", {"http://ads.zephlane.example/admanager/b.html", true, "text/html", PopupFrame}, false},
-    {"advertising server elsewhere", {"http://ads.zephlane.example/other/b.html", true, "text/html", PopupFrame}, true},
-    {"prefix alone", {"http://ads.zephlane.example/admanager/", true, "text/html", PopupFrame}, false},
-    {"shorter than the prefix", {"http://ads.zephlane.example/admanage", true, "text/html", PopupFrame}, true},
+    {"toolbar unknown", {"http://popup.test/ad.html", true, "text/html", std::nullopt}, false},
+    {"own site", {"http://www.zephlane.example/links.html", true, "text/html", NoToolbar}, false},
+    {"own site, other case", {"http://WWW.zephlane.example/links.html", true, "text/html", NoToolbar}, true},
+    {"advertising folder", {"http://ads.zephlane.example/admanager/b.html", true, "text/html", NoToolbar}, false},
+    {"advertising server elsewhere", {"http://ads.zephlane.example/other/b.html", true, "text/html", NoToolbar}, true},
+    {"prefix alone", {"http://ads.zephlane.example/admanager/", true, "text/html", NoToolbar}, false},
+    {"shorter than the prefix", {"http://ads.zephlane.example/admanage", true, "text/html", NoToolbar}, true},
     {"prefix inside the address",
-     {"http://popup.test/?http://www.zephlane.example/", true, "text/html", PopupFrame},
+     {"http://popup.test/?http://www.zephlane.example/", true, "text/html", NoToolbar},
      true},
-    {"frame just below the boundary", {"http://popup.test/", true, "text/html", ToolbarFrameHeight - 1}, true},
-    {"frame at the boundary", {"http://popup.test/", true, "text/html", ToolbarFrameHeight}, false},
 };
 
 void PrintTo(const RuleCase& rule, std::ostream* out)
@@ -59,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopupRule, testing::ValuesIn(RuleCases), [](cons
     return name;
 });
 
-TEST(PopupRule, MeasuredFramesFallOnTheirSides)
+TEST(PopupRule, AToolbarTheBrowserDoesNotTellOfCountsAsShown)
 {
-    EXPECT_FALSE(showsToolbar(PopupFrame));
-    EXPECT_TRUE(showsToolbar(NormalFrame));
+    EXPECT_FALSE(showsToolbar(false));
+    EXPECT_TRUE(showsToolbar(true));
     EXPECT_TRUE(showsToolbar(std::nullopt));
 }

@@ -1,11 +1,10 @@
 #include "desktop/main_window_fixture.h"
 #include "lang/language_table.h"
-#include "platform/browser/devtools_browser_windows.h"
+#include "platform/browser/host_browser_windows.h"
 #include "popup/popup_blocker.h"
 #include "shell/about_box.h"
 #include "stores/web_addresses.h"
 #include "support/files.h"
-#include "support/free_port.h"
 #include "support/marked_language_files.h"
 #include "support/registry_written.h"
 #include "widgets/twips.h"
@@ -398,7 +397,8 @@ void TestAboutBox::closingUnloadsTheBox()
 
 void TestAboutBox::mainWindowHoldsStillWhileTheBoxIsOpen()
 {
-    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
+    const QTemporaryDir runtime;
+    platform::HostBrowserWindows windows(runtime.filePath("channel"));
     popup::PopupBlocker blocker(windows);
     const auto program = start();
     shell::MainWindow& window = program->window;

@@ -1,13 +1,12 @@
 #include "desktop/tray_icon.h"
 #include "lang/language.h"
 #include "lang/language_table.h"
-#include "platform/browser/devtools_browser_windows.h"
+#include "platform/browser/host_browser_windows.h"
 #include "platform/network/kernel_protocol_statistics.h"
 #include "popup/popup_blocker.h"
 #include "shell/main_window.h"
 #include "stats/statistics_window.h"
 #include "stores/registry_access.h"
-#include "support/free_port.h"
 #include "support/marked_language_files.h"
 #include "support/quiet_optimizer.h"
 #include "support/recording_message_boxes.h"
@@ -224,7 +223,8 @@ void TestMainWindow::popupButtonTogglesStoredSwitch()
     QFETCH(int, after);
     if (stored.isValid())
         test::written(m_registryAccess->SetDwordValue(SoftwareKey, "NoPopup", stored.toInt()));
-    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
+    const QTemporaryDir runtime;
+    platform::HostBrowserWindows windows(runtime.filePath("channel"));
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
     window->setPopupBlocker(&blocker);
@@ -258,7 +258,8 @@ void TestMainWindow::aPopupSwitchTheRegistryRefusesIsSaid()
 
 void TestMainWindow::popupBlockerStopsWhileWindowTakesNoInput()
 {
-    platform::DevToolsBrowserWindows windows(test::unusedLoopbackPort());
+    const QTemporaryDir runtime;
+    platform::HostBrowserWindows windows(runtime.filePath("channel"));
     popup::PopupBlocker blocker(windows);
     const auto window = makeWindow();
     window->setPopupBlocker(&blocker);

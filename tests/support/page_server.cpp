@@ -20,6 +20,11 @@ QString PageServer::address(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
+void PageServer::addAnswer(const QString& path, Answer answer)
+{
+    m_answers.insert(path, std::move(answer));
+}
+
 void PageServer::addPage(const QString& path, const QByteArray& contentType, const QByteArray& body)
 {
     m_pages.insert(path, {contentType, body});
@@ -33,10 +38,19 @@ void PageServer::answer(QTcpSocket* socket)
         return;
     socket->readAll();
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
-    const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
-    const auto page = m_pages.constFind(path);
+    QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
+    // Asked as a proxy, it serves every host's pages as its own.
+    if (path.startsWith(QLatin1StringView("http://")))
+        path = path.mid(path.indexOf(QLatin1Char('/'), 7));
+    const qsizetype question = path.indexOf(QLatin1Char('?'));
+    const auto answer = m_answers.constFind(path.left(question));
+    Page made;
+    if (answer != m_answers.constEnd())
+        made = {"text/plain", (*answer)(question < 0 ? QString() : path.mid(question + 1))};
+    const QString bare = path.left(question);
+    const auto page = answer != m_answers.constEnd() ? &made : m_pages.contains(bare) ? &m_pages[bare] : nullptr;
     QByteArray response;
-    if (page == m_pages.constEnd()) {
+    if (!page) {
         response = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
         response = "HTTP/1.1 200 OK\r\nContent-Type: " + page->contentType +

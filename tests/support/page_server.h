@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QHash>
 #include <QTcpServer>
+#include <functional>
 
 namespace zl::test {
 
-// A small web server on 127.0.0.1 and a free port, serving fixed pages by path whatever the host name.
+// A small web server on 127.0.0.1 and a free port, serving fixed pages by path whatever the host name; as a
+// browser's proxy too. A page's query is not looked at.
 class PageServer final : public QObject {
     Q_OBJECT
 public:
@@ -16,6 +18,9 @@ public:
     // "http://127.0.0.1:<port><path>"
     QString address(const QString& path) const;
     void addPage(const QString& path, const QByteArray& contentType, const QByteArray& body);
+    // A page made for each request from its query (what follows "?"), given as text/plain.
+    using Answer = std::function<QByteArray(const QString& query)>;
+    void addAnswer(const QString& path, Answer answer);
 
 private:
     void answer(QTcpSocket* socket);
@@ -26,6 +31,7 @@ private:
     };
     QTcpServer m_server;
     QHash<QString, Page> m_pages;
+    QHash<QString, Answer> m_answers;
 };
 
 } // namespace zl::test

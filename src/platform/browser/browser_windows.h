@@ -22,8 +22,8 @@ struct BrowserWindow {
 
 // How a window looks, read on demand.
 struct BrowserWindowLook {
-    QString mimeType;               // of the shown document
-    std::optional<int> frameHeight; // window height minus page height, in pixels; nothing when unknown
+    QString mimeType;            // of the shown document
+    std::optional<bool> toolbar; // whether its window shows a toolbar; nothing when the browser did not say
 };
 
 // The open browser windows of the desktop: watched while started, each committed address reported as it
@@ -51,6 +51,8 @@ public:
 
 signals:
     void addressCommitted(const zl::platform::BrowserWindow& window);
+    // A browser has connected or gone: isConnected() may say otherwise now.
+    void connectionChanged();
 };
 
 } // namespace zl::platform

@@ -6,8 +6,8 @@
 #include "optimizer/optimizer.h"
 #include "optimizer/system_restart.h"
 #include "optimizer/windows_directory_programs.h"
-#include "platform/browser/browser_debug_port.h"
-#include "platform/browser/on_demand_browser_windows.h"
+#include "platform/browser/host_browser_windows.h"
+#include "platform/browser/popup_channel.h"
 #include "platform/files/program_paths.h"
 #include "platform/history/sqlite_usage_store.h"
 #include "platform/network/kernel_protocol_statistics.h"
@@ -115,8 +115,7 @@ int main(int argc, char* argv[])
                                    {windowsDir, facts::programFolder(), facts::programFile(), installation});
     platform::DesktopUrlOpener opener;
     desktop::TrayIcon trayIcon(opener);
-    platform::OnDemandBrowserWindows browserWindows(platform::browserDebugPort(),
-                                                    platform::browserModulePath(facts::programFolder()));
+    platform::HostBrowserWindows browserWindows(platform::popupChannelPath());
     popup::PopupBlocker popupBlocker(browserWindows);
     platform::NetlinkInterfaceTable interfaceTable;
     platform::SnmpIpCounters ipCounters;
