@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -66,12 +67,15 @@ public:
                         "'width=300,height=200'); window.close()</script></body></html>");
         runtime = new QTemporaryDir;
         // Every other host goes through the page server, as its proxy.
-        // Now and then a fresh headless Chromium here never shows its first page; started again, it does. One
-        // that cannot show its opener page at all fails every case at once, not each after its wait.
+        // Should a browser still show nothing, it is started once more, and its log tells what it did. One that
+        // cannot show its opener page at all fails every case at once, not each after its wait.
         for (int start = 0; start < BrowserStarts && !opener->isPolling(); ++start) {
             delete browser;
             browser = new test::ExtensionBrowser(ThisBrowser, runtime->path(), opener->address(), server->port());
             waitFor([] { return opener->isPolling(); }, 30000);
+            if (!opener->isPolling())
+                std::fprintf(stderr, "start %d showed no opener page; the browser's log ends:\n%s\n", start + 1,
+                             browser->logTail().constData());
         }
     }
 

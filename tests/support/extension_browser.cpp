@@ -20,6 +20,15 @@ bool copyManifest(const QString& browser, const QString& folder)
            QFile::copy(QStringLiteral(ZEPHLANE_HOST_MANIFESTS "/%1/").arg(browser) + name, folder + "/" + name);
 }
 
+// Chromium holds back the navigations its extensions' content scripts might run in until those scripts are
+// loaded, and now and then a navigation held back during start-up is never let go: the browser shows nothing.
+// A data: page, which no content script matches, goes to the start address a moment after the browser is up.
+QString deferredStart(const QString& startAddress)
+{
+    return QStringLiteral("data:text/html,<script>setTimeout(() => location.href = '%1', 1000)</script>")
+        .arg(startAddress);
+}
+
 } // namespace
 
 bool ExtensionBrowser::isInstalled(Kind kind)
@@ -31,7 +40,7 @@ ExtensionBrowser::ExtensionBrowser(Kind kind, const QString& runtimeFolder, cons
                                    quint16 proxyPort, const BrowserExtension& extension)
 {
     m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
+    m_process.setStandardErrorFile(m_home.filePath("browser.log"));
     if (kind == Kind::Chromium)
         startChromium(runtimeFolder, startAddress, proxyPort, extension.folder);
     else
@@ -58,7 +67,7 @@ void ExtensionBrowser::startChromium(const QString& runtimeFolder, const QString
                                                  "--disable-background-networking", "--disable-component-update",
                                                  "--disable-sync", "--disable-popup-blocking",
                                                  "--user-data-dir=" + profile, "--load-extension=" + extension} +
-                                         extra + QStringList{startAddress});
+                                         extra + QStringList{deferredStart(startAddress)});
 }
 
 void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort,
@@ -89,6 +98,12 @@ void ExtensionBrowser::startFirefox(const QString& runtimeFolder, const QString&
     environment.insert("MOZ_HEADLESS", "1");
     m_process.setProcessEnvironment(environment);
     m_process.start(FirefoxProgram, QStringList{"--headless", "--no-remote", "--profile", profile, startAddress});
+}
+
+QByteArray ExtensionBrowser::logTail() const
+{
+    QFile log(m_home.filePath("browser.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().right(4000) : QByteArray();
 }
 
 ExtensionBrowser::~ExtensionBrowser()

@@ -30,6 +30,8 @@ public:
     ~ExtensionBrowser();
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // The end of what the browser wrote on its standard error, to tell why it showed nothing.
+    QByteArray logTail() const;
 
 private:
     void startChromium(const QString& runtimeFolder, const QString& startAddress, quint16 proxyPort,
