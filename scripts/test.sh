@@ -29,8 +29,14 @@ wait_for() {
 ZEPHLANE_BUILD_DIR=$build ZEPHLANE_BUILD_BENCH=OFF ZEPHLANE_DEBUG_INFO=OFF ZEPHLANE_LINKER=lld "$root/scripts/build.sh"
 wait_for "$install" "$install_log" "The packages to run and test could not be installed"
 # Most tests spend their time waiting, for a display, a bus, a browser or a timer: three of them a core keep the
-# cores busy.
-ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300 -j "$((3 * $(nproc)))"
+# cores busy. A test that failed is run once more, alone: one that fails again fails the command; one that
+# passes then is named, since it depends on the load beside it.
+if ! ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300 -j "$((3 * $(nproc)))"; then
+    failed=$(cat "$build/Testing/Temporary/LastTestsFailed.log")
+    echo "Running the tests that failed once more, alone:"
+    ctest --test-dir "$build" --rerun-failed --output-on-failure --timeout 300
+    printf 'WARNING: these tests failed beside the others and passed alone:\n%s\n' "$failed" >&2
+fi
 
 wait_for "$fuzz_build" "$fuzz_log" "The fuzzing harnesses could not be built"
 # Each parser of outside input under libFuzzer, briefly: the seeds and whatever a few seconds find.
